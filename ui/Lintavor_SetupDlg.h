@@ -1,28 +1,13 @@
 // The setup dialog: the selection method and the force flag, confirmed with OK.
 #pragma once
 
-#include <cstdint>
+#include "ui/components.h"
+#include "ui/form_def.h"
 
 namespace lintavor {
 
-struct TCheckBox {
-  bool Checked = false;
-};
-
-// A radio group's selection: 0 to Count - 1, or -1 for none. Setting clamps the index.
-class TRadioGroup {
- public:
-  explicit TRadioGroup(std::int32_t count, std::int32_t index) : count_(count) {
-    SetItemIndex(index);
-  }
-  std::int32_t ItemIndex() const { return index_; }
-  void SetItemIndex(std::int32_t i) { index_ = i < -1 ? -1 : (i >= count_ ? count_ - 1 : i); }
-  std::int32_t Count() const { return count_; }
-
- private:
-  std::int32_t count_;
-  std::int32_t index_ = -1;
-};
+// The dialog's definition, resource "TSETDLG".
+const TFormDef& SetDlgDefinition();
 
 class TSetDlg {
  public:
@@ -33,8 +18,12 @@ class TSetDlg {
   // way. Throws std::runtime_error when no window can be shown.
   int ShowModal();
 
-  TRadioGroup rgMethod{5, 3};
-  TCheckBox cbForce{true};
+  TPanel Panel1;
+  TPanel Panel2;
+  TRadioGroup rgMethod;
+  TGroupBox GroupBox1;
+  TCheckBox cbForce;
+  TButton Button1;
 };
 
 }  // namespace lintavor

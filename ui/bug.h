@@ -1,18 +1,13 @@
 // The "Bug alert!" form that reports a failure of the module.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "ui/components.h"
+#include "ui/form_def.h"
 
 namespace lintavor {
 
-struct TLabel {
-  std::string Caption;
-};
-
-struct TMemo {
-  std::vector<std::string> Lines;
-};
+// The form's definition, resource "TBUGFORM".
+const TFormDef& BUGformDefinition();
 
 class TBUGform {
  public:
@@ -26,8 +21,18 @@ class TBUGform {
   // The click on the "e-mail" link: hands "mailto:" + ContactAddress to the desktop.
   void Label4Click();
 
-  TLabel lModule{"module"};
+  TPanel Panel1;
+  TPanel Panel2;
+  TPanel Panel3;
+  TImage Image1;
+  TLabel Label1;
+  TLabel lModule;
+  TLabel Label2;
+  TLabel Label3;
+  TLabel Label4;
+  TPanel Panel4;
   TMemo mBug;
+  TButton Close;
 };
 
 // The address that fault reports go to.

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/scripted_presenter.h"
+#include "ui/bug.h"
+
+namespace lintavor {
+namespace {
+
+using testing::TScriptedPresenter;
+
+TEST(BugForm, StartsWithModuleAndAnEmptyMemo) {
+  TBUGform form;
+  EXPECT_EQ(form.lModule.Caption, "module");
+  EXPECT_TRUE(form.mBug.Lines.empty());
+}
+
+TEST(BugForm, ShowsVersionLineAndLinesInOrderAndCloseGivesOne) {
+  TScriptedPresenter presenter;
+  TBUGform form;
+  form.lModule.Caption = "Lintavor version 0.8.2 (5/2002)";
+  form.mBug.Lines = {"where: Lintavor_MAIN_MODULE_FUNC", "part: Setup parameters", "third"};
+  EXPECT_EQ(form.ShowModal(), 1);
+  ASSERT_EQ(presenter.Bugs.size(), 1u);
+  EXPECT_EQ(presenter.Bugs[0].Caption, "Bug alert!");
+  EXPECT_EQ(presenter.Bugs[0].Module, "Lintavor version 0.8.2 (5/2002)");
+  EXPECT_EQ(presenter.Bugs[0].Lines, form.mBug.Lines);
+}
+
+TEST(BugForm, EveryLinkClickAsksAgainWithTheMailtoAddress) {
+  TScriptedPresenter presenter;
+  presenter.ScriptBug({testing::ClickLink(), testing::ClickLink(), testing::PressOK()});
+  TBUGform form;
+  EXPECT_EQ(form.ShowModal(), 1);
+  const std::string expected = std::string("mailto:") + ContactAddress;
+  EXPECT_EQ(presenter.Mailtos, (std::vector<std::string>{expected, expected}));
+}
+
+TEST(BugForm, ContactAddressIsOnExampleOrg) {
+  const std::string address = ContactAddress;
+  EXPECT_NE(address.find('@'), std::string::npos);
+  EXPECT_TRUE(address.ends_with("@example.org"));
+}
+
+}  // namespace
+}  // namespace lintavor
