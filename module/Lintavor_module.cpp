@@ -1,0 +1,60 @@
+#include "module/Lintavor_module.h"
+
+#include "module/about_text.h"
+#include "module/descriptor.h"
+#include "module/run.h"
+#include "module/setup.h"
+
+// No exception may reach the host, which is not C++: the exports that can fail catch
+// everything, and the releases cannot throw (noexcept).
+
+lintavor::TDLLDescr* LINTAVOR_CALL Get_Modules() {
+  try {
+    return lintavor::NewDescriptorList();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+std::int32_t LINTAVOR_CALL Free_DLL_Descr(lintavor::TDLLDescr* list) {
+  lintavor::ReleaseDescriptorList(list);
+  return 0;
+}
+
+lintavor::TDataList* LINTAVOR_CALL Lintavor_MAIN_MODULE_FUNC(lintavor::TSetupBlock* setup,
+                                                             lintavor::TDataList* input,
+                                                             void* /*unused*/) {
+  try {
+    return lintavor::RunModule(setup, input);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+lintavor::TSetupBlock* LINTAVOR_CALL Lintavor_SETUP_FUNC(lintavor::TSetupBlock* setup) {
+  try {
+    return lintavor::RunSetupDialog(setup);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+std::int32_t LINTAVOR_CALL Lintavor_FREE_DATA(void* /*unused*/) {
+  lintavor::ReleaseOutputMesh();
+  return 0;
+}
+
+std::int32_t LINTAVOR_CALL Lintavor_FREE_SETUP_DATA(lintavor::TSetupBlock* setup) {
+  lintavor::ReleaseSetupBlock(setup);
+  return 0;
+}
+
+std::int32_t LINTAVOR_CALL Lintavor_FREE_STATE(void* /*unused*/) { return 0; }
+
+const char* LINTAVOR_CALL Lintavor_HELP_FUNC() {
+  try {
+    return lintavor::AboutText();
+  } catch (...) {
+    return nullptr;
+  }
+}

@@ -1,0 +1,12 @@
+// The constant text that Lintavor_HELP_FUNC hands to the host.
+#pragma once
+
+namespace lintavor {
+
+// The 20 lines of the about text joined by CR LF, with no break after the last; the last
+// line is ContactAddress. Built on the first call (throws std::bad_alloc if that fails),
+// then the same address for as long as the library is loaded. The host must neither
+// change nor release it.
+const char* AboutText();
+
+}  // namespace lintavor
