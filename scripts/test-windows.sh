@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Cross-builds the 32-bit Windows DLL and its tests with mingw-w64 and runs the tests
+# under Wine inside a virtual X display, in a fresh Wine prefix under the build folder.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh --windows
+jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))
+build=build/windows
+
+echo "=== windows build"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+
+# The same environment as the preset's, for wineboot; no Mono or Gecko install prompts.
+export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+rm -rf "$WINEPREFIX"
+
+echo "=== windows tests (Wine)"
+# One display for the prefix set-up and the tests, so that one wineserver serves both.
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  set -euo pipefail
+  wineboot -i >/dev/null 2>&1
+  status=0
+  ctest --preset windows -j "$1" || status=$?
+  wineserver -k || true
+  exit $status
+' _ "$jobs"

@@ -1,0 +1,47 @@
+// Without the VCL's memory manager in the process, the shared heap is the process heap:
+// the host can resize and release with HeapReAlloc and HeapFree what the module hands it,
+// and the module can release what the host allocated there.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+
+#include "mesh/shared_heap.h"
+
+namespace lintavor {
+namespace {
+
+TEST(ProcessHeap, ModuleBlocksAreTheHostsToResizeAndRelease) {
+  ASSERT_EQ(GetModuleHandleA("borlndmm.dll"), nullptr);
+  auto* block = static_cast<unsigned char*>(SharedAlloc(40));
+  ASSERT_TRUE(HeapValidate(GetProcessHeap(), 0, block));
+  EXPECT_GE(HeapSize(GetProcessHeap(), 0, block), 40u);
+  std::memset(block, 0x5A, 40);
+  block = static_cast<unsigned char*>(SharedResize(block, 4000));
+  EXPECT_EQ(block[39], 0x5A);
+  auto* grown = static_cast<unsigned char*>(HeapReAlloc(GetProcessHeap(), 0, block, 8000));
+  ASSERT_NE(grown, nullptr);
+  EXPECT_EQ(grown[0], 0x5A);
+  EXPECT_TRUE(HeapFree(GetProcessHeap(), 0, grown));
+}
+
+TEST(ProcessHeap, HostBlocksAreTheModulesToResizeAndRelease) {
+  auto* block = static_cast<unsigned char*>(HeapAlloc(GetProcessHeap(), 0, 16));
+  ASSERT_NE(block, nullptr);
+  block[15] = 7;
+  block = static_cast<unsigned char*>(SharedResize(block, 1 << 16));
+  EXPECT_EQ(block[15], 7);
+  EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, block));
+  SharedRelease(block);
+}
+
+TEST(ProcessHeap, ARequestBeyondTheAddressSpaceFailsAsExhaustion) {
+  EXPECT_THROW(SharedAlloc(0xFFFFFF00u), std::bad_alloc);
+  void* block = SharedAlloc(8);
+  EXPECT_THROW(SharedResize(block, 0xFFFFFF00u), std::bad_alloc);
+  EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, block));
+  SharedRelease(block);
+}
+
+}  // namespace
+}  // namespace lintavor
