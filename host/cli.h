@@ -1,0 +1,51 @@
+// orvu's command line: the commands, their options and their help texts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvu {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+struct UsageError {
+  std::string message;
+};
+
+struct Output {
+  std::string path;
+  std::string format;  // "ply" or "obj"
+};
+
+struct RunOptions {
+  std::string input;
+  std::string from;  // input format; empty: from the extension
+  std::vector<Output> outputs;
+  bool ascii = false;
+  std::string json, png;
+  int width = 1024, height = 768;
+  bool check = false;
+  std::string method;            // empty, a method name or "best"
+  std::optional<bool> force;     // --force / --keep-strips
+  std::string module;
+  bool no_gui = false, quiet = false;
+};
+
+struct ModuleOptions {  // setup and about
+  std::string module;
+  bool no_gui = false;
+};
+
+// Each throws UsageError; a request for help returns with help set.
+RunOptions ParseRun(const std::vector<std::string>& args, bool& help);
+ModuleOptions ParseModuleOnly(const std::vector<std::string>& args, bool& help);
+
+extern const char* const kMainHelp;
+extern const char* const kRunHelp;
+extern const char* const kSetupHelp;
+extern const char* const kAboutHelp;
+
+}  // namespace orvu

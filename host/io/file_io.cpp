@@ -1,0 +1,116 @@
+#include "host/io/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "host/error.h"
+#include "host/progress.h"
+
+namespace orvu {
+namespace {
+
+constexpr std::size_t kChunk = 1u << 20;
+
+[[noreturn]] void SystemError(const std::string& path, const char* what) {
+  throw Error(path + ": " + what + ": " + std::strerror(errno));
+}
+
+void WriteAll(int fd, const std::string& bytes, const std::string& path) {
+  ProgressBar bar("writing " + path, bytes.size());
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const std::size_t n = std::min(kChunk, bytes.size() - done);
+    const ssize_t wrote = ::write(fd, bytes.data() + done, n);
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      SystemError(path, "cannot write");
+    }
+    done += static_cast<std::size_t>(wrote);
+    bar.Update(done);
+  }
+}
+
+}  // namespace
+
+void FileError(const std::string& file, long line, const std::string& what) {
+  if (line > 0) throw Error(file + ": line " + std::to_string(line) + ": " + what);
+  throw Error(file + ": " + what);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  const bool is_stdin = path == "-";
+  const int fd = is_stdin ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) SystemError(path, "cannot open");
+  std::string bytes;
+  const off_t size = is_stdin ? -1 : ::lseek(fd, 0, SEEK_END);
+  if (size > 0) {
+    ::lseek(fd, 0, SEEK_SET);
+    bytes.reserve(static_cast<std::size_t>(size));
+  }
+  ProgressBar bar("reading " + path, size > 0 ? static_cast<std::uint64_t>(size) : 0);
+  std::string chunk(kChunk, '\0');
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int saved = errno;
+      if (!is_stdin) ::close(fd);
+      errno = saved;
+      SystemError(path, "cannot read");
+    }
+    if (got == 0) break;
+    bytes.append(chunk.data(), static_cast<std::size_t>(got));
+    bar.Update(bytes.size());
+  }
+  if (!is_stdin) ::close(fd);
+  return bytes;
+}
+
+void WriteFileAtomically(const std::string& path, const std::string& bytes) {
+  if (path == "-") {
+    WriteAll(STDOUT_FILENO, bytes, "standard output");
+    return;
+  }
+  std::string temp = path + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) SystemError(path, "cannot create a temporary file beside it");
+  try {
+    WriteAll(fd, bytes, path);
+    // mkstemp makes the file private; give it the mode a plain new file would get.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd, 0666 & ~mask) != 0 || ::fsync(fd) != 0) SystemError(path, "cannot write");
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
+  }
+  if (::close(fd) != 0) {
+    ::unlink(temp.c_str());
+    SystemError(path, "cannot write");
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    const int saved = errno;
+    ::unlink(temp.c_str());
+    errno = saved;
+    SystemError(path, "cannot replace");
+  }
+}
+
+std::string Extension(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+}  // namespace orvu

@@ -1,0 +1,71 @@
+#include <cmath>
+#include <cstdio>
+
+#include "host/report.h"
+#include "host/settings.h"
+
+namespace orvu {
+namespace {
+
+std::string Quoted(const std::string& s) {
+  std::string out = "\"";
+  for (const char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", c);
+      out += esc;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string Number(double v) {
+  if (!std::isfinite(v)) return "null";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  return text;
+}
+
+std::string Stats(const StripStats& s) {
+  return "\"triangles\": " + std::to_string(s.triangles) + ", \"vertices\": " + std::to_string(s.vertices) +
+         ", \"strips\": " + std::to_string(s.strips) + ", \"strip_indices\": " + std::to_string(s.strip_indices) +
+         ", \"indices_per_triangle\": " + Number(s.indices_per_triangle) +
+         ", \"swap_vertices\": " + std::to_string(s.swap_vertices) +
+         ", \"longest_strip\": " + std::to_string(s.longest) + ", \"mean_strip\": " + Number(s.mean);
+}
+
+}  // namespace
+
+std::string SummaryJson(const RunReport& r) {
+  std::string out = "{\n";
+  out += "  \"input\": " + Quoted(r.input) + ",\n";
+  out += "  \"format\": " + Quoted(r.format) + ",\n";
+  out += "  \"input_normals\": " + std::string(r.input_normals ? "true" : "false") + ",\n";
+  out += "  \"input_strips\": " + std::to_string(r.input_strips) + ",\n";
+  out += "  \"module\": " + Quoted(r.module) + ",\n";
+  out += "  \"settings\": " + Quoted(r.settings) + ",\n";
+  out += "  " + Stats(r.stats) + ",\n";
+  out += "  \"time_ms\": {\"read\": " + Number(r.read_ms) + ", \"module\": " + Number(r.module_ms) +
+         ", \"check\": " + Number(r.check_ms) + ", \"write\": " + Number(r.write_ms) + "},\n";
+  out += "  \"checked\": " + std::string(r.checked ? "true" : "false") + ",\n";
+  out += "  \"degenerate_unchecked\": " + std::to_string(r.degenerate) + ",\n";
+  out += "  \"methods\": [";
+  for (std::size_t i = 0; i < r.trials.size(); ++i) {
+    const MethodTrial& t = r.trials[i];
+    out += std::string(i > 0 ? ",\n" : "\n") + "    {\"method\": " + Quoted(MethodName(t.method)) + ", " +
+           Stats(t.stats) + ", \"module_ms\": " + Number(t.module_ms) +
+           ", \"best\": " + (t.method == r.best ? "true" : "false") + "}";
+  }
+  out += r.trials.empty() ? "],\n" : "\n  ],\n";
+  out += "  \"written\": [";
+  for (std::size_t i = 0; i < r.written.size(); ++i) out += (i > 0 ? ", " : "") + Quoted(r.written[i]);
+  out += "]\n}\n";
+  return out;
+}
+
+}  // namespace orvu

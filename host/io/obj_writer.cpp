@@ -1,0 +1,53 @@
+#include "host/io/obj_writer.h"
+
+#include <charconv>
+
+#include "host/strip_walk.h"
+
+namespace orvu {
+namespace {
+
+void Append(std::string& out, double v) {
+  char text[32];
+  const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+  out += ' ';
+  out.append(text, end);
+}
+
+void AppendCorner(std::string& out, std::int32_t index, bool normals) {
+  const std::string n = std::to_string(index + 1);  // OBJ counts from 1
+  out += ' ';
+  out += n;
+  if (normals) {
+    out += "//";
+    out += n;
+  }
+}
+
+}  // namespace
+
+std::string WriteObj(const Mesh& mesh) {
+  const bool normals = !mesh.normals.empty();
+  std::string out = "# written by orvu: the triangles of " + std::to_string(mesh.strips.size()) +
+                    " triangle strips\n";
+  for (const TVertex& v : mesh.vertices) {
+    out += 'v';
+    Append(out, v.X), Append(out, v.Y), Append(out, v.Z);
+    out += '\n';
+  }
+  for (const TVertex& n : mesh.normals) {
+    out += "vn";
+    Append(out, n.X), Append(out, n.Y), Append(out, n.Z);
+    out += '\n';
+  }
+  for (const Strip& strip : mesh.strips) {
+    ForEachStripTriangle(strip, [&](const TTriangle& t, std::size_t) {
+      out += 'f';
+      for (int k = 0; k < 3; ++k) AppendCorner(out, t[k], normals);
+      out += '\n';
+    });
+  }
+  return out;
+}
+
+}  // namespace orvu

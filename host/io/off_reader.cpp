@@ -1,0 +1,109 @@
+#include "host/io/off_reader.h"
+
+#include <limits>
+
+#include "host/io/text_cursor.h"
+#include "host/progress.h"
+
+namespace orvu {
+namespace {
+
+struct OffHeader {
+  bool normals = false;
+  std::int64_t vertices = 0, faces = 0;
+};
+
+// "[ST][C][N]OFF"; the 4D and n-dimensional forms are not meshes of this host.
+OffHeader ReadHeader(TextCursor& c) {
+  std::string_view key = c.Token();
+  OffHeader h;
+  if (key.size() < 3 || key.substr(key.size() - 3) != "OFF") c.Fail("not an OFF file");
+  std::string_view prefix = key.substr(0, key.size() - 3);
+  if (prefix.substr(0, 2) == "ST") prefix.remove_prefix(2);
+  if (!prefix.empty() && prefix.front() == 'C') prefix.remove_prefix(1);
+  if (!prefix.empty() && prefix.front() == 'N') {
+    h.normals = true;
+    prefix.remove_prefix(1);
+  }
+  if (!prefix.empty()) c.Fail("unsupported OFF header \"" + std::string(key) + "\"");
+  h.vertices = c.Integer("the vertex count");
+  h.faces = c.Integer("the face count");
+  c.Integer("the edge count");
+  if (h.vertices < 0 || h.faces < 0) c.Fail("negative counts");
+  if (h.vertices > std::numeric_limits<std::int32_t>::max()) c.Fail("too many vertices");
+  // Every vertex takes at least "0 0 0" and a line end, every face "3 0 0 0".
+  const std::uint64_t rest = c.size() - c.offset() + 1;
+  if (static_cast<std::uint64_t>(h.vertices) > rest / 6 ||
+      static_cast<std::uint64_t>(h.faces) > (rest - 6 * static_cast<std::uint64_t>(h.vertices)) / 8) {
+    c.Fail("the header announces " + std::to_string(h.vertices) + " vertices and " +
+           std::to_string(h.faces) + " faces, more than the file can hold");
+  }
+  c.SkipLine();
+  return h;
+}
+
+TVertex ReadTriple(TextCursor& c, const char* what) {
+  TVertex v;
+  v.X = c.NumberOnLine(what);
+  v.Y = c.NumberOnLine(what);
+  v.Z = c.NumberOnLine(what);
+  return v;
+}
+
+// Positions the cursor at the first token of the next line that has one.
+void NextRecord(TextCursor& c, const char* what) {
+  if (c.AtEnd()) c.Fail(std::string("the file ends where ") + what + " was expected");
+}
+
+}  // namespace
+
+Mesh ReadOff(const std::string& bytes, const std::string& file) {
+  TextCursor c(bytes, file, '#');
+  const OffHeader h = ReadHeader(c);
+  Mesh mesh;
+  mesh.vertices.reserve(static_cast<std::size_t>(h.vertices));
+  if (h.normals) mesh.normals.reserve(static_cast<std::size_t>(h.vertices));
+  mesh.triangles.reserve(static_cast<std::size_t>(h.faces));
+  ProgressBar bar("parsing", bytes.size());
+  // One record per line: what follows the coordinates (colours, texture) is skipped.
+  for (std::int64_t i = 0; i < h.vertices; ++i) {
+    NextRecord(c, "a vertex");
+    mesh.vertices.push_back(ReadTriple(c, "a coordinate"));
+    if (h.normals) mesh.normals.push_back(ReadTriple(c, "a normal component"));
+    c.SkipLine();
+    bar.Update(c.offset());
+  }
+  std::vector<std::int32_t> face;
+  for (std::int64_t i = 0; i < h.faces; ++i) {
+    NextRecord(c, "a face");
+    const double n = c.NumberOnLine("the face's vertex count");
+    if (n < 3 || n != static_cast<std::int64_t>(n)) {
+      c.Fail("a face needs at least 3 vertices");
+    }
+    face.clear();
+    for (std::int64_t k = 0; k < static_cast<std::int64_t>(n); ++k) {
+      const double index = c.NumberOnLine("a vertex index");
+      if (index < 0 || index >= static_cast<double>(h.vertices) ||
+          index != static_cast<std::int64_t>(index)) {
+        c.Fail("vertex index " + std::string(std::to_string(static_cast<long long>(index))) +
+               " is not below the vertex count " + std::to_string(h.vertices));
+      }
+      face.push_back(static_cast<std::int32_t>(index));
+    }
+    for (std::size_t k = 1; k + 1 < face.size(); ++k) {
+      mesh.triangles.push_back(TTriangle{{face[0], face[k], face[k + 1]}});
+    }
+    c.SkipLine();
+    bar.Update(c.offset());
+  }
+  if (!c.AtEnd()) {
+    c.Token();
+    c.Fail("unexpected data after the last face");
+  }
+  if (mesh.triangles.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    c.Fail("more triangles than a mesh can hold");
+  }
+  return mesh;
+}
+
+}  // namespace orvu

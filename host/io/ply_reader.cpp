@@ -1,0 +1,459 @@
+#include "host/io/ply_reader.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+#include "host/error.h"
+#include "host/io/text_cursor.h"
+#include "host/progress.h"
+
+namespace orvu {
+namespace {
+
+enum class Type { kInt8, kUInt8, kInt16, kUInt16, kInt32, kUInt32, kFloat32, kFloat64 };
+enum class Format { kAscii, kLittle, kBig };
+
+struct Property {
+  std::string name;
+  bool is_list = false;
+  Type count_type = Type::kUInt8;
+  Type value_type = Type::kFloat32;
+};
+
+struct Element {
+  std::string name;
+  std::int64_t count = 0;
+  std::vector<Property> props;
+};
+
+struct Header {
+  Format format = Format::kAscii;
+  std::vector<Element> elements;
+  std::size_t body = 0;  // offset of the first byte after end_header
+};
+
+std::optional<Type> TypeNamed(std::string_view name) {
+  static constexpr std::pair<std::string_view, Type> kNames[] = {
+      {"char", Type::kInt8},     {"int8", Type::kInt8},       {"uchar", Type::kUInt8},
+      {"uint8", Type::kUInt8},   {"short", Type::kInt16},     {"int16", Type::kInt16},
+      {"ushort", Type::kUInt16}, {"uint16", Type::kUInt16},   {"int", Type::kInt32},
+      {"int32", Type::kInt32},   {"uint", Type::kUInt32},     {"uint32", Type::kUInt32},
+      {"float", Type::kFloat32}, {"float32", Type::kFloat32}, {"double", Type::kFloat64},
+      {"float64", Type::kFloat64}};
+  for (const auto& [n, t] : kNames) {
+    if (n == name) return t;
+  }
+  return std::nullopt;
+}
+
+std::size_t SizeOf(Type t) {
+  switch (t) {
+    case Type::kInt8:
+    case Type::kUInt8: return 1;
+    case Type::kInt16:
+    case Type::kUInt16: return 2;
+    case Type::kInt32:
+    case Type::kUInt32:
+    case Type::kFloat32: return 4;
+    case Type::kFloat64: return 8;
+  }
+  return 0;
+}
+
+bool IsIntegral(Type t) { return t != Type::kFloat32 && t != Type::kFloat64; }
+
+// The range of an integral type, for checking ASCII values.
+std::pair<double, double> RangeOf(Type t) {
+  switch (t) {
+    case Type::kInt8: return {-128, 127};
+    case Type::kUInt8: return {0, 255};
+    case Type::kInt16: return {-32768, 32767};
+    case Type::kUInt16: return {0, 65535};
+    case Type::kInt32: return {-2147483648.0, 2147483647.0};
+    default: return {0, 4294967295.0};
+  }
+}
+
+// Reads the header and leaves c at the first byte of the body.
+Header ReadHeader(TextCursor& c) {
+  if (c.TokenOnLine() != "ply") c.Fail("not a PLY file (it does not start with \"ply\")");
+  c.SkipLine();
+  Header h;
+  bool has_format = false;
+  for (;;) {
+    if (c.AtEnd()) c.Fail("the header has no end_header");
+    const std::string_view key = c.Token();
+    if (key == "end_header") {
+      c.SkipLine();
+      break;
+    }
+    if (key == "comment" || key == "obj_info") {
+      c.SkipLine();
+      continue;
+    }
+    if (key == "format") {
+      const std::string_view f = c.TokenOnLine();
+      if (f == "ascii") h.format = Format::kAscii;
+      else if (f == "binary_little_endian") h.format = Format::kLittle;
+      else if (f == "binary_big_endian") h.format = Format::kBig;
+      else c.Fail("unknown format \"" + std::string(f) + "\"");
+      if (c.TokenOnLine() != "1.0") c.Fail("unsupported PLY version");
+      has_format = true;
+    } else if (key == "element") {
+      Element e;
+      e.name = std::string(c.TokenOnLine());
+      const std::string_view n = c.TokenOnLine();
+      if (e.name.empty() || !ParseInteger(n, e.count) || e.count < 0) {
+        c.Fail("an element needs a name and a count");
+      }
+      h.elements.push_back(std::move(e));
+    } else if (key == "property") {
+      if (h.elements.empty()) c.Fail("a property before any element");
+      Property p;
+      std::string_view t = c.TokenOnLine();
+      if (t == "list") {
+        p.is_list = true;
+        const auto ct = TypeNamed(c.TokenOnLine());
+        if (!ct || !IsIntegral(*ct)) c.Fail("a list needs an integral count type");
+        p.count_type = *ct;
+        t = c.TokenOnLine();
+      }
+      const auto vt = TypeNamed(t);
+      if (!vt) c.Fail("unknown property type \"" + std::string(t) + "\"");
+      p.value_type = *vt;
+      p.name = std::string(c.TokenOnLine());
+      if (p.name.empty()) c.Fail("a property needs a name");
+      h.elements.back().props.push_back(std::move(p));
+    } else {
+      c.Fail("unknown header line \"" + std::string(key) + "\"");
+    }
+    if (!c.TokenOnLine().empty()) c.Fail("unexpected words at the end of the header line");
+    c.SkipLine();
+  }
+  if (!has_format) c.Fail("the header has no format line");
+  h.body = c.offset();
+  return h;
+}
+
+// The fewest bytes an element can take, to bound each header count by the file's size.
+std::uint64_t MinimumBytes(const Element& e, Format f) {
+  std::uint64_t n = 0;
+  for (const Property& p : e.props) {
+    // ASCII: a digit and a separator per value.
+    n += f == Format::kAscii ? 2 : SizeOf(p.is_list ? p.count_type : p.value_type);
+  }
+  return n;
+}
+
+void CheckCountsAgainstSize(const Header& h, std::size_t file_size, const std::string& file) {
+  const std::uint64_t available = file_size - h.body + 1;
+  std::uint64_t needed = 0;
+  for (const Element& e : h.elements) {
+    const std::uint64_t each = MinimumBytes(e, h.format);
+    if (each > 0 && static_cast<std::uint64_t>(e.count) > (available - needed) / each) {
+      FileError(file, 0,
+                "the header announces " + std::to_string(e.count) + " " + e.name +
+                    " elements, more than the file's " + std::to_string(file_size) +
+                    " bytes can hold");
+    }
+    needed += each * static_cast<std::uint64_t>(e.count);
+  }
+}
+
+// Values of an ASCII body, one token each.
+class AsciiSource {
+ public:
+  AsciiSource(TextCursor& c) : c_(c) {}
+  void At(const Element&, std::int64_t) {}
+  double Value(Type t) {
+    const std::string_view token = c_.Token();
+    if (token.empty()) c_.Fail("the file ends inside an element");
+    if (IsIntegral(t)) {
+      std::int64_t v;
+      const auto [lo, hi] = RangeOf(t);
+      if (!ParseInteger(token, v) || v < lo || v > hi) {
+        c_.Fail("\"" + std::string(token) + "\" is not a value of the property's type");
+      }
+      return static_cast<double>(v);
+    }
+    double v;
+    if (!ParseNumber(token, v)) c_.Fail("\"" + std::string(token) + "\" is not a number");
+    return v;
+  }
+  [[noreturn]] void Fail(const std::string& what) { c_.Fail(what); }
+  void Finish() {
+    if (!c_.AtEnd()) {
+      c_.Token();
+      c_.Fail("unexpected data after the last element");
+    }
+  }
+  std::size_t offset() const { return c_.offset(); }
+
+ private:
+  TextCursor& c_;
+};
+
+// Values of a binary body, in the file's byte order.
+class BinarySource {
+ public:
+  BinarySource(const std::string& bytes, std::size_t start, bool swap, const std::string& file)
+      : bytes_(bytes), pos_(start), swap_(swap), file_(file) {}
+  void At(const Element& e, std::int64_t index) {
+    element_ = &e;
+    index_ = index;
+  }
+  double Value(Type t) {
+    const std::size_t n = SizeOf(t);
+    if (bytes_.size() - pos_ < n) Fail("the file ends inside this element");
+    unsigned char raw[8];
+    std::memcpy(raw, bytes_.data() + pos_, n);
+    pos_ += n;
+    if (swap_) std::reverse(raw, raw + n);
+    switch (t) {
+      case Type::kInt8: return Read<std::int8_t>(raw);
+      case Type::kUInt8: return Read<std::uint8_t>(raw);
+      case Type::kInt16: return Read<std::int16_t>(raw);
+      case Type::kUInt16: return Read<std::uint16_t>(raw);
+      case Type::kInt32: return Read<std::int32_t>(raw);
+      case Type::kUInt32: return Read<std::uint32_t>(raw);
+      case Type::kFloat32: return Read<float>(raw);
+      case Type::kFloat64: return Read<double>(raw);
+    }
+    return 0;
+  }
+  [[noreturn]] void Fail(const std::string& what) {
+    FileError(file_, 0, element_->name + " " + std::to_string(index_) + ": " + what);
+  }
+  void Finish() {
+    for (std::size_t i = pos_; i < bytes_.size(); ++i) {
+      const char c = bytes_[i];
+      if (c != '\n' && c != '\r' && c != ' ') {
+        FileError(file_, 0, std::to_string(bytes_.size() - pos_) +
+                                " bytes of unexpected data after the last element");
+      }
+    }
+  }
+  std::size_t offset() const { return pos_; }
+
+ private:
+  template <class T>
+  static double Read(const unsigned char* raw) {
+    T v;
+    std::memcpy(&v, raw, sizeof v);
+    return static_cast<double>(v);
+  }
+
+  const std::string& bytes_;
+  std::size_t pos_;
+  bool swap_;
+  const std::string& file_;
+  const Element* element_ = nullptr;
+  std::int64_t index_ = 0;
+};
+
+// Where each property of an element goes; -1 for properties that are read and dropped.
+struct Roles {
+  int x = -1, y = -1, z = -1, nx = -1, ny = -1, nz = -1;
+  int indices = -1, colors = -1;
+};
+
+int Find(const Element& e, std::initializer_list<std::string_view> names, bool list) {
+  for (std::size_t i = 0; i < e.props.size(); ++i) {
+    for (std::string_view n : names) {
+      if (e.props[i].name == n && e.props[i].is_list == list) return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+template <class Source>
+class BodyReader {
+ public:
+  BodyReader(Source& src, Mesh& mesh, std::int64_t vertex_count, std::size_t size)
+      : src_(src), mesh_(mesh), vertex_count_(vertex_count), size_(size), bar_("parsing", size) {}
+
+  void Read(const Element& e) {
+    Roles r;
+    if (e.name == "vertex") r = VertexRoles(e);
+    if (e.name == "face") r.indices = Required(e, {"vertex_indices", "vertex_index"});
+    if (e.name == "tristrips") {
+      r.indices = Required(e, {"vertex_indices", "vertex_index"});
+      r.colors = Find(e, {"strip_color"}, true);
+    }
+    const std::size_t first_strip = mesh_.strips.size();
+    std::vector<float> colors;
+    for (std::int64_t i = 0; i < e.count; ++i) {
+      src_.At(e, i);
+      ReadOne(e, r, colors);
+      bar_.Update(src_.offset());
+    }
+    if (r.colors >= 0) AssignColors(first_strip, colors);
+  }
+
+ private:
+  Roles VertexRoles(const Element& e) {
+    Roles r;
+    r.x = Find(e, {"x"}, false);
+    r.y = Find(e, {"y"}, false);
+    r.z = Find(e, {"z"}, false);
+    if (r.x < 0 || r.y < 0 || r.z < 0) Fail(e, "the vertex element has no x, y and z");
+    r.nx = Find(e, {"nx"}, false);
+    r.ny = Find(e, {"ny"}, false);
+    r.nz = Find(e, {"nz"}, false);
+    if (r.nx < 0 || r.ny < 0 || r.nz < 0) r.nx = r.ny = r.nz = -1;
+    mesh_.vertices.reserve(static_cast<std::size_t>(e.count));
+    if (r.nx >= 0) mesh_.normals.reserve(static_cast<std::size_t>(e.count));
+    return r;
+  }
+
+  int Required(const Element& e, std::initializer_list<std::string_view> names) {
+    const int i = Find(e, names, true);
+    if (i < 0) Fail(e, "the " + e.name + " element has no vertex_indices list");
+    if (e.name == "face") mesh_.triangles.reserve(static_cast<std::size_t>(e.count));
+    return i;
+  }
+
+  [[noreturn]] void Fail(const Element& e, const std::string& what) {
+    src_.At(e, 0);
+    src_.Fail(what);
+  }
+
+  void ReadOne(const Element& e, const Roles& r, std::vector<float>& colors) {
+    TVertex v{}, n{};
+    list_.clear();
+    for (std::size_t p = 0; p < e.props.size(); ++p) {
+      const Property& prop = e.props[p];
+      const int role = static_cast<int>(p);
+      if (prop.is_list) {
+        ReadList(prop, role == r.indices ? &list_ : nullptr, role == r.colors ? &colors : nullptr);
+        continue;
+      }
+      const double value = src_.Value(prop.value_type);
+      if (role == r.x) v.X = value;
+      if (role == r.y) v.Y = value;
+      if (role == r.z) v.Z = value;
+      if (role == r.nx) n.X = value;
+      if (role == r.ny) n.Y = value;
+      if (role == r.nz) n.Z = value;
+    }
+    if (r.x >= 0) {
+      mesh_.vertices.push_back(v);
+      if (r.nx >= 0) mesh_.normals.push_back(n);
+    }
+    if (r.indices >= 0 && e.name == "face") AddFace();
+    if (r.indices >= 0 && e.name == "tristrips") AddStrips();
+  }
+
+  void ReadList(const Property& prop, std::vector<double>* into, std::vector<float>* colors) {
+    const double count = src_.Value(prop.count_type);
+    if (count < 0) src_.Fail("a list with a negative length");
+    // Each entry takes at least one byte, so a length beyond the rest of the file is a
+    // fault, not a reason to allocate.
+    if (count > static_cast<double>(size_ - src_.offset())) src_.Fail("a list longer than the file");
+    const auto n = static_cast<std::int64_t>(count);
+    for (std::int64_t k = 0; k < n; ++k) {
+      const double value = src_.Value(prop.value_type);
+      if (into != nullptr) into->push_back(value);
+      if (colors != nullptr) colors->push_back(static_cast<float>(value));
+    }
+  }
+
+  std::int32_t Index(double value) {
+    if (value != std::floor(value) || value < 0 || value >= static_cast<double>(vertex_count_)) {
+      src_.Fail("vertex index " + Format(value) + " is not below the vertex count " +
+                std::to_string(vertex_count_));
+    }
+    return static_cast<std::int32_t>(value);
+  }
+
+  static std::string Format(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+  }
+
+  void AddFace() {
+    if (list_.size() < 3) {
+      src_.Fail("a face with " + std::to_string(list_.size()) + " vertices");
+    }
+    const std::int32_t first = Index(list_[0]);
+    for (std::size_t k = 1; k + 1 < list_.size(); ++k) {
+      mesh_.triangles.push_back(TTriangle{{first, Index(list_[k]), Index(list_[k + 1])}});
+    }
+  }
+
+  void AddStrips() {
+    Strip current;
+    for (double value : list_) {
+      if (value == -1) {
+        if (!current.indices.empty()) mesh_.strips.push_back(std::move(current));
+        current = Strip{};
+        continue;
+      }
+      current.indices.push_back(Index(value));
+    }
+    if (!current.indices.empty()) mesh_.strips.push_back(std::move(current));
+  }
+
+  void AssignColors(std::size_t first_strip, const std::vector<float>& colors) {
+    const std::size_t strips = mesh_.strips.size() - first_strip;
+    if (colors.size() != 4 * strips) {
+      src_.Fail("strip_color holds " + std::to_string(colors.size()) + " values for " +
+                std::to_string(strips) + " strips (four per strip)");
+    }
+    for (std::size_t s = 0; s < strips; ++s) {
+      std::copy_n(colors.begin() + static_cast<std::ptrdiff_t>(4 * s), 4,
+                  mesh_.strips[first_strip + s].color);
+    }
+  }
+
+  Source& src_;
+  Mesh& mesh_;
+  std::int64_t vertex_count_;
+  std::size_t size_;
+  ProgressBar bar_;
+  std::vector<double> list_;
+};
+
+template <class Source>
+void ReadBody(Source& src, const Header& h, Mesh& mesh, std::size_t size) {
+  std::int64_t vertex_count = 0;
+  for (const Element& e : h.elements) {
+    if (e.name == "vertex") vertex_count += e.count;
+  }
+  if (vertex_count > std::numeric_limits<std::int32_t>::max()) {
+    src.Fail("more vertices than a mesh can hold");
+  }
+  BodyReader<Source> reader(src, mesh, vertex_count, size);
+  for (const Element& e : h.elements) reader.Read(e);
+  src.Finish();
+}
+
+}  // namespace
+
+Mesh ReadPly(const std::string& bytes, const std::string& file) {
+  TextCursor c(bytes, file);
+  const Header h = ReadHeader(c);
+  CheckCountsAgainstSize(h, bytes.size(), file);
+  Mesh mesh;
+  if (h.format == Format::kAscii) {
+    AsciiSource src(c);
+    ReadBody(src, h, mesh, bytes.size());
+  } else {
+    const bool file_big = h.format == Format::kBig;
+    const bool host_big = std::endian::native == std::endian::big;
+    BinarySource src(bytes, h.body, file_big != host_big, file);
+    ReadBody(src, h, mesh, bytes.size());
+  }
+  if (mesh.triangles.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    FileError(file, 0, "more triangles than a mesh can hold");
+  }
+  return mesh;
+}
+
+}  // namespace orvu

@@ -1,0 +1,17 @@
+// STL in, binary or ASCII, told apart by the size: a file of exactly 84 + 50 n bytes whose
+// header counts n triangles is binary, whatever its first word. STL repeats each corner
+// position, so equal positions (compared as floats, -0 as +0) are welded into one vertex,
+// numbered in the order of first use. Degenerate triangles are kept; NaN positions and
+// facets without exactly three vertices are refused.
+#pragma once
+
+#include <string>
+
+#include "host/mesh.h"
+
+namespace orvu {
+
+// Parses bytes, the whole file. Throws Error naming the file (and the line for ASCII).
+Mesh ReadStl(const std::string& bytes, const std::string& file);
+
+}  // namespace orvu

@@ -1,0 +1,23 @@
+// Mesh files by format: which reader or writer a file name or a --from/--to word means.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "host/mesh.h"
+
+namespace orvu {
+
+enum class MeshFormat { kPly, kObj, kOff, kStl };
+
+// "ply", "obj", "off", "stl" (any case), or none.
+std::optional<MeshFormat> FormatNamed(const std::string& word);
+const char* FormatName(MeshFormat f);
+
+// Reads path ("-": standard input) as the format. Throws Error naming the file.
+Mesh ReadMeshFile(const std::string& path, MeshFormat format);
+
+// The bytes of the mesh in an output format (PLY or OBJ). Throws Error for the others.
+std::string EncodeMesh(const Mesh& mesh, MeshFormat format, bool ascii_ply);
+
+}  // namespace orvu

@@ -1,0 +1,59 @@
+#include "host/progress.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace orvu {
+namespace {
+
+constexpr std::uint64_t kLargeFile = 4u << 20;
+constexpr auto kRedraw = std::chrono::milliseconds(100);
+
+void ClearLine() { std::fputs("\r\033[K", stderr); }
+
+}  // namespace
+
+bool ProgressShown() { return isatty(STDERR_FILENO) == 1; }
+
+ProgressBar::ProgressBar(std::string label, std::uint64_t total)
+    : label_(std::move(label)), total_(total), shown_(total >= kLargeFile && ProgressShown()) {}
+
+ProgressBar::~ProgressBar() {
+  if (shown_) ClearLine();
+}
+
+void ProgressBar::Update(std::uint64_t done) {
+  if (!shown_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_ < kRedraw) return;
+  last_ = now;
+  constexpr int kWidth = 40;
+  const double part = total_ == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total_);
+  const int filled = static_cast<int>(part * kWidth);
+  std::string bar(static_cast<std::size_t>(filled), '#');
+  bar.resize(kWidth, '.');
+  std::fprintf(stderr, "\r%s [%s] %3d%%", label_.c_str(), bar.c_str(), static_cast<int>(part * 100));
+  std::fflush(stderr);
+}
+
+ElapsedLine::ElapsedLine(std::string label) : label_(std::move(label)) {
+  if (!ProgressShown()) return;
+  ticker_ = std::thread([this] {
+    const auto start = std::chrono::steady_clock::now();
+    while (!done_.load()) {
+      const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+      std::fprintf(stderr, "\r%s %.1f s", label_.c_str(), spent.count());
+      std::fflush(stderr);
+      std::this_thread::sleep_for(kRedraw);
+    }
+    ClearLine();
+  });
+}
+
+ElapsedLine::~ElapsedLine() {
+  done_.store(true);
+  if (ticker_.joinable()) ticker_.join();
+}
+
+}  // namespace orvu

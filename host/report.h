@@ -1,0 +1,40 @@
+// What one run did, for the summary on the terminal and in JSON.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/stats.h"
+
+namespace orvu {
+
+struct MethodTrial {  // one method of --method best
+  std::int32_t method = 0;
+  StripStats stats;
+  double module_ms = 0;
+};
+
+struct RunReport {
+  std::string input;
+  std::string format;
+  bool input_normals = false;
+  std::int64_t input_strips = 0;
+  std::string module;
+  std::string settings;  // how the block was made, e.g. "LNLN, force (kept)"
+  StripStats stats;
+  double read_ms = 0, module_ms = 0, check_ms = 0, write_ms = 0;
+  bool checked = false;
+  std::int64_t degenerate = 0;  // input triangles that no strip can hold
+  std::vector<MethodTrial> trials;
+  std::int32_t best = -1;
+  std::vector<std::string> written;
+};
+
+// The summary as the terminal shows it, one figure a line.
+std::string SummaryText(const RunReport& r);
+
+// The same as one JSON object.
+std::string SummaryJson(const RunReport& r);
+
+}  // namespace orvu

@@ -1,0 +1,64 @@
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/cli.h"
+#include "host/commands.h"
+#include "host/module_run.h"
+
+namespace orvu {
+namespace {
+
+struct ModuleSession {
+  LoadedModule module;
+  explicit ModuleSession(const ModuleOptions& o) {
+    if (o.no_gui) {
+      ::unsetenv("DISPLAY");
+      ::unsetenv("WAYLAND_DISPLAY");
+    }
+    module = LoadModule(o.module.empty() ? DefaultModulePath() : o.module);
+  }
+  ~ModuleSession() { UnloadModule(module); }
+  ModuleSession(const ModuleSession&) = delete;
+  ModuleSession& operator=(const ModuleSession&) = delete;
+};
+
+}  // namespace
+
+int SetupCommand(const std::vector<std::string>& args) {
+  bool help = false;
+  const ModuleOptions o = ParseModuleOnly(args, help);
+  if (help) {
+    std::fputs(kSetupHelp, stdout);
+    return kExitOk;
+  }
+  ModuleSession session(o);
+  const std::string& name = session.module.name;
+  const std::optional<SetupRecord> kept = LoadKeptSetup(name);
+  const std::optional<SetupRecord> chosen = RunSetupDialog(session.module, kept);
+  if (!chosen) {
+    std::printf("setup cancelled: the kept settings stay as they were\n");
+    return kExitOk;
+  }
+  StoreKeptSetup(name, *chosen);
+  std::printf("kept %s, %s for %s in %s\n", MethodName(RecordMethod(*chosen)).c_str(),
+              RecordForce(*chosen) ? "force" : "keep strips", name.c_str(), SetupFilePath(name).c_str());
+  return kExitOk;
+}
+
+int AboutCommand(const std::vector<std::string>& args) {
+  bool help = false;
+  const ModuleOptions o = ParseModuleOnly(args, help);
+  if (help) {
+    std::fputs(kAboutHelp, stdout);
+    return kExitOk;
+  }
+  ModuleSession session(o);
+  const char* text = session.module.help();
+  std::string about = text != nullptr ? text : "";
+  // The module's lines end in CR LF; a terminal wants LF.
+  for (std::size_t at = about.find("\r\n"); at != std::string::npos; at = about.find("\r\n", at)) about.erase(at, 1);
+  std::printf("%s\n", about.c_str());
+  return kExitOk;
+}
+
+}  // namespace orvu

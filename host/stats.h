@@ -1,0 +1,23 @@
+// Figures of a stripified mesh for the summary.
+#pragma once
+
+#include <cstdint>
+
+#include "host/mesh.h"
+
+namespace orvu {
+
+struct StripStats {
+  std::int64_t triangles = 0;      // of the mesh
+  std::int64_t vertices = 0;       // of the mesh
+  std::int64_t strips = 0;
+  std::int64_t strip_indices = 0;  // entries of all strips together
+  std::int64_t swap_vertices = 0;  // repeated vertices: each makes one degenerate triple
+  std::int64_t longest = 0;        // triangles of the longest strip
+  double mean = 0;                 // triangles per strip
+  double indices_per_triangle = 0;
+};
+
+StripStats MeasureStrips(const Mesh& mesh);
+
+}  // namespace orvu

@@ -1,0 +1,56 @@
+#include "host/report.h"
+
+#include <cstdio>
+
+#include "host/settings.h"
+
+namespace orvu {
+namespace {
+
+std::string Format(const char* pattern, double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, pattern, v);
+  return text;
+}
+
+void Line(std::string& out, const char* label, const std::string& value) {
+  char head[32];
+  std::snprintf(head, sizeof head, "%-15s ", label);
+  out += head;
+  out += value;
+  out += '\n';
+}
+
+}  // namespace
+
+std::string SummaryText(const RunReport& r) {
+  std::string out;
+  const StripStats& s = r.stats;
+  Line(out, "input", r.input + " (" + r.format + (r.input_normals ? ", normals" : "") +
+                         (r.input_strips > 0 ? ", " + std::to_string(r.input_strips) + " strips" : "") + ")");
+  Line(out, "module", r.module + ", " + r.settings);
+  for (const MethodTrial& t : r.trials) {
+    Line(out, t.method == r.best ? "  best" : "", MethodName(t.method) + ": " + std::to_string(t.stats.strips) +
+                                               " strips, " + std::to_string(t.stats.strip_indices) + " indices, " +
+                                               Format("%.1f ms", t.module_ms));
+  }
+  Line(out, "triangles", std::to_string(s.triangles));
+  Line(out, "vertices", std::to_string(s.vertices));
+  Line(out, "strips", std::to_string(s.strips));
+  Line(out, "strip indices", std::to_string(s.strip_indices) + Format(" (%.3f per triangle)", s.indices_per_triangle));
+  Line(out, "swap vertices", std::to_string(s.swap_vertices));
+  Line(out, "longest strip", std::to_string(s.longest) + " triangles");
+  Line(out, "mean strip", Format("%.1f triangles", s.mean));
+  Line(out, "time", Format("read %.1f ms", r.read_ms) + Format(", module %.1f ms", r.module_ms) +
+                        (r.checked ? Format(", check %.1f ms", r.check_ms) : "") +
+                        Format(", write %.1f ms", r.write_ms));
+  Line(out, "checked",
+       r.checked ? "yes: every triangle in exactly one strip, with its winding" +
+                       (r.degenerate > 0 ? " (" + std::to_string(r.degenerate) + " degenerate input triangles left out)"
+                                         : std::string())
+                 : "no (--check verifies the strips)");
+  for (const std::string& w : r.written) Line(out, "wrote", w);
+  return out;
+}
+
+}  // namespace orvu

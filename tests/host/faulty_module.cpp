@@ -1,0 +1,114 @@
+// Module libraries that go wrong on purpose, one fault each, for orvu's loader and run
+// tests. FAULT names the fault; every library is otherwise a well-formed module "Faulty".
+#include <cstring>
+
+#include "mesh/Deklarace.h"
+#include "mesh/shared_heap.h"
+#include "module/Orvu_Include.h"
+
+#define EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+using namespace lintavor;
+
+enum class Fault { kWrongKind, kWrongType, kNoName, kNoExports, kNullResult, kWrongOutputType, kBadIndex, kDropsTriangle };
+constexpr Fault kFault = Fault::FAULT;
+
+char* Text(const char* s) {
+  auto* t = static_cast<char*>(SharedAlloc(std::strlen(s) + 1));
+  std::strcpy(t, s);
+  return t;
+}
+
+TTypeList* MeshList(std::int32_t code) {
+  auto* list = static_cast<TTypeList*>(SharedAlloc(sizeof(TTypeList)));
+  auto* entry = static_cast<TTypeEntry*>(SharedAlloc(sizeof(TTypeEntry)));
+  entry->Code = code;
+  entry->Detail = nullptr;
+  list->Count = 1;
+  list->Types = entry;
+  return list;
+}
+
+TTriStrips* held = nullptr;
+
+// One strip per triangle: a cover that --check accepts, unless a fault spoils it.
+TTriStrips* CopyWithStrips(const TTriStrips& in) {
+  TTriStrips* out = CreateTriStrips();
+  out->VertexCount = in.VertexCount;
+  out->TriangleCount = in.TriangleCount;
+  CopyFirst(out->Vertices, in.Vertices.get(), in.VertexCount);
+  CopyFirst(out->Triangles, in.Triangles.get(), in.TriangleCount);
+  const std::int32_t n = kFault == Fault::kDropsTriangle ? in.TriangleCount - 1 : in.TriangleCount.get();
+  SetLength(out->Strips, n);
+  out->StripCount = n;
+  for (std::int32_t i = 0; i < n; ++i) {
+    TStrip& s = out->Strips.get()[i];
+    SetLength(s.Vertices, 3);
+    std::memcpy(s.Vertices.get(), &in.Triangles.get()[i], 12);
+    s.Count = 3;
+  }
+  if (kFault == Fault::kBadIndex && n > 0) out->Strips.get()[0].Vertices.get()[1] = in.VertexCount;
+  return out;
+}
+
+}  // namespace
+
+EXPORT TDLLDescr* Get_Modules() {
+  auto* list = static_cast<TDLLDescr*>(SharedAlloc(sizeof(TDLLDescr)));
+  auto* m = static_cast<TModuleDescr*>(SharedAlloc(sizeof(TModuleDescr)));
+  list->Count = 1;
+  list->Modules = m;
+  m->Kind = kFault == Fault::kWrongKind ? 3 : 2;
+  m->Name = kFault == Fault::kNoName ? nullptr : Text("Faulty");
+  m->Prefix = Text(kFault == Fault::kNoExports ? "Absent" : "Faulty");
+  m->Inputs = MeshList(kTriStripsDataType);
+  m->Outputs = MeshList(kFault == Fault::kWrongType ? 24 : kTriStripsDataType);
+  return list;
+}
+
+// Releases what the host's own Free_DLL_Descr does, leaving the record and the Inputs'
+// Types array to the host.
+EXPORT std::int32_t Free_DLL_Descr(TDLLDescr* list) {
+  TModuleDescr* m = list->Modules;
+  SharedRelease(m->Outputs.get()->Types.get());
+  SharedRelease(m->Inputs.get());
+  SharedRelease(m->Outputs.get());
+  SharedRelease(m->Prefix.get());
+  SharedRelease(m->Name.get());
+  SharedRelease(m);
+  return 0;
+}
+
+EXPORT TDataList* Faulty_MAIN_MODULE_FUNC(TSetupBlock*, TDataList* input, void*) {
+  if (kFault == Fault::kNullResult) return nullptr;
+  held = CopyWithStrips(*static_cast<TTriStrips*>(input->Items.get()[0].Data.get()));
+  auto* list = static_cast<TDataList*>(SharedAlloc(sizeof(TDataList)));
+  auto* item = static_cast<TDataItem*>(SharedAlloc(sizeof(TDataItem)));
+  std::memset(static_cast<void*>(item), 0, sizeof(TDataItem));
+  item->DataType = kFault == Fault::kWrongOutputType ? 7 : kTriStripsDataType;
+  item->Data = held;
+  list->Count = 1;
+  list->Items = item;
+  return list;
+}
+
+EXPORT TSetupBlock* Faulty_SETUP_FUNC(TSetupBlock*) { return nullptr; }
+
+EXPORT std::int32_t Faulty_FREE_DATA(void*) {
+  ReleaseTriStrips(held);
+  held = nullptr;
+  return 0;
+}
+
+EXPORT std::int32_t Faulty_FREE_SETUP_DATA(TSetupBlock* block) {
+  if (block == nullptr) return 0;
+  SharedRelease(block->Data.get());
+  SharedRelease(block);
+  return 0;
+}
+
+EXPORT std::int32_t Faulty_FREE_STATE(void*) { return 0; }
+
+EXPORT const char* Faulty_HELP_FUNC() { return "Faulty\r\na module that fails on purpose"; }

@@ -1,0 +1,230 @@
+// orvu as the host: the bundled mesh, the methods and settings, the loader's refusals, the
+// command line, and what it writes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "orvu_process.h"
+
+namespace orvu_test {
+namespace {
+
+const std::string kChecked = "checked         yes";
+
+std::string Figure(const std::string& out, const std::string& label) {
+  const std::size_t at = out.find("\n" + label + " ");
+  if (at == std::string::npos) return "";
+  const std::size_t start = out.find_first_not_of(' ', at + 1 + label.size());
+  return out.substr(start, out.find('\n', start) - start);
+}
+
+TEST(BundledMesh, RunsWithTheDefaultModuleAndChecks) {
+  const std::string dir = TempFolder("bundled");
+  const Outcome o = RunOrvu({"run", BUNDLED_MESH, "--check", "--no-gui"}, dir);
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_EQ(Figure(o.out, "triangles"), "20000");
+  EXPECT_EQ(Figure(o.out, "vertices"), "10000");
+  EXPECT_NE(o.out.find("module          Lintavor, module default (no kept setup)"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find(kChecked), std::string::npos);
+  EXPECT_EQ(o.err, "");
+}
+
+class Methods : public testing::TestWithParam<const char*> {};
+
+TEST_P(Methods, EachMethodGivesStripsThatCheck) {
+  const std::string dir = TempFolder(std::string("method_") + GetParam());
+  const Outcome o = RunOrvu({"run", BUNDLED_MESH, "--method", GetParam(), "--check", "--no-gui"}, dir);
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_NE(o.out.find(kChecked), std::string::npos);
+  EXPECT_NE(o.out.find(std::string(", ") + GetParam() + ", force (this run)"), std::string::npos) << o.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(All, Methods, testing::Values("RN", "LNRN", "LS", "LNLN", "LNLS"));
+
+TEST(Methods, BestKeepsTheFewestStripIndicesOfAllFive) {
+  const std::string dir = TempFolder("best");
+  const Outcome o = RunOrvu({"run", BUNDLED_MESH, "--method", "BEST", "--check", "--no-gui"}, dir);
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  long fewest = -1;
+  for (const char* m : {"RN", "LNRN", "LS", "LNLN", "LNLS"}) {
+    const std::size_t at = o.out.find(std::string(m) + ": ");
+    ASSERT_NE(at, std::string::npos) << m;
+    const std::size_t comma = o.out.find(" strips, ", at);
+    const long indices = std::stol(o.out.substr(comma + 9));
+    if (fewest < 0 || indices < fewest) fewest = indices;
+  }
+  EXPECT_EQ(std::stol(Figure(o.out, "strip indices")), fewest) << o.out;
+  EXPECT_NE(o.out.find(kChecked), std::string::npos);
+}
+
+// A PLY written by orvu carries its strips: keeping them passes them through untouched,
+// forcing builds new ones; both check.
+TEST(Strips, KeptAndForced) {
+  const std::string dir = TempFolder("kept");
+  const std::string striped = dir + "/striped.ply";
+  const Outcome made = RunOrvu({"run", BUNDLED_MESH, "--method", "LS", "-o", striped, "--no-gui"}, dir);
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  const Outcome kept = RunOrvu({"run", striped, "--keep-strips", "--method", "RN", "--check", "--no-gui",
+                                "-o", dir + "/kept.ply"}, dir);
+  ASSERT_EQ(kept.exit_code, 0) << kept.err;
+  EXPECT_NE(kept.out.find(Figure(made.out, "strips") + " strips)"), std::string::npos) << kept.out;
+  EXPECT_EQ(Figure(kept.out, "strip indices"), Figure(made.out, "strip indices"));
+  EXPECT_EQ(ReadFile(dir + "/kept.ply"), ReadFile(striped));
+  const Outcome forced = RunOrvu({"run", striped, "--force", "--method", "LNLS", "--check", "--no-gui"}, dir);
+  ASSERT_EQ(forced.exit_code, 0) << forced.err;
+  EXPECT_NE(forced.out.find(kChecked), std::string::npos);
+  EXPECT_NE(forced.out.find("LNLS, force (this run)"), std::string::npos);
+}
+
+// A file whose strips lose a triangle's winding: --check names the first mismatch.
+TEST(Check, ReportsTheFirstMismatchOfKeptStrips) {
+  const std::string dir = TempFolder("mismatch");
+  const std::string path = dir + "/wrong.ply";
+  WriteFile(path,
+            "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
+            "element face 2\nproperty list uchar int vertex_indices\nelement tristrips 1\n"
+            "property list int int vertex_indices\nend_header\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n3 0 1 2\n3 0 2 3\n"
+            "7 0 1 2 -1 0 3 2\n");
+  const Outcome o = RunOrvu({"run", path, "--keep-strips", "--check", "--no-gui", "-o", dir + "/o.ply"}, dir);
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_NE(o.err.find("check failed: strip 1, position 0: triangle (0 3 2) has the opposite winding of input "
+                       "triangle 1"),
+            std::string::npos)
+      << o.err;
+  EXPECT_FALSE(Exists(dir + "/o.ply"));
+}
+
+struct ModuleCase {
+  const char* name;
+  std::string library;
+  std::vector<std::string> extra;
+  int exit_code;
+  const char* message;
+};
+
+void PrintTo(const ModuleCase& c, std::ostream* os) { *os << c.name; }
+
+class Modules : public testing::TestWithParam<ModuleCase> {};
+
+TEST_P(Modules, FailuresAreClearErrors) {
+  const ModuleCase& c = GetParam();
+  const std::string dir = TempFolder(std::string("module_") + c.name);
+  std::vector<std::string> args{"run", BUNDLED_MESH, "--no-gui", "--module", c.library};
+  args.insert(args.end(), c.extra.begin(), c.extra.end());
+  const Outcome o = RunOrvu(args, dir);
+  EXPECT_EQ(o.exit_code, c.exit_code) << o.err;
+  EXPECT_NE((c.exit_code == 0 ? o.out : o.err).find(c.message), std::string::npos) << o.out << o.err;
+}
+
+std::string Faulty(const char* fault) { return std::string(FAULTY_DIR) + "/libfaulty_" + fault + ".so"; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, Modules,
+    testing::Values(
+        ModuleCase{"missing", "/nonexistent/liblintavor.so", {}, 1,
+                   "/nonexistent/liblintavor.so: cannot load the module library"},
+        ModuleCase{"not_a_module", std::string(FAULTY_DIR) + "/libno_get_modules.so", {}, 1,
+                   "not a module library (no Get_Modules)"},
+        ModuleCase{"wrong_kind", Faulty("kWrongKind"), {}, 1, "a Kind 3 module, not a processing module"},
+        ModuleCase{"wrong_type", Faulty("kWrongType"), {}, 1, "does not give one output of data type 23"},
+        ModuleCase{"no_name", Faulty("kNoName"), {}, 1, "the module's Name is not a text"},
+        ModuleCase{"no_exports", Faulty("kNoExports"), {}, 1, "the module has no export Absent_MAIN_MODULE_FUNC"},
+        ModuleCase{"null_result", Faulty("kNullResult"), {}, 1, "it returned no output list"},
+        ModuleCase{"wrong_output", Faulty("kWrongOutputType"), {}, 1, "output is of data type 7, not 23"},
+        ModuleCase{"bad_index", Faulty("kBadIndex"), {}, 1, "malformed: strip 0 uses vertex 10000 of 10000"},
+        ModuleCase{"drops_unchecked", Faulty("kDropsTriangle"), {}, 0, "strips          19999"},
+        ModuleCase{"drops_checked", Faulty("kDropsTriangle"), {"--check"}, 1,
+                   "check failed: input triangle 19999 (9960 39 0) is in no strip"}),
+    [](const testing::TestParamInfo<ModuleCase>& i) { return std::string(i.param.name); });
+
+// The kept block: what orvu setup stored is used as it is; the command line overrides it
+// for one run; a damaged file is an error.
+TEST(Settings, KeptBlockIsUsedAndOverriddenForOneRun) {
+  const std::string dir = TempFolder("settings");
+  std::filesystem::create_directories(dir + "/orvu");
+  WriteFile(dir + "/orvu/Lintavor.setup", std::string("\0\2\0\0\0", 5));
+  const Outcome kept = RunOrvu({"run", BUNDLED_MESH, "--check", "--no-gui"}, dir);
+  ASSERT_EQ(kept.exit_code, 0) << kept.err;
+  EXPECT_NE(kept.out.find("Lintavor, LS, keep strips (kept by orvu setup)"), std::string::npos) << kept.out;
+  const Outcome once = RunOrvu({"run", BUNDLED_MESH, "--method", "lnrn", "--no-gui"}, dir);
+  EXPECT_NE(once.out.find("Lintavor, LNRN, keep strips (this run)"), std::string::npos) << once.out;
+  EXPECT_EQ(ReadFile(dir + "/orvu/Lintavor.setup"), std::string("\0\2\0\0\0", 5));
+  WriteFile(dir + "/orvu/Lintavor.setup", "bad");
+  const Outcome damaged = RunOrvu({"run", BUNDLED_MESH, "--no-gui"}, dir);
+  EXPECT_EQ(damaged.exit_code, 1);
+  EXPECT_NE(damaged.err.find("a kept setup block holds 5 bytes, this file 3"), std::string::npos) << damaged.err;
+}
+
+struct Usage {
+  std::vector<std::string> args;
+  const char* message;
+};
+
+void PrintTo(const Usage& u, std::ostream* os) {
+  for (const std::string& a : u.args) *os << a << ' ';
+}
+
+class CommandLine : public testing::TestWithParam<Usage> {};
+
+TEST_P(CommandLine, WrongUsageExitsWithTwo) {
+  const Outcome o = RunOrvu(GetParam().args, TempFolder("usage"));
+  EXPECT_EQ(o.exit_code, 2);
+  EXPECT_NE(o.err.find(GetParam().message), std::string::npos) << o.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Usage, CommandLine,
+    testing::Values(Usage{{}, "no command"}, Usage{{"frobnicate"}, "unknown command frobnicate"},
+                    Usage{{"run"}, "no input file"}, Usage{{"run", "a.ply", "--bogus"}, "unknown option --bogus"},
+                    Usage{{"run", "-"}, "reading standard input needs --from FORMAT"},
+                    Usage{{"run", "a.xyz"}, "cannot tell the format of a.xyz"},
+                    Usage{{"run", "a.ply", "--method", "XX"}, "unknown method XX"},
+                    Usage{{"run", "a.ply", "-o", "b.stl"}, "orvu writes .ply and .obj"},
+                    Usage{{"run", "a.ply", "--force", "--keep-strips"}, "exclude each other"},
+                    Usage{{"run", "a.ply", "-o", "-", "--to", "ply", "--json", "-"}, "only one result"},
+                    Usage{{"run", "a.ply", "--size", "9x9"}, "--size wants"},
+                    Usage{{"setup", "--nope"}, "unknown argument --nope"}));
+
+TEST(CommandLine, EveryCommandHasHelp) {
+  for (const char* command : {"run", "setup", "about"}) {
+    const Outcome o = RunOrvu({command, "--help"}, TempFolder("help"));
+    EXPECT_EQ(o.exit_code, 0);
+    EXPECT_EQ(o.out.rfind(std::string("Usage: orvu ") + command, 0), 0u) << o.out;
+  }
+  EXPECT_NE(RunOrvu({"--help"}, TempFolder("help")).out.find("Commands:"), std::string::npos);
+}
+
+// Standard input in, the mesh and the JSON summary to standard output; the text summary
+// then goes to standard error.
+TEST(Streams, StandardInputAndOutput) {
+  const std::string dir = TempFolder("streams");
+  const Outcome ply = RunOrvu({"run", "-", "--from", "ply", "-o", "-", "--to", "ply", "--no-gui"}, dir, BUNDLED_MESH);
+  ASSERT_EQ(ply.exit_code, 0) << ply.err;
+  EXPECT_EQ(ply.out.rfind("ply\nformat binary_little_endian 1.0\n", 0), 0u);
+  EXPECT_NE(ply.out.find("element tristrips 1\n"), std::string::npos);
+  EXPECT_NE(ply.err.find("input           standard input (ply, normals)"), std::string::npos) << ply.err;
+  const Outcome json = RunOrvu({"run", BUNDLED_MESH, "--json", "-", "--check", "--quiet", "--no-gui"}, dir);
+  ASSERT_EQ(json.exit_code, 0) << json.err;
+  EXPECT_NE(json.out.find("\"triangles\": 20000, \"vertices\": 10000"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"checked\": true"), std::string::npos);
+  EXPECT_EQ(json.err, "");
+}
+
+TEST(Picture, PngOfTheRequestedSize) {
+  const std::string dir = TempFolder("png");
+  const Outcome o = RunOrvu({"run", BUNDLED_MESH, "--png", dir + "/knot.png", "--size", "320x200", "--no-gui"}, dir);
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  const std::string png = ReadFile(dir + "/knot.png");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  const auto be32 = [&](std::size_t at) {
+    return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+           (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+  };
+  EXPECT_EQ(be32(16), 320);
+  EXPECT_EQ(be32(20), 200);
+}
+
+}  // namespace
+}  // namespace orvu_test
