@@ -1,0 +1,220 @@
+// The stripification engine: covers the triangles of a TTriStrips mesh with triangle strips.
+//
+// A run (MakeStrips) computes which triangle lies across each edge of every triangle
+// (Adjacency), keeps the unplaced triangles in buckets by their number of free neighbours,
+// and grows strips greedily from a triangle with the fewest free neighbours, asking one of
+// five selection methods which neighbour comes next. Every working table lives in one
+// TEngine; it is not re-entrant, and one run happens at a time.
+//
+// Edge slot k of a triangle is the edge between its vertex entries k and (k + 1) mod 3.
+// Triangle and vertex indices are signed 32-bit and count from 0.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "engine/random.h"
+#include "mesh/Deklarace.h"
+#include "mesh/dyn_array.h"
+
+namespace lintavor {
+
+// FreeCount of a placed triangle and of the Sentinel. A triangle is free exactly while its
+// FreeCount is below kFreeLimit; placements lower a placed count by at most three each.
+constexpr std::int32_t UsedMark = 0x3FFFFFFF;
+constexpr std::int32_t kFreeLimit = 4;
+
+// The largest TriangleCount a run accepts: with more, the Sentinel, lowered three times per
+// placed triangle, could fall from UsedMark below kFreeLimit and read as free.
+constexpr std::int32_t kMaxTriangleCount = (UsedMark - kFreeLimit) / 3;
+static_assert(kMaxTriangleCount == 357913939);
+
+// Method indices, in the order of the method table.
+enum : std::int32_t { kRN = 0, kLNRN = 1, kLS = 2, kLNLN = 3, kLNLS = 4, kMethodCount = 5 };
+
+// One vertex's incident triangles. Items is a dynamic array whose length is its capacity
+// (6, then the least multiple of 3 that holds ItemCount); the entries in use are in
+// increasing triangle order, a triangle that names the vertex twice listed twice.
+struct TIncidenceItem {
+  std::int32_t* Items;
+  std::int32_t ItemCount;
+};
+using AIncidenceItem = TIncidenceItem*;
+
+// Dropping an Incidence block releases every vertex's Items with it.
+template <>
+struct InnerRefs<TIncidenceItem> {
+  static constexpr bool kHas = true;
+  static void Add(TIncidenceItem* first, std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i) AddRef(first[i].Items);
+  }
+  static void Drop(TIncidenceItem* first, std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i) lintavor::Drop(first[i].Items);
+  }
+};
+
+// The triangles across edge slots 0, 1, 2 and the triangle's count of free neighbours.
+struct TNeighbor {
+  std::int32_t Neighbors[3];
+  std::int32_t FreeCount;
+};
+using ANeighbor = TNeighbor*;
+
+// One triangle's place in a bucket. Prev is the previous node or the bucket's head (null
+// while in no bucket); Next is the next node (null for the last). A head uses Next only.
+struct TBucketNode {
+  TBucketNode* Prev;
+  TBucketNode* Next;
+  std::int32_t Triangle;
+};
+using AMyList = TBucketNode*;
+
+// Buckets 0 to 3 hold unplaced triangles by FreeCount, bucket 4 the placed ones.
+constexpr std::int32_t kBucketCount = 5;
+constexpr std::int32_t kPlacedBucket = 4;
+
+// Flags[k] is 1 where value k equals the least of the three, else 0; Count is the number of
+// flags set (1 to 3). A flagged slot is a minimal slot.
+struct TMinTies {
+  std::int32_t Flags[3];
+  std::int32_t Count;
+};
+TMinTies MinTies(std::int32_t x0, std::int32_t x1, std::int32_t x2);
+
+// The least of the three values, where a value of 0 or less counts as 4: the score of an
+// LNLN trial.
+std::int32_t MinPositive(std::int32_t x0, std::int32_t x1, std::int32_t x2);
+
+// The step sizes of a run of triangle_count triangles: VertexStep is the initial length of a
+// strip's Vertices and the step of its growth test, StripStep the entries Strips grows by.
+std::int32_t VertexStep(std::int32_t triangle_count);
+std::int32_t StripStep(std::int32_t triangle_count);
+
+class TEngine {
+ public:
+  // The shape of the five selection methods: the current triangle in, an edge slot or -1 out.
+  using TSelectNext = std::int32_t (TEngine::*)(std::int32_t a);
+  static const TSelectNext kMethods[kMethodCount];  // RN, LNRN, LS, LNLN, LNLS
+
+  TEngine() = default;
+  ~TEngine() { ReleaseTables(); }
+  // Bucket nodes point at BucketHeads inside the object, so it stays where it was made.
+  TEngine(const TEngine&) = delete;
+  TEngine& operator=(const TEngine&) = delete;
+
+  // --- The run (builder.cpp) ---
+
+  // Covers mesh (not null; the caller keeps it) with strips by method 0 to 4 and writes its
+  // StripCount and Strips, which the caller hands over empty. Throws std::range_error, before
+  // anything changes, for a method outside 0 to 4, a negative VertexCount or TriangleCount, a
+  // TriangleCount above kMaxTriangleCount or above the triangles that Triangles holds, or a
+  // vertex index outside 0 to VertexCount - 1. Throws std::bad_alloc when the shared heap
+  // fails; the mesh then holds the strips built so far, the open one counted.
+  void MakeStrips(TTriStrips* mesh, std::int32_t method);
+
+  // Builds the strips of CurrentMesh with method 0 to 4; Adjacency must be built. Releases
+  // Links at its end; Adjacency and BucketNodes stay for the next run.
+  void BuildStrips(std::int32_t method);
+
+  // Appends v, which triangle t adds, to strip i of CurrentMesh, with a swap vertex first
+  // when the strip's last two vertices and v do not form t. Grows Vertices to Count +
+  // TriangleCount whenever an entry is written at a multiple of step. The strip holds at
+  // least two vertices, and at least three unless those two and v form t.
+  void AddStripVertex(std::int32_t t, std::int32_t i, std::int32_t v, std::int32_t step);
+
+  // Releases BucketNodes, Links, Adjacency and Incidence, those that are allocated.
+  void ReleaseTables();
+
+  // Every later run seeds the colour generator from seed instead of the clock.
+  void SeedRandom(std::uint64_t seed) { fixed_seed_ = seed; }
+
+  // --- Adjacency (adjacency.cpp) ---
+
+  // Sizes and fills Adjacency from CurrentMesh, whose vertex indices lie in 0 to
+  // VertexCount - 1; Incidence is made and released inside.
+  void BuildAdjacency();
+
+  // Sizes Incidence to VertexCount and lists at every vertex the triangles of CurrentMesh
+  // that name it, in increasing order; BuildAdjacency's first step.
+  void FillIncidence();
+
+  // The lowest-numbered triangle other than t that names both vertices a and b, or -1.
+  // Needs Incidence to be filled.
+  std::int32_t FindSharedEdge(std::int32_t t, std::int32_t a, std::int32_t b) const;
+
+  // Sizes Links to TriangleCount + 1 and fills it from Adjacency, a missing neighbour named
+  // by the Sentinel (index TriangleCount), whose own entry names itself with UsedMark.
+  void InitLinks();
+
+  // True when every vertex entry of triangle t is one of x, y and z.
+  bool SameTriangle(std::int32_t t, std::int32_t x, std::int32_t y, std::int32_t z) const;
+
+  // True when x, y and z are exactly the vertices of triangle t: SameTriangle, and each of
+  // them an entry of t. The two differ only for a triangle that repeats a vertex.
+  bool FormsTriangle(std::int32_t t, std::int32_t x, std::int32_t y, std::int32_t z) const;
+
+  // The first vertex of the triangle across slot k of t that is neither a nor b (the ends of
+  // that slot), or -1 when there is no such triangle or vertex. Reads Adjacency.
+  std::int32_t OppositeVertex(std::int32_t t, std::int32_t k, std::int32_t a,
+                              std::int32_t b) const;
+
+  // --- Buckets (buckets.cpp) ---
+
+  // Empties the five buckets; the nodes are not touched.
+  void ResetBuckets();
+
+  // Takes node t out of its bucket, if any, and puts it first in bucket b; a b outside 0 to
+  // 4 leaves everything as it was.
+  void MoveToBucket(std::int32_t t, std::int32_t b);
+
+  // The first triangle of the lowest-numbered non-empty bucket among 0 to 3, or -1.
+  std::int32_t FindStripStart() const;
+
+  // The builder's set-up of the buckets: sizes BucketNodes to TriangleCount and puts every
+  // triangle t in bucket Adjacency[t].FreeCount, each bucket in increasing triangle order.
+  void FillBuckets();
+
+  // --- Selection methods (methods.cpp) ---
+  // Each reads the Links entry of the current triangle a and the FreeCount of its neighbours;
+  // LS and LNLS also read the open strip (index StripCount - 1). Whenever a has a free
+  // neighbour the result names one. Links is as it was on return.
+
+  std::int32_t RN(std::int32_t a);    // the lowest free slot, or -1
+  std::int32_t LNRN(std::int32_t a);  // the lowest minimal slot
+  std::int32_t LS(std::int32_t a);    // the lowest free slot that needs no swap, else the lowest
+  std::int32_t LNLN(std::int32_t a);  // the minimal slot with the best one-step look-ahead
+  std::int32_t LNLS(std::int32_t a);  // the lowest minimal slot that needs no swap
+
+  bool IsFree(std::int32_t t) const { return Links[t].FreeCount < kFreeLimit; }
+
+  // --- The working tables ---
+
+  TTriStrips* CurrentMesh = nullptr;  // the mesh of the run
+  AIncidenceItem Incidence = nullptr;  // VertexCount entries, inside BuildAdjacency only
+  ANeighbor Adjacency = nullptr;      // TriangleCount entries; -1 where there is no neighbour
+  ANeighbor Links = nullptr;          // TriangleCount + 1 entries, the builder's working copy
+  std::int32_t Sentinel = 0;          // index of Links' last entry: TriangleCount
+  AMyList BucketNodes = nullptr;      // node t stands for triangle t
+  TBucketNode BucketHeads[kBucketCount] = {};
+  std::int32_t RemainingCount = 0;    // triangles not yet placed
+  TSelectNext SelectNext = nullptr;   // the run's method
+  TRandom Random;                     // the strip colours' generator
+
+ private:
+  const TTriangle& Triangle(std::int32_t t) const { return CurrentMesh->Triangles.get()[t]; }
+  TStrip& Strip(std::int32_t i) const { return CurrentMesh->Strips.get()[i]; }
+
+  void AddIncidence(std::int32_t v, std::int32_t j);
+  void GrowStrips(std::int32_t i, std::int32_t step);
+  void BuildStrip(std::int32_t i, std::int32_t vertex_step);
+  void Place(std::int32_t a);
+  bool JoinsStrip(std::int32_t a, std::int32_t m, std::int32_t h, std::int32_t w,
+                  std::int32_t i);
+  bool PassesNoSwap(std::int32_t a, std::int32_t k) const;
+  std::int32_t OpenStripCount() const;
+  std::int32_t TrialScore(std::int32_t h);
+
+  std::optional<std::uint64_t> fixed_seed_;
+};
+
+}  // namespace lintavor

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "engine/Lintavor_main.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace lintavor {
+namespace {
+
+using testing::MakeMesh;
+using testing::SmallGrid;
+using testing::TMeshPtr;
+
+using TRow = std::array<std::int32_t, 4>;  // slots 0, 1, 2, then FreeCount
+
+std::vector<TRow> Rows(const TNeighbor* table, std::int32_t n) {
+  std::vector<TRow> rows;
+  for (std::int32_t t = 0; t < n; ++t) {
+    const TNeighbor& e = table[t];
+    rows.push_back({e.Neighbors[0], e.Neighbors[1], e.Neighbors[2], e.FreeCount});
+  }
+  return rows;
+}
+
+class AdjacencyTest : public ::testing::Test {
+ protected:
+  void Build(TMeshPtr mesh) {
+    mesh_ = std::move(mesh);
+    engine_.CurrentMesh = mesh_.get();
+    engine_.BuildAdjacency();
+  }
+  std::array<std::int32_t, 3> Slots(std::int32_t t) const {
+    const TNeighbor& e = engine_.Adjacency[t];
+    return {e.Neighbors[0], e.Neighbors[1], e.Neighbors[2]};
+  }
+
+  TMeshPtr mesh_;
+  TEngine engine_;
+};
+
+TEST_F(AdjacencyTest, GridOfTheWorkedExample) {
+  Build(MakeMesh(SmallGrid()));
+  const std::vector<TRow> expected = {{-1, 3, 1, 2}, {0, 4, -1, 2}, {-1, -1, 3, 1},
+                                      {2, 6, 0, 3},  {1, 7, 5, 3},  {4, -1, -1, 1},
+                                      {3, -1, 7, 2}, {6, -1, 4, 2}};
+  EXPECT_EQ(Rows(engine_.Adjacency, 8), expected);
+  EXPECT_EQ(Length(engine_.Adjacency), 8);
+  EXPECT_EQ(engine_.Incidence, nullptr);  // released at the end of the build
+  EXPECT_EQ(engine_.OppositeVertex(2, 2, 5, 1), 4);
+
+  engine_.InitLinks();
+  std::vector<TRow> links = expected;
+  for (TRow& row : links) {
+    for (int k = 0; k < 3; ++k) {
+      if (row[k] == -1) row[k] = 8;
+    }
+  }
+  links.push_back({8, 8, 8, UsedMark});
+  EXPECT_EQ(engine_.Sentinel, 8);
+  EXPECT_EQ(Length(engine_.Links), 9);
+  EXPECT_EQ(Rows(engine_.Links, 9), links);
+  EXPECT_EQ(UsedMark, 1073741823);
+}
+
+TEST_F(AdjacencyTest, IncidenceListsTheTrianglesOfEachVertexInOrder) {
+  engine_.CurrentMesh = (mesh_ = MakeMesh(SmallGrid())).get();
+  engine_.FillIncidence();
+  const TIncidenceItem& item = engine_.Incidence[4];
+  EXPECT_EQ(std::vector<std::int32_t>(item.Items, item.Items + item.ItemCount),
+            (std::vector<std::int32_t>{0, 1, 3, 4, 6, 7}));
+  EXPECT_EQ(Length(item.Items), 6);
+  EXPECT_EQ(engine_.Incidence[2].ItemCount, 1);
+  EXPECT_EQ(Length(engine_.Incidence[2].Items), 6);
+  EXPECT_EQ(engine_.FindSharedEdge(2, 5, 1), 3);
+  EXPECT_EQ(engine_.FindSharedEdge(2, 1, 2), -1);
+  EXPECT_EQ(engine_.FindSharedEdge(3, 1, 4), 0);  // either orientation
+}
+
+TEST_F(AdjacencyTest, ItemsGrowByThreeOnceSixAreUsed) {
+  // A fan of n triangles around vertex 0, plus one triangle naming vertex 1 three times.
+  struct Case {
+    std::int32_t fan;
+    std::int32_t capacity;
+  };
+  for (Case c : {Case{6, 6}, Case{7, 9}, Case{9, 9}, Case{10, 12}, Case{13, 15}}) {
+    std::vector<TTriangle> triangles;
+    for (std::int32_t i = 0; i < c.fan; ++i) triangles.push_back({{0, 2 + i, 3 + i}});
+    triangles.push_back({{1, 1, 1}});
+    TEngine engine;
+    TMeshPtr mesh = MakeMesh(c.fan + 3, triangles);
+    engine.CurrentMesh = mesh.get();
+    engine.FillIncidence();
+    EXPECT_EQ(engine.Incidence[0].ItemCount, c.fan);
+    EXPECT_EQ(Length(engine.Incidence[0].Items), c.capacity) << c.fan << " triangles";
+    const TIncidenceItem& repeated = engine.Incidence[1];
+    EXPECT_EQ(std::vector<std::int32_t>(repeated.Items, repeated.Items + repeated.ItemCount),
+              std::vector<std::int32_t>(3, c.fan));
+  }
+}
+
+TEST_F(AdjacencyTest, NeighboursAcrossAnEdgeWhateverTheDirection) {
+  // 0 and 1 traverse edge 1-2 in opposite directions, 2 and 3 edge 4-5 in the same one.
+  Build(MakeMesh(7, {{{0, 1, 2}}, {{2, 1, 3}}, {{4, 5, 6}}, {{4, 5, 3}}}));
+  EXPECT_EQ(Slots(0), (std::array<std::int32_t, 3>{-1, 1, -1}));
+  EXPECT_EQ(Slots(1), (std::array<std::int32_t, 3>{0, -1, -1}));
+  EXPECT_EQ(Slots(2), (std::array<std::int32_t, 3>{3, -1, -1}));
+  EXPECT_EQ(Slots(3), (std::array<std::int32_t, 3>{2, -1, -1}));
+}
+
+TEST_F(AdjacencyTest, ThreeTrianglesOnOneEdgeAreOneSided) {
+  Build(MakeMesh(5, {{{0, 1, 2}}, {{1, 0, 3}}, {{0, 1, 4}}}));
+  EXPECT_EQ(Slots(0)[0], 1);
+  EXPECT_EQ(Slots(1)[0], 0);
+  EXPECT_EQ(Slots(2)[0], 0);  // 2 names 0, which does not count 2
+  EXPECT_EQ(engine_.Adjacency[0].FreeCount, 1);
+}
+
+TEST_F(AdjacencyTest, RepeatedVerticesAndDuplicates) {
+  // 0 = (v, v, w) with v = 0, w = 1; 1 uses v and w; 2 uses v only; 3 = (v, v, v);
+  // 4 and 5 share all three vertices 5, 6, 7.
+  Build(MakeMesh(8, {{{0, 0, 1}}, {{2, 1, 0}}, {{0, 3, 4}}, {{0, 0, 0}}, {{5, 6, 7}},
+                     {{7, 6, 5}}}));
+  EXPECT_EQ(Slots(0), (std::array<std::int32_t, 3>{1, 1, 1}));
+  EXPECT_EQ(engine_.Adjacency[0].FreeCount, 3);  // one neighbour counted in every slot
+  EXPECT_EQ(Slots(3), (std::array<std::int32_t, 3>{0, 0, 0}));
+  EXPECT_EQ(Slots(2), (std::array<std::int32_t, 3>{-1, -1, -1}));
+  EXPECT_EQ(Slots(4), (std::array<std::int32_t, 3>{5, 5, 5}));
+  EXPECT_EQ(Slots(5), (std::array<std::int32_t, 3>{4, 4, 4}));
+}
+
+TEST_F(AdjacencyTest, TwoTriangleDuplicatesDeferToALowerTriangleOnTheirEdge) {
+  Build(MakeMesh(4, {{{0, 1, 3}}, {{0, 1, 2}}, {{0, 1, 2}}}));
+  EXPECT_EQ(Slots(1), (std::array<std::int32_t, 3>{0, 2, 2}));
+  EXPECT_EQ(Slots(2), (std::array<std::int32_t, 3>{0, 1, 1}));
+}
+
+TEST_F(AdjacencyTest, NoTrianglesLeaveOnlyTheSentinel) {
+  Build(MakeMesh(3, {}));
+  EXPECT_EQ(engine_.Adjacency, nullptr);
+  engine_.InitLinks();
+  ASSERT_EQ(Length(engine_.Links), 1);
+  EXPECT_EQ(Rows(engine_.Links, 1), (std::vector<TRow>{{0, 0, 0, UsedMark}}));
+}
+
+TEST_F(AdjacencyTest, SameTriangleAsksWhetherEveryEntryIsGiven) {
+  Build(MakeMesh(8, {{{3, 3, 5}}, {{1, 2, 6}}}));
+  struct Case {
+    std::int32_t t, x, y, z;
+    bool same;
+  };
+  for (Case c : {Case{0, 5, 3, 7, true}, Case{1, 1, 2, 2, false}, Case{1, 6, 1, 2, true},
+                 Case{1, 2, 6, 7, false}}) {
+    EXPECT_EQ(engine_.SameTriangle(c.t, c.x, c.y, c.z), c.same)
+        << c.t << ": " << c.x << " " << c.y << " " << c.z;
+  }
+}
+
+TEST_F(AdjacencyTest, OppositeVertexIsMinusOneWhenNothingLiesOffTheEdge) {
+  // 1 = (p, q, p) across edge p-q of 0; 2 has no neighbour across slot 2.
+  Build(MakeMesh(4, {{{0, 1, 2}}, {{0, 1, 0}}, {{2, 3, 1}}}));
+  EXPECT_EQ(engine_.OppositeVertex(0, 0, 0, 1), -1);
+  EXPECT_EQ(engine_.OppositeVertex(2, 2, 1, 2), 0);
+  ASSERT_EQ(engine_.Adjacency[2].Neighbors[0], -1);
+  EXPECT_EQ(engine_.OppositeVertex(2, 0, 2, 3), -1);
+}
+
+}  // namespace
+}  // namespace lintavor

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/Lintavor_main.h"
+#include "mesh/shared_heap.h"
+#include "tests/engine/engine_fixture.h"
+
+namespace lintavor {
+namespace {
+
+using testing::BucketContents;
+using testing::MakeMesh;
+using testing::SmallGrid;
+using testing::StripVertices;
+using testing::TMeshPtr;
+using TList = std::vector<std::int32_t>;
+
+std::vector<TList> AllStrips(const TTriStrips& mesh) {
+  std::vector<TList> strips;
+  for (std::int32_t i = 0; i < mesh.StripCount; ++i) strips.push_back(StripVertices(mesh, i));
+  return strips;
+}
+
+// n triangles that share no edge: triangle t is (3t, 3t + 1, 3t + 2).
+TMeshPtr Separate(std::int32_t n) {
+  std::vector<TTriangle> triangles;
+  for (std::int32_t t = 0; t < n; ++t) triangles.push_back({{3 * t, 3 * t + 1, 3 * t + 2}});
+  return MakeMesh(3 * n, triangles);
+}
+
+TEST(Builder, RnWalkthroughOnTheGrid) {
+  TMeshPtr mesh = MakeMesh(SmallGrid());
+  TEngine engine;
+  engine.SeedRandom(1);
+  engine.MakeStrips(mesh.get(), kRN);
+  EXPECT_EQ(AllStrips(*mesh), (std::vector<TList>{{2, 5, 1, 5, 4, 8, 4, 7, 4, 3, 4, 0, 1},
+                                                  {7, 6, 3}}));
+  EXPECT_EQ(mesh->StripCount, 2);
+  EXPECT_EQ(Length(mesh->Strips.get()), 100);
+  EXPECT_EQ(engine.Random.Draws(), 300u);
+  for (std::int32_t i = 0; i < 2; ++i) {
+    const TStrip& strip = mesh->Strips.get()[i];
+    EXPECT_EQ(Length(strip.Vertices.get()), strip.Count);  // cut to size
+  }
+  // Links is released; Adjacency and the nodes, all in bucket 4, stay for the next run.
+  EXPECT_EQ(engine.Links, nullptr);
+  EXPECT_EQ(Length(engine.Adjacency), 8);
+  EXPECT_EQ(BucketContents(engine, 4).size(), 8u);
+  EXPECT_EQ(engine.RemainingCount, 0);
+}
+
+TEST(Builder, StepSizes) {
+  struct Case {
+    std::int32_t triangles, vertex_step, strip_step;
+  };
+  for (Case c : {Case{0, 100, 100}, Case{150, 100, 100}, Case{20000, 200, 100},
+                 Case{1000000, 10000, 200}, Case{499999, 4999, 100}, Case{500000, 5000, 100},
+                 Case{kMaxTriangleCount, 3579139, 71582}}) {
+    EXPECT_EQ(VertexStep(c.triangles), c.vertex_step) << c.triangles;
+    EXPECT_EQ(StripStep(c.triangles), c.strip_step) << c.triangles;
+  }
+}
+
+// AddStripVertex on a 150-triangle mesh (VertexStep 100), strip 0 prepared by hand.
+// Triangle 0 of Grid(75, 1) is (0, 1, 77).
+TEST(Builder, StripVerticesGrowByTheTriangleCount) {
+  struct Case {
+    const char* name;
+    std::int32_t count;       // entries before the append; the last three are x, y, z
+    TList tail;               // x, y, z
+    TList expected_tail;      // the last entries afterwards
+    std::int32_t expected_length;
+  };
+  for (Case c : {Case{"plain at 100", 100, {9, 0, 1}, {9, 0, 1, 77}, 250},
+                 Case{"plain at 50", 50, {9, 0, 1}, {9, 0, 1, 77}, 100},
+                 Case{"swap at 99", 99, {0, 9, 1}, {0, 9, 0, 1, 77}, 250},
+                 Case{"swap at 100", 100, {0, 9, 1}, {0, 9, 0, 1, 77}, 250},
+                 Case{"swap at 98", 98, {0, 9, 1}, {0, 9, 0, 1, 77}, 100}}) {
+    SCOPED_TRACE(c.name);
+    TMeshPtr mesh = MakeMesh(meshgen::Grid(75, 1));
+    ASSERT_EQ(mesh->TriangleCount, 150);
+    TEngine engine;
+    engine.CurrentMesh = mesh.get();
+    mesh->StripCount = 1;
+    SetLength(mesh->Strips, 100);
+    TStrip& strip = mesh->Strips.get()[0];
+    SetLength(strip.Vertices, 100);
+    std::copy(c.tail.begin(), c.tail.end(), strip.Vertices.get() + c.count - 3);
+    strip.Count = c.count;
+
+    engine.AddStripVertex(0, 0, 77, VertexStep(150));
+    const TList all = StripVertices(*mesh, 0);
+    EXPECT_EQ(Length(strip.Vertices.get()), c.expected_length);
+    ASSERT_EQ(static_cast<std::int32_t>(all.size()),
+              c.count + static_cast<std::int32_t>(c.expected_tail.size()) - 3);
+    EXPECT_EQ(TList(all.end() - static_cast<std::ptrdiff_t>(c.expected_tail.size()), all.end()),
+              c.expected_tail);
+  }
+}
+
+TEST(Builder, ALongStripIsCutToItsCount) {
+  // One row of 75 quads: RN runs one strip through all 150 triangles.
+  TMeshPtr mesh = MakeMesh(meshgen::Grid(75, 1));
+  TEngine engine;
+  engine.MakeStrips(mesh.get(), kRN);
+  ASSERT_EQ(mesh->StripCount, 1);
+  const TStrip& strip = mesh->Strips.get()[0];
+  EXPECT_GT(strip.Count, 150);
+  EXPECT_EQ(Length(strip.Vertices.get()), strip.Count);
+}
+
+TEST(Builder, StripsGrowInStepsAndKeepTheirColouredTail) {
+  TMeshPtr mesh = Separate(101);
+  TEngine engine;
+  engine.MakeStrips(mesh.get(), kRN);
+  ASSERT_EQ(mesh->StripCount, 101);
+  ASSERT_EQ(Length(mesh->Strips.get()), 200);
+  for (std::int32_t i = 0; i < 101; ++i) {
+    EXPECT_EQ(StripVertices(*mesh, i), (TList{3 * i + 1, 3 * i + 2, 3 * i}));
+  }
+  for (std::int32_t i = 101; i < 200; ++i) {
+    const TStrip& entry = mesh->Strips.get()[i];
+    EXPECT_EQ(entry.Count, 0);
+    EXPECT_EQ(entry.Vertices.get(), nullptr);
+    EXPECT_GE(entry.Color[0].get(), 0.5f);
+  }
+  EXPECT_EQ(engine.Random.Draws(), 600u);
+}
+
+TEST(Builder, ColoursFollowTheDrawsInEntryOrder) {
+  TMeshPtr mesh = Separate(101);
+  TEngine engine;
+  engine.SeedRandom(42);
+  engine.MakeStrips(mesh.get(), kLNLN);
+  TRandom expected;
+  expected.Seed(42);
+  const TStrip* strips = mesh->Strips;
+  for (std::int32_t e = 0; e < Length(strips); ++e) {
+    for (int c = 0; c < 3; ++c) {
+      const float colour = strips[e].Color[c];
+      EXPECT_EQ(colour, static_cast<float>(expected.Next() / 3 + 0.5)) << e << "." << c;
+      EXPECT_GE(colour, 0.5f);
+      EXPECT_LT(colour, 5.0 / 6.0);
+    }
+    EXPECT_EQ(strips[e].Color[3].get(), 0.0f);
+  }
+}
+
+TEST(Builder, RunsSeedFromTheClockUnlessSeeded) {
+  const auto first_colour = [](TEngine& engine) {
+    TMeshPtr mesh = MakeMesh(SmallGrid());
+    engine.MakeStrips(mesh.get(), kRN);
+    return mesh->Strips.get()[0].Color[0].get();
+  };
+  TEngine clocked;
+  const float a = first_colour(clocked);
+  const float b = first_colour(clocked);
+  EXPECT_NE(a, b);
+  TEngine seeded;
+  seeded.SeedRandom(7);
+  const float c = first_colour(seeded);
+  EXPECT_EQ(first_colour(seeded), c);
+}
+
+TEST(Builder, NoTrianglesNoStripsNoDraws) {
+  TEngine engine;
+  TMeshPtr before = MakeMesh(SmallGrid());
+  engine.MakeStrips(before.get(), kRN);
+  TMeshPtr mesh = MakeMesh(4, {});
+  engine.MakeStrips(mesh.get(), kLNLN);
+  EXPECT_EQ(mesh->StripCount, 0);
+  EXPECT_EQ(mesh->Strips.get(), nullptr);
+  EXPECT_EQ(engine.Random.Draws(), 0u);
+  EXPECT_EQ(engine.Adjacency, nullptr);
+}
+
+TEST(Builder, SmallMeshes) {
+  struct Case {
+    const char* name;
+    std::int32_t vertex_count;
+    std::vector<TTriangle> triangles;
+    std::int32_t method;
+    std::vector<TList> strips;
+  };
+  const std::vector<TTriangle> two = {{{0, 1, 2}}, {{2, 1, 3}}};
+  const std::vector<Case> cases = {
+      {"one triangle RN", 3, {{{0, 1, 2}}}, kRN, {{1, 2, 0}}},
+      {"one triangle LNRN", 3, {{{0, 1, 2}}}, kLNRN, {{2, 0, 1}}},
+      {"two RN", 4, two, kRN, {{0, 1, 2, 3}}},
+      {"two LNRN", 4, two, kLNRN, {{0, 1, 2, 3}}},
+      {"two LS", 4, two, kLS, {{0, 1, 2, 3}}},
+      {"two LNLN", 4, two, kLNLN, {{0, 1, 2, 3}}},
+      {"two LNLS", 4, two, kLNLS, {{0, 1, 2, 3}}},
+      // The neighbour across 0-1 holds only the edge's ends: no vertex to add, so the
+      // strip ends there and the neighbour gets a strip of its own.
+      {"flat neighbour", 3, {{{0, 1, 2}}, {{0, 1, 0}}}, kRN, {{2, 0, 1}, {1, 0, 0}}},
+      // From (4, 4, 1) the strip 1, 4, 4 takes (5, 5, 4) as 1, 4, 4, 5; appending 3 for
+      // (5, 5, 3) would add the triangle 4, 5, 3, which the mesh lacks, so the strip ends.
+      {"repeated vertices", 6, {{{4, 4, 1}}, {{5, 5, 4}}, {{5, 5, 3}}}, kRN,
+       {{1, 4, 4, 5}, {5, 3, 5}}},
+      // Four triangles on edge 1-2. LNLN starts T0 by slot 1 (3, 1, 2), then, with T0
+      // placed, picks slot 0 for (3, 2, 1): the start is turned to 2, 3, 1 so that the
+      // appended 2 forms it, instead of a swap that would lose it.
+      {"LNLN turns the start", 4, {{{3, 1, 2}}, {{0, 1, 2}}, {{2, 0, 1}}, {{3, 2, 1}}}, kLNLN,
+       {{2, 3, 1, 2}, {2, 0, 1, 2}}},
+  };
+  for (const Case& c : cases) {
+    TMeshPtr mesh = MakeMesh(c.vertex_count, c.triangles);
+    TEngine engine;
+    engine.MakeStrips(mesh.get(), c.method);
+    EXPECT_EQ(AllStrips(*mesh), c.strips) << c.name;
+    EXPECT_EQ(Length(mesh->Strips.get()), 100) << c.name;
+  }
+}
+
+TEST(Builder, UnfitRunsAreRefusedBeforeAnythingChanges) {
+  struct Case {
+    const char* name;
+    std::int32_t method, vertex_count, triangle_count;
+    std::vector<TTriangle> triangles;
+    const char* message;
+  };
+  const std::vector<TTriangle> one = {{{0, 1, 2}}};
+  const std::vector<Case> cases = {
+      {"method -1", -1, 3, 1, one, "stripification method out of range"},
+      {"method 5", 5, 3, 1, one, "stripification method out of range"},
+      {"negative VertexCount", kRN, -1, 0, {}, "negative vertex or triangle count"},
+      {"negative TriangleCount", kRN, 3, -1, one, "negative vertex or triangle count"},
+      {"more triangles than held", kRN, 3, 2, one, "triangle count exceeds the triangles held"},
+      {"triangles missing", kRN, 3, 1, {}, "triangle count exceeds the triangles held"},
+      {"vertex index -1", kRN, 3, 1, {{{0, -1, 2}}}, "vertex index out of range"},
+      {"vertex index = VertexCount", kRN, 3, 1, {{{0, 1, 3}}}, "vertex index out of range"},
+      {"no vertices", kRN, 0, 1, {{{0, 0, 0}}}, "vertex index out of range"},
+      {"largest count accepted", kRN, 3, kMaxTriangleCount, one,
+       "triangle count exceeds the triangles held"},
+      {"count too large", kRN, 3, kMaxTriangleCount + 1, one, "too many triangles"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMeshPtr mesh = MakeMesh(3, c.triangles);
+    mesh->VertexCount = c.vertex_count;
+    mesh->TriangleCount = c.triangle_count;
+    mesh->StripCount = 0;
+    unsigned char record[sizeof(TTriStrips)];
+    std::memcpy(record, mesh.get(), sizeof record);
+    TEngine engine;
+    try {
+      engine.MakeStrips(mesh.get(), c.method);
+      ADD_FAILURE() << "not refused";
+    } catch (const std::range_error& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    EXPECT_EQ(std::memcmp(record, mesh.get(), sizeof record), 0);
+    EXPECT_EQ(mesh->Strips.get(), nullptr);
+    EXPECT_EQ(engine.CurrentMesh, nullptr);
+    EXPECT_EQ(engine.Adjacency, nullptr);
+  }
+}
+
+// Every allocation of a run made to fail in turn: the mesh keeps consistent strips, nothing
+// leaks (the sanitizer build checks), and the same engine then runs as a fresh one would.
+TEST(Builder, AFailedAllocationLeavesTheStripsBuiltSoFar) {
+  const meshgen::TMeshData data = meshgen::Shuffled(meshgen::Grid(16, 12), 3);
+  TMeshPtr reference = MakeMesh(data);
+  TEngine fresh;
+  fresh.SeedRandom(5);
+  fresh.MakeStrips(reference.get(), kLNLN);
+
+  TEngine engine;
+  engine.SeedRandom(5);
+  long k = 1;
+  for (;; ++k) {
+    TMeshPtr mesh = MakeMesh(data);
+    SharedHeapFailAt(k);
+    bool failed = false;
+    try {
+      engine.MakeStrips(mesh.get(), kLNLN);
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+    SharedHeapFailAt(0);
+    const TStrip* strips = mesh->Strips;
+    ASSERT_LE(mesh->StripCount, Length(strips)) << "failure " << k;
+    for (std::int32_t i = 0; i < mesh->StripCount; ++i) {
+      ASSERT_LE(strips[i].Count, Length(strips[i].Vertices.get())) << "failure " << k;
+      for (std::int32_t v : StripVertices(*mesh, i)) {
+        ASSERT_TRUE(v >= 0 && v < mesh->VertexCount) << "failure " << k;
+      }
+    }
+    if (!failed) break;
+    TMeshPtr again = MakeMesh(data);
+    engine.MakeStrips(again.get(), kLNLN);
+    ASSERT_EQ(AllStrips(*again), AllStrips(*reference)) << "after failure " << k;
+  }
+  EXPECT_GT(k, 200);  // every incidence list and strip list was among the failures
+}
+
+}  // namespace
+}  // namespace lintavor
