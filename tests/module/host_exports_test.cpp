@@ -1,0 +1,37 @@
+// The library's dynamic symbol table holds the eight exports and nothing else of ours.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::set<std::string> DefinedDynamicSymbols() {
+  const std::string command =
+      std::string(LINTAVOR_NM) + " -D --defined-only --format=posix " + LINTAVOR_LIBRARY_PATH;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  EXPECT_NE(pipe, nullptr) << command;
+  std::set<std::string> names;
+  if (pipe == nullptr) return names;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    std::istringstream fields(line);
+    std::string name;
+    fields >> name;
+    names.insert(name);
+  }
+  EXPECT_EQ(pclose(pipe), 0) << command;
+  return names;
+}
+
+TEST(HostExports, AreExactlyTheEightFunctions) {
+  const std::set<std::string> want = {
+      "Get_Modules",         "Free_DLL_Descr",           "Lintavor_MAIN_MODULE_FUNC",
+      "Lintavor_SETUP_FUNC", "Lintavor_FREE_DATA",       "Lintavor_FREE_SETUP_DATA",
+      "Lintavor_FREE_STATE", "Lintavor_HELP_FUNC"};
+  EXPECT_EQ(DefinedDynamicSymbols(), want);
+}
+
+}  // namespace

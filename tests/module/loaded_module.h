@@ -1,0 +1,43 @@
+// liblintavor as a host sees it: loaded with dlopen, the two fixed exports resolved by
+// name and the other six by the module's Prefix from its descriptor plus their endings.
+#pragma once
+
+#include <string>
+
+#include "module/Orvu_Include.h"
+
+namespace lintavor::testing {
+
+class TLoadedModule {
+ public:
+  // Loads the built library (fails the test when it cannot); unloads it on destruction.
+  TLoadedModule();
+  ~TLoadedModule();
+  TLoadedModule(const TLoadedModule&) = delete;
+  TLoadedModule& operator=(const TLoadedModule&) = delete;
+
+  GetModulesFn Get_Modules = nullptr;
+  FreeDllDescrFn Free_DLL_Descr = nullptr;
+  MainModuleFn Main = nullptr;
+  SetupFn Setup = nullptr;
+  FreeDataFn FreeData = nullptr;
+  FreeSetupDataFn FreeSetupData = nullptr;
+  FreeStateFn FreeState = nullptr;
+  HelpFn Help = nullptr;
+
+  // Releases a descriptor list the way the host does: Free_DLL_Descr, then each input
+  // list's Types and the TDLLDescr record, which the module leaves to the host.
+  void ReleaseDescriptor(TDLLDescr* list) const;
+
+  // Releases an output list and its item, which belong to the host.
+  static void ReleaseOutput(TDataList* list);
+
+ private:
+  void* Symbol(const std::string& name) const;
+  void* handle_ = nullptr;
+};
+
+// One loaded instance per test process, loaded on first use.
+TLoadedModule& Module();
+
+}  // namespace lintavor::testing
