@@ -20,7 +20,9 @@ Key KeyOf(const TTriangle& t) {
 }
 
 std::string Text(const TTriangle& t) {
-  return "(" + std::to_string(t[0]) + " " + std::to_string(t[1]) + " " + std::to_string(t[2]) + ")";
+  std::string text = "(";
+  text += std::to_string(t[0]) + " " + std::to_string(t[1]) + " " + std::to_string(t[2]);
+  return text += ")";
 }
 
 struct Entry {

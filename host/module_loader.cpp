@@ -116,11 +116,6 @@ LoadedModule LoadModule(const std::string& path) {
   }
 }
 
-void UnloadModule(LoadedModule& module) {
-  if (module.library != nullptr) CloseLibrary(module.library);
-  module.library = nullptr;
-}
-
 std::string DefaultModulePath() { return ExecutableFolder() + "/liblintavor.so"; }
 
 }  // namespace orvu

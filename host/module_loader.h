@@ -23,11 +23,10 @@ struct LoadedModule {
 };
 
 // Throws Error naming the library when it is missing, has no Get_Modules, describes
-// anything but one such module, or lacks one of the six exports.
+// anything but one such module, or lacks one of the six exports. Like the host, orvu keeps
+// a loaded module for the rest of the process: the library is finalised at exit, after the
+// toolkits it links have let go of their own globals.
 LoadedModule LoadModule(const std::string& path);
-
-// Unloads the library; the module must hold nothing of the host's by then.
-void UnloadModule(LoadedModule& module);
 
 // The module library that orvu loads by default: liblintavor.so beside the executable.
 std::string DefaultModulePath();

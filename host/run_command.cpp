@@ -102,11 +102,7 @@ void WriteResults(const RunOptions& o, const Result& result, RunReport& report) 
 
 int Run(const RunOptions& o) {
   if (o.no_gui) HideDisplay();
-  LoadedModule module = LoadModule(o.module.empty() ? DefaultModulePath() : o.module);
-  struct Unload {
-    LoadedModule& m;
-    ~Unload() { UnloadModule(m); }
-  } unload{module};
+  const LoadedModule module = LoadModule(o.module.empty() ? DefaultModulePath() : o.module);
   const RunSettings settings = ChooseSettings(o, module.name);
 
   const auto read_start = Clock::now();

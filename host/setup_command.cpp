@@ -8,19 +8,13 @@
 namespace orvu {
 namespace {
 
-struct ModuleSession {
-  LoadedModule module;
-  explicit ModuleSession(const ModuleOptions& o) {
-    if (o.no_gui) {
-      ::unsetenv("DISPLAY");
-      ::unsetenv("WAYLAND_DISPLAY");
-    }
-    module = LoadModule(o.module.empty() ? DefaultModulePath() : o.module);
+LoadedModule Load(const ModuleOptions& o) {
+  if (o.no_gui) {
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
   }
-  ~ModuleSession() { UnloadModule(module); }
-  ModuleSession(const ModuleSession&) = delete;
-  ModuleSession& operator=(const ModuleSession&) = delete;
-};
+  return LoadModule(o.module.empty() ? DefaultModulePath() : o.module);
+}
 
 }  // namespace
 
@@ -31,10 +25,10 @@ int SetupCommand(const std::vector<std::string>& args) {
     std::fputs(kSetupHelp, stdout);
     return kExitOk;
   }
-  ModuleSession session(o);
-  const std::string& name = session.module.name;
+  const LoadedModule module = Load(o);
+  const std::string& name = module.name;
   const std::optional<SetupRecord> kept = LoadKeptSetup(name);
-  const std::optional<SetupRecord> chosen = RunSetupDialog(session.module, kept);
+  const std::optional<SetupRecord> chosen = RunSetupDialog(module, kept);
   if (!chosen) {
     std::printf("setup cancelled: the kept settings stay as they were\n");
     return kExitOk;
@@ -52,8 +46,7 @@ int AboutCommand(const std::vector<std::string>& args) {
     std::fputs(kAboutHelp, stdout);
     return kExitOk;
   }
-  ModuleSession session(o);
-  const char* text = session.module.help();
+  const char* text = Load(o).help();
   std::string about = text != nullptr ? text : "";
   // The module's lines end in CR LF; a terminal wants LF.
   for (std::size_t at = about.find("\r\n"); at != std::string::npos; at = about.find("\r\n", at)) about.erase(at, 1);

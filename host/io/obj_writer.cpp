@@ -11,7 +11,7 @@ void Append(std::string& out, double v) {
   char text[32];
   const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
   out += ' ';
-  out.append(text, end);
+  out.append(text, static_cast<std::size_t>(end - text));
 }
 
 void AppendCorner(std::string& out, std::int32_t index, bool normals) {

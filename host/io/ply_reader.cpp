@@ -165,6 +165,12 @@ void CheckCountsAgainstSize(const Header& h, std::size_t file_size, const std::s
   }
 }
 
+std::string Quoted(std::string_view token) {
+  std::string text = "\"";
+  text += token;
+  return text += "\"";
+}
+
 // Values of an ASCII body, one token each.
 class AsciiSource {
  public:
@@ -177,12 +183,12 @@ class AsciiSource {
       std::int64_t v;
       const auto [lo, hi] = RangeOf(t);
       if (!ParseInteger(token, v) || v < lo || v > hi) {
-        c_.Fail("\"" + std::string(token) + "\" is not a value of the property's type");
+        c_.Fail(Quoted(token) + " is not a value of the property's type");
       }
       return static_cast<double>(v);
     }
     double v;
-    if (!ParseNumber(token, v)) c_.Fail("\"" + std::string(token) + "\" is not a number");
+    if (!ParseNumber(token, v)) c_.Fail(Quoted(token) + " is not a number");
     return v;
   }
   [[noreturn]] void Fail(const std::string& what) { c_.Fail(what); }

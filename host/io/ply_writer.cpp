@@ -28,7 +28,7 @@ class Out {
     first_ = false;
     char text[32];
     const auto [end, ec] = std::to_chars(text, text + sizeof text, v);
-    bytes_.append(text, end);
+    bytes_.append(text, static_cast<std::size_t>(end - text));
   }
   void EndElement() {
     if (ascii_) bytes_ += '\n';

@@ -28,7 +28,11 @@ class OffscreenContext {
     }
     OSMesaPixelStore(OSMESA_Y_UP, 0);  // rows from the top, as PNG stores them
   }
-  ~OffscreenContext() { OSMesaDestroyContext(context_); }
+  ~OffscreenContext() {
+    // Unbinding first lets OSMesa release the buffer it made for the context.
+    OSMesaMakeCurrent(nullptr, nullptr, 0, 0, 0);
+    OSMesaDestroyContext(context_);
+  }
   OffscreenContext(const OffscreenContext&) = delete;
   OffscreenContext& operator=(const OffscreenContext&) = delete;
   const std::vector<GLubyte>& pixels() const { return pixels_; }

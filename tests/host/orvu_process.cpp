@@ -49,9 +49,12 @@ Outcome RunOrvu(const std::vector<std::string>& args, const std::string& config,
   for (std::string& a : argv_s) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::vector<std::string> env_s{"XDG_CONFIG_HOME=" + config, "HOME=" + config, "PATH=/usr/bin:/bin"};
-  for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+  for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
     if (const char* v = std::getenv(keep)) env_s.push_back(std::string(keep) + "=" + v);
   }
+  const char* lsan = std::getenv("LSAN_OPTIONS");
+  env_s.push_back(std::string("LSAN_OPTIONS=") + (lsan != nullptr ? std::string(lsan) + ":" : "") +
+                  "suppressions=" ORVU_LSAN_SUPPRESSIONS);
   std::vector<char*> env;
   for (std::string& e : env_s) env.push_back(e.data());
   env.push_back(nullptr);
