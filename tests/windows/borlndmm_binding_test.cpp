@@ -45,10 +45,10 @@ TEST(BorlndmmBinding, AllocateResizeReleaseGoThroughTheManager) {
 }
 
 TEST(BorlndmmBinding, AnExhaustedManagerIsTheOutOfMemoryError) {
-  StandinFailNext();
+  StandinFailAt(1);
   EXPECT_THROW(SharedAlloc(8), std::bad_alloc);
   void* block = SharedAlloc(8);
-  StandinFailNext();
+  StandinFailAt(1);
   EXPECT_THROW(SharedResize(block, 64), std::bad_alloc);
   EXPECT_TRUE(StandinOwns(block));
   EXPECT_THROW(SharedAlloc(0x80000000u), std::bad_alloc);

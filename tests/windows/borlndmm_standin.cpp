@@ -21,7 +21,8 @@ extern "C" __declspec(dllexport) void* LINTAVOR_REGISTER StandinReallocMem(void*
 namespace {
 
 long calls[3];
-bool fail_next = false;
+long fail_at = 0;
+long live = 0;
 
 // A heap of its own, so that a block released to the wrong heap shows up.
 HANDLE Heap() {
@@ -29,25 +30,24 @@ HANDLE Heap() {
   return heap;
 }
 
-bool Failing() {
-  const bool fail = fail_next;
-  fail_next = false;
-  return fail;
-}
+bool Failing() { return fail_at > 0 && --fail_at == 0; }
 
 }  // namespace
 
 void* StandinGetMem(std::int32_t size) {
   ++calls[kGetMem];
   if (Failing() || size < 0) return nullptr;
-  return HeapAlloc(Heap(), 0, static_cast<SIZE_T>(size));
+  void* block = HeapAlloc(Heap(), 0, static_cast<SIZE_T>(size));
+  if (block != nullptr) ++live;
+  return block;
 }
 
 // 0 when the block was released, as the manager answers; non-zero for a foreign block.
 std::int32_t StandinFreeMem(void* block) {
   ++calls[kFreeMem];
-  if (!StandinOwns(block)) return 1;
-  return HeapFree(Heap(), 0, block) ? 0 : 1;
+  if (!StandinOwns(block) || !HeapFree(Heap(), 0, block)) return 1;
+  --live;
+  return 0;
 }
 
 void* StandinReallocMem(void* block, std::int32_t size) {
@@ -62,4 +62,6 @@ int StandinOwns(const void* block) {
   return block != nullptr && HeapValidate(Heap(), 0, block) ? 1 : 0;
 }
 
-void StandinFailNext() { fail_next = true; }
+void StandinFailAt(long k) { fail_at = k < 0 ? 0 : k; }
+
+long StandinLiveBlocks() { return live; }

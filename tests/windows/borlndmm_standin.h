@@ -17,5 +17,9 @@ LINTAVOR_STANDIN_API long StandinCalls(StandinRoutine routine);
 // Non-zero when block was allocated by the stand-in and not yet freed.
 LINTAVOR_STANDIN_API int StandinOwns(const void* block);
 
-// The next GetMem or ReallocMem fails as an exhausted manager does: it returns null.
-LINTAVOR_STANDIN_API void StandinFailNext();
+// The k-th GetMem or ReallocMem from now (k >= 1) fails as an exhausted manager does: it
+// returns null. k = 0 turns the failure off.
+LINTAVOR_STANDIN_API void StandinFailAt(long k);
+
+// Blocks handed out and not yet freed.
+LINTAVOR_STANDIN_API long StandinLiveBlocks();

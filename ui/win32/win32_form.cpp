@@ -450,6 +450,8 @@ void TWin32Form::OnCommand(WPARAM wp, LPARAM /*lp*/) {
   if (c == nullptr) return;
   if (c->Def->Kind == TComponentKind::Button && c->Def->ModalResult != 0) {
     modal_result_ = c->Def->ModalResult;
+    // A click sent (not posted) to the button leaves the loop waiting for a message.
+    PostMessageA(form_, WM_NULL, 0, 0);
   } else if (c->Def->OnClick != nullptr && on_click_) {
     // Windows called us: nothing may be thrown back through it. A handler that fails has
     // nothing to report; the form stays as it was.

@@ -1,0 +1,73 @@
+// The loaded module of the host tests, on Windows: lintavor.dll loaded with LoadLibraryA
+// and its exports resolved with GetProcAddress, as the host does.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "mesh/shared_heap.h"
+#include "tests/module/loaded_module.h"
+
+namespace lintavor::testing {
+
+TLoadedModule::TLoadedModule() {
+  HMODULE dll = LoadLibraryA(LINTAVOR_DLL_PATH);
+  handle_ = dll;
+  if (dll == nullptr) {
+    ADD_FAILURE() << "cannot load " << LINTAVOR_DLL_PATH << ": error " << GetLastError();
+    return;
+  }
+  Get_Modules = reinterpret_cast<GetModulesFn>(Symbol("Get_Modules"));
+  Free_DLL_Descr = reinterpret_cast<FreeDllDescrFn>(Symbol("Free_DLL_Descr"));
+  if (Get_Modules == nullptr || Free_DLL_Descr == nullptr) return;
+
+  TDLLDescr* list = Get_Modules();
+  if (list == nullptr) {
+    ADD_FAILURE() << "Get_Modules gave no list";
+    return;
+  }
+  const std::string prefix = list->Modules.get()[0].Prefix.get();
+  ReleaseDescriptor(list);
+  Main = reinterpret_cast<MainModuleFn>(Symbol(prefix + kMainModuleEnding));
+  Setup = reinterpret_cast<SetupFn>(Symbol(prefix + kSetupEnding));
+  FreeData = reinterpret_cast<FreeDataFn>(Symbol(prefix + kFreeDataEnding));
+  FreeSetupData = reinterpret_cast<FreeSetupDataFn>(Symbol(prefix + kFreeSetupDataEnding));
+  FreeState = reinterpret_cast<FreeStateFn>(Symbol(prefix + kFreeStateEnding));
+  Help = reinterpret_cast<HelpFn>(Symbol(prefix + kHelpEnding));
+}
+
+TLoadedModule::~TLoadedModule() {
+  if (handle_ != nullptr) FreeLibrary(static_cast<HMODULE>(handle_));
+}
+
+void* TLoadedModule::Symbol(const std::string& name) const {
+  void* symbol = reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name.c_str()));
+  if (symbol == nullptr) ADD_FAILURE() << "no export " << name;
+  return symbol;
+}
+
+void TLoadedModule::ReleaseDescriptor(TDLLDescr* list) const {
+  if (list == nullptr) return;
+  const TModuleDescr* modules = list->Modules;
+  const std::int32_t count = list->Count;
+  // Free_DLL_Descr releases the Inputs records, so their Types are taken beforehand.
+  std::vector<void*> input_types;
+  for (std::int32_t i = 0; i < count; ++i) {
+    input_types.push_back(modules[i].Inputs.get()->Types.get());
+  }
+  EXPECT_EQ(Free_DLL_Descr(list), 0);
+  for (void* types : input_types) SharedRelease(types);
+  SharedRelease(list);
+}
+
+void TLoadedModule::ReleaseOutput(TDataList* list) {
+  if (list == nullptr) return;
+  SharedRelease(list->Items.get());
+  SharedRelease(list);
+}
+
+TLoadedModule& Module() {
+  static TLoadedModule module;
+  return module;
+}
+
+}  // namespace lintavor::testing
