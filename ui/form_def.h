@@ -14,38 +14,39 @@ struct TBitmap8;
 enum class TComponentKind : std::uint8_t { Panel, RadioGroup, GroupBox, CheckBox, Button, Image, Label, Memo };
 
 // How a component follows its parent's client area: not at all, filling it, or along its top.
-enum class TAlign : std::uint8_t { None, Client, Top };
+enum TAlign : std::uint8_t { alNone, alClient, alTop };
 
-enum class TBevel : std::uint8_t { None, Raised, Lowered };
+enum TBevel : std::uint8_t { bvNone, bvRaised, bvLowered };
 
 // Named colours; each backend maps them to its own.
-enum class TColorName : std::uint8_t { BtnFace, WindowText, Blue };
+enum TColorName : std::uint8_t { clBtnFace, clWindowText, clBlue };
 
-enum class TCursor : std::uint8_t { Default, HandPoint };
+enum TCursor : std::uint8_t { crDefault, crHandPoint };
 
 // Font style bits.
 enum TFontStyle : std::uint8_t { fsRegular = 0, fsBold = 1, fsUnderline = 2 };
 
-// Single: a fixed frame with a normal caption bar. ToolWindow: a fixed frame with a narrow one.
-enum class TBorderStyle : std::uint8_t { Single, ToolWindow };
+// bsSingle: a fixed frame with a normal caption bar. bsToolWindow: a fixed frame with a
+// narrow one.
+enum TBorderStyle : std::uint8_t { bsSingle, bsToolWindow };
 
-// ScreenCenter: centred on the screen whenever shown. Designed: at the stored left and top.
-enum class TPosition : std::uint8_t { ScreenCenter, Designed };
+// poScreenCenter: centred on the screen whenever shown. poDesigned: at the stored left and top.
+enum TPosition : std::uint8_t { poScreenCenter, poDesigned };
 
 struct TComponentDef {
   TComponentKind Kind;
   const char* Name;
   const char* Parent;  // null: the form itself
   int Left, Top, Width, Height;
-  TAlign Align = TAlign::None;
+  TAlign Align = alNone;
   const char* Caption = "";
   std::uint8_t FontStyle = fsRegular;
-  TColorName FontColor = TColorName::WindowText;
+  TColorName FontColor = clWindowText;
   int TabOrder = 0;
 
   // Panels.
   int BorderWidth = 0;
-  TBevel BevelOuter = TBevel::None;
+  TBevel BevelOuter = bvNone;
   int BevelWidth = 1;
 
   // Radio group.
@@ -64,7 +65,7 @@ struct TComponentDef {
   // Labels and pictures.
   bool AutoSize = false;
   bool Transparent = false;
-  TCursor Cursor = TCursor::Default;
+  TCursor Cursor = crDefault;
   const char* OnClick = nullptr;  // the form's handler for a click, by name
   const TBitmap8* Picture = nullptr;
 };
@@ -78,7 +79,7 @@ struct TFormDef {
   TBorderStyle BorderStyle;
   bool BorderIcons;  // false: no system menu, no minimise, maximise, help or close button
   TPosition Position;
-  int Left, Top;     // the stored position; used only with TPosition::Designed
+  int Left, Top;     // the stored position; used only with poDesigned
   TColorName Color;
   const char* FontName;
   int FontPoints;

@@ -26,23 +26,18 @@ int TScriptedPresenter::ShowSetup(TSetDlg& dialog) {
   TShownSetup shown{SetDlgDefinition().Caption, dialog.rgMethod.ItemIndex(),
                     dialog.cbForce.Checked,     2,
                     0,                          false};
-  // The user changes the controls; the dialog's state changes only when OK reads them back.
-  int item = shown.ItemIndex;
-  bool force = shown.Force;
+  // As with the real window, the controls are read back however it closed; the caller
+  // looks at them only after OK.
   for (const TUserAction& action : NextScript(setupScripts_)) {
     switch (action.Kind) {
-      case TUserAction::TKind::Select: item = action.Value; break;
-      case TUserAction::TKind::Tick: force = true; break;
-      case TUserAction::TKind::Untick: force = false; break;
+      case TUserAction::TKind::Select: dialog.rgMethod.SetItemIndex(action.Value); break;
+      case TUserAction::TKind::Tick: dialog.cbForce.Checked = true; break;
+      case TUserAction::TKind::Untick: dialog.cbForce.Checked = false; break;
       case TUserAction::TKind::ClickLink: break;
       case TUserAction::TKind::Fail: FailToShow("the setup dialog");
       case TUserAction::TKind::Close: shown.Result = action.Value; break;
     }
     if (action.Kind == TUserAction::TKind::Close) break;
-  }
-  if (shown.Result == 1) {
-    dialog.rgMethod.SetItemIndex(item);
-    dialog.cbForce.Checked = force;
   }
   shown.ItemIndexAfter = dialog.rgMethod.ItemIndex();
   shown.ForceAfter = dialog.cbForce.Checked;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,17 @@ TEST(BugForm, EveryLinkClickAsksAgainWithTheMailtoAddress) {
   EXPECT_EQ(form.ShowModal(), 1);
   const std::string expected = std::string("mailto:") + ContactAddress;
   EXPECT_EQ(presenter.Mailtos, (std::vector<std::string>{expected, expected}));
+}
+
+TEST(BugForm, ScriptedFailureThrowsAndErrorBoxesAreRecorded) {
+  TScriptedPresenter presenter;
+  presenter.ScriptBug({testing::Fail()});
+  TBUGform form;
+  EXPECT_THROW(form.ShowModal(), std::runtime_error);
+  CurrentPresenter().ErrorBox("Error", "Memory error");
+  ASSERT_EQ(presenter.Messages.size(), 1u);
+  EXPECT_EQ(presenter.Messages[0].Caption, "Error");
+  EXPECT_EQ(presenter.Messages[0].Text, "Memory error");
 }
 
 TEST(BugForm, ContactAddressIsOnExampleOrg) {

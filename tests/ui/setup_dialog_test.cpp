@@ -61,13 +61,32 @@ TEST(SetupDialog, ScriptedUserSelectsUnticksAndConfirms) {
   EXPECT_TRUE(presenter.Setups.at(0).Force);
 }
 
-TEST(SetupDialog, EndedOtherwiseGivesTwoAndLeavesTheState) {
+TEST(SetupDialog, EndedOtherwiseGivesTwoWithTheControlsAsTheUserLeftThem) {
   TScriptedPresenter presenter;
   presenter.ScriptSetup({testing::Select(0), testing::Untick(), testing::CloseOther()});
   TSetDlg dialog;
   EXPECT_EQ(dialog.ShowModal(), 2);
-  EXPECT_EQ(dialog.rgMethod.ItemIndex(), 3);
-  EXPECT_TRUE(dialog.cbForce.Checked);
+  EXPECT_EQ(dialog.rgMethod.ItemIndex(), 0);
+  EXPECT_FALSE(dialog.cbForce.Checked);
+  EXPECT_EQ(presenter.Setups.at(0).Result, 2);
+}
+
+TEST(SetupDialog, ScriptsAreUsedInOrderOnePerShow) {
+  TScriptedPresenter presenter;
+  presenter.ScriptSetup({testing::Select(4), testing::PressOK()});
+  presenter.ScriptSetup({testing::Tick(), testing::CloseOther()});
+  TSetDlg first;
+  first.cbForce.Checked = false;
+  EXPECT_EQ(first.ShowModal(), 1);
+  TSetDlg second;
+  second.cbForce.Checked = false;
+  EXPECT_EQ(second.ShowModal(), 2);
+  TSetDlg third;
+  EXPECT_EQ(third.ShowModal(), 1);
+  ASSERT_EQ(presenter.Setups.size(), 3u);
+  EXPECT_EQ(presenter.Setups[0].ItemIndexAfter, 4);
+  EXPECT_TRUE(presenter.Setups[1].ForceAfter);
+  EXPECT_EQ(presenter.Setups[2].ItemIndexAfter, 3);
 }
 
 TEST(SetupDialog, FailureToShowThrowsRuntimeError) {

@@ -6,6 +6,9 @@
 
 #include "ui/Lintavor_SetupDlg.h"
 #include "ui/bug.h"
+#include "ui/fltk/fltk_display.h"
+#include "ui/fltk/fltk_message_box.h"
+#include "ui/fltk/fltk_presenter.h"
 #include "ui/linux/spawn_detached.h"
 #include "ui/platform_presenter.h"
 #include "ui/text_report.h"
@@ -15,21 +18,32 @@ namespace {
 
 class TLinuxPresenter final : public TPresenter {
  public:
-  int ShowSetup(TSetDlg&) override {
-    throw std::runtime_error("no window system: the setup dialog cannot be shown");
+  int ShowSetup(TSetDlg& dialog) override {
+    if (!ConnectFltkDisplay()) {
+      throw std::runtime_error("no window system: the setup dialog cannot be shown");
+    }
+    return fltk::ShowSetupWindow(dialog);
   }
 
   int ShowBug(TBUGform& form) override {
-    WriteBugReport(form, stderr);
-    return 1;
+    if (!ConnectFltkDisplay()) {
+      WriteBugReport(form, stderr);
+      return 1;
+    }
+    return fltk::ShowBugWindow(form);
   }
 
+  // The desktop's opener takes the address; its answer is not looked at.
   void OpenMailto(TBUGform&, const char* address) override {
     SpawnDetached("xdg-open", (std::string("mailto:") + address).c_str());
   }
 
   void ErrorBox(const char* caption, const char* text) override {
-    WriteMessageBox(caption, text, stderr);
+    if (!ConnectFltkDisplay()) {
+      WriteMessageBox(caption, text, stderr);
+      return;
+    }
+    fltk::ShowErrorBox(caption, text);
   }
 };
 

@@ -1,0 +1,160 @@
+// The setup dialog in a real window on the test's own X server.
+#include <gtest/gtest.h>
+
+#include <FL/Fl_Button.H>
+
+#include <atomic>
+#include <string>
+
+#include "tests/support/x_session.h"
+#include "tests/ui/window_harness.h"
+#include "ui/Lintavor_SetupDlg.h"
+#include "ui/radio_layout.h"
+
+namespace lintavor::testing {
+namespace {
+
+constexpr const char* kCaption = "Stripification Setup";
+constexpr double kAppear = 10.0;
+
+// The centre of radio item index in window coordinates.
+TPoint RadioItemCentre(int index) {
+  const TFormDef& form = SetDlgDefinition();
+  const TPoint group = WindowOrigin(form, "rgMethod");
+  const TRect item = RadioItemRect(*form.Find("rgMethod"), form.TextHeight, index);
+  return {group.X + item.Left + 6, group.Y + item.Top + item.Height / 2};
+}
+
+TPoint CheckBoxCentre() {
+  const TPoint box = WindowOrigin(SetDlgDefinition(), "cbForce");
+  return {box.X + 6, box.Y + SetDlgDefinition().Find("cbForce")->Height / 2};
+}
+
+TEST(SetupWindow, AppearsCentredWithItsCaptionAndSizeAndEnterClosesWithOk) {
+  TSetDlg dialog;
+  TGeometry shown{};
+  const int result = WithUser([&] { return dialog.ShowModal(); },
+                              [&] {
+                                const TWindowId id = WaitForWindow(kCaption, kAppear);
+                                ASSERT_NE(id, 0u);
+                                shown = WindowGeometry(id);
+                                PressKeys(id, {"Return"});
+                              });
+  EXPECT_EQ(result, 1);
+  const TGeometry screen = ScreenGeometry();
+  EXPECT_EQ(shown.Width, 270);
+  EXPECT_EQ(shown.Height, 128);
+  EXPECT_EQ(shown.X, (screen.Width - 270) / 2);
+  EXPECT_EQ(shown.Y, (screen.Height - 128) / 2);
+  // The call returned only after the window had gone.
+  EXPECT_FALSE(WindowShown(kCaption));
+  EXPECT_EQ(dialog.rgMethod.ItemIndex(), 3);
+  EXPECT_TRUE(dialog.cbForce.Checked);
+}
+
+TEST(SetupWindow, ShowsThePresetAndOkAtOnceReadsItBack) {
+  TSetDlg dialog;
+  dialog.rgMethod.SetItemIndex(2);
+  dialog.cbForce.Checked = false;
+  std::atomic<int> shownIndex{-2};
+  std::atomic<int> shownForce{-1};
+  InspectWhenShown(kCaption, [&](Fl_Window& window) {
+    int selected = -1;
+    int items = 0;
+    for (Fl_Widget* w : WidgetsUnder(window)) {
+      auto* button = dynamic_cast<Fl_Button*>(w);
+      if (button == nullptr || button->type() != FL_RADIO_BUTTON) continue;
+      if (button->value() != 0) selected = items;
+      ++items;
+    }
+    shownIndex = selected;
+    for (Fl_Widget* w : WidgetsUnder(window)) {
+      if (w->label() != nullptr && std::string(w->label()) == "Force stripification") {
+        shownForce = static_cast<Fl_Button*>(w)->value();
+      }
+    }
+  });
+  const int result = WithUser([&] { return dialog.ShowModal(); },
+                              [&] {
+                                const TWindowId id = WaitForWindow(kCaption, kAppear);
+                                ASSERT_NE(id, 0u);
+                                while (shownForce < 0) Pause(0.05);
+                                PressKeys(id, {"Return"});
+                              });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(shownIndex, 2);
+  EXPECT_EQ(shownForce, 0);
+  EXPECT_EQ(dialog.rgMethod.ItemIndex(), 2);
+  EXPECT_FALSE(dialog.cbForce.Checked);
+}
+
+TEST(SetupWindow, EscapeAndTheCloseRequestLeaveItOpen) {
+  TSetDlg dialog;
+  bool openAfterEscape = false;
+  bool openAfterCloseRequest = false;
+  const int result = WithUser([&] { return dialog.ShowModal(); },
+                              [&] {
+                                const TWindowId id = WaitForWindow(kCaption, kAppear);
+                                ASSERT_NE(id, 0u);
+                                PressKeys(id, {"Escape"});
+                                Pause(0.5);
+                                openAfterEscape = WindowShown(kCaption);
+                                SendCloseRequest(id);
+                                Pause(0.5);
+                                openAfterCloseRequest = WindowShown(kCaption);
+                                PressKeys(id, {"Return"});
+                              });
+  EXPECT_TRUE(openAfterEscape);
+  EXPECT_TRUE(openAfterCloseRequest);
+  EXPECT_EQ(result, 1);
+}
+
+TEST(SetupWindow, ClicksSelectAnItemAndUntickTheBoxThenOkConfirms) {
+  TSetDlg dialog;
+  const int result = WithUser([&] { return dialog.ShowModal(); },
+                              [&] {
+                                const TWindowId id = WaitForWindow(kCaption, kAppear);
+                                ASSERT_NE(id, 0u);
+                                const TPoint item = RadioItemCentre(1);
+                                Click(id, item.X, item.Y);
+                                const TPoint box = CheckBoxCentre();
+                                Click(id, box.X, box.Y);
+                                PressKeys(id, {"Return"});
+                              });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(dialog.rgMethod.ItemIndex(), 1);
+  EXPECT_FALSE(dialog.cbForce.Checked);
+}
+
+TEST(SetupWindow, EveryItemIsSelectableByAClickInItsColumn) {
+  for (int index = 0; index < 5; ++index) {
+    TSetDlg dialog;
+    const int result = WithUser([&] { return dialog.ShowModal(); },
+                                [&] {
+                                  const TWindowId id = WaitForWindow(kCaption, kAppear);
+                                  ASSERT_NE(id, 0u);
+                                  const TPoint item = RadioItemCentre(index);
+                                  Click(id, item.X, item.Y);
+                                  const TPoint ok = WindowOrigin(SetDlgDefinition(), "Button1");
+                                  Click(id, ok.X + 40, ok.Y + 12);
+                                });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(dialog.rgMethod.ItemIndex(), index);
+  }
+}
+
+TEST(SetupWindow, PresetWithNoItemShowsNoneUntilOneIsClicked) {
+  TSetDlg dialog;
+  dialog.rgMethod.SetItemIndex(-3);
+  const int result = WithUser([&] { return dialog.ShowModal(); },
+                              [&] {
+                                const TWindowId id = WaitForWindow(kCaption, kAppear);
+                                ASSERT_NE(id, 0u);
+                                PressKeys(id, {"Return"});
+                              });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(dialog.rgMethod.ItemIndex(), -1);
+}
+
+}  // namespace
+}  // namespace lintavor::testing

@@ -1,0 +1,58 @@
+// A form definition turned into an FLTK window: every component as a widget at its place,
+// the form's caption, size, frame and position, and a modal run until a button with a
+// modal result closes it.
+#pragma once
+
+#include <FL/Fl_Double_Window.H>
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "ui/form_def.h"
+
+namespace lintavor::fltk {
+
+class TFltkForm {
+ public:
+  // Builds the window and its widgets, not yet shown. Needs FLTK's display.
+  explicit TFltkForm(const TFormDef& form);
+  ~TFltkForm();
+  TFltkForm(const TFltkForm&) = delete;
+  TFltkForm& operator=(const TFltkForm&) = delete;
+
+  // The widget of the component called name; null when there is none. Radio items are
+  // the children of their group's widget, in item order.
+  Fl_Widget* Widget(std::string_view name) const;
+  template <typename T>
+  T& As(std::string_view name) const {
+    return *static_cast<T*>(Widget(name));
+  }
+
+  // Attaches the form's handler for a component's OnClick.
+  void OnClick(std::string_view name, std::function<void()> handler);
+
+  // Shows the window modally and returns its modal result once it is hidden again: the
+  // result of the button that closed it, or 2 when it closed any other way. Escape and
+  // the window manager's close request press the cancel button; without one they do
+  // nothing.
+  int ShowModal();
+
+ private:
+  struct TEntry {
+    const TComponentDef* Def;
+    Fl_Widget* Widget;
+  };
+
+  Fl_Widget* Build(const TComponentDef& def, int x, int y);
+  int OverlaidLeft(const TComponentDef& def, int x) const;
+  void PlaceOnScreen();
+
+  const TFormDef& form_;
+  std::unique_ptr<Fl_Double_Window> window_;
+  std::vector<TEntry> widgets_;
+  int modalResult_ = 0;
+};
+
+}  // namespace lintavor::fltk
