@@ -1,6 +1,7 @@
 #include "orvu_process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -33,7 +34,8 @@ std::string TempFolder(const std::string& name) {
   return path;
 }
 
-Outcome RunOrvu(const std::vector<std::string>& args, const std::string& config, const std::string& stdin_path) {
+Outcome RunOrvu(const std::vector<std::string>& args, const std::string& config, const std::string& stdin_path,
+                const std::string& display) {
   static int serial = 0;
   const std::string base = std::string(ORVU_TEST_TMP) + "/run" + std::to_string(::getpid()) + "_" +
                            std::to_string(serial++);
@@ -49,6 +51,7 @@ Outcome RunOrvu(const std::vector<std::string>& args, const std::string& config,
   for (std::string& a : argv_s) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::vector<std::string> env_s{"XDG_CONFIG_HOME=" + config, "HOME=" + config, "PATH=/usr/bin:/bin"};
+  if (!display.empty()) env_s.push_back("DISPLAY=" + display);
   for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
     if (const char* v = std::getenv(keep)) env_s.push_back(std::string(keep) + "=" + v);
   }
@@ -72,6 +75,32 @@ Outcome RunOrvu(const std::vector<std::string>& args, const std::string& config,
   std::filesystem::remove(out_path);
   std::filesystem::remove(err_path);
   return o;
+}
+
+VirtualDisplay::VirtualDisplay() {
+  int n = 70 + ::getpid() % 100;
+  while (Exists("/tmp/.X11-unix/X" + std::to_string(n)) || Exists("/tmp/.X" + std::to_string(n) + "-lock")) ++n;
+  name_ = ":" + std::to_string(n);
+  std::vector<std::string> argv_s{"Xvfb", name_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+  std::vector<char*> argv;
+  for (std::string& a : argv_s) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid;
+  if (posix_spawnp(&pid, "Xvfb", &files, nullptr, argv.data(), environ) != 0) {
+    throw std::runtime_error("cannot start Xvfb");
+  }
+  posix_spawn_file_actions_destroy(&files);
+  pid_ = pid;
+  for (int tries = 0; tries < 100 && !Exists("/tmp/.X11-unix/X" + std::to_string(n)); ++tries) ::usleep(50000);
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  ::kill(pid_, SIGTERM);
+  ::waitpid(pid_, nullptr, 0);
 }
 
 }  // namespace orvu_test

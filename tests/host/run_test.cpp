@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "orvu_process.h"
 
@@ -154,6 +155,29 @@ TEST(Settings, KeptBlockIsUsedAndOverriddenForOneRun) {
   const Outcome damaged = RunOrvu({"run", BUNDLED_MESH, "--no-gui"}, dir);
   EXPECT_EQ(damaged.exit_code, 1);
   EXPECT_NE(damaged.err.find("a kept setup block holds 5 bytes, this file 3"), std::string::npos) << damaged.err;
+}
+
+// orvu setup shows the module's real dialog, preset from the kept block, and keeps what OK
+// confirms: here LS without force, kept before, confirmed unchanged with Enter.
+TEST(Settings, SetupShowsTheDialogAndKeepsWhatOkConfirms) {
+  const std::string dir = TempFolder("setup");
+  std::filesystem::create_directories(dir + "/orvu");
+  WriteFile(dir + "/orvu/Lintavor.setup", std::string("\0\2\0\0\0", 5));
+  const VirtualDisplay display;
+  std::thread user([&] {
+    const std::string keys = "DISPLAY=" + display.name() +
+                             " timeout 60 xdotool search --sync --onlyvisible --name 'Stripification Setup'"
+                             " key --window %1 Return";
+    // xdotool's status is no measure: the dialog closes on the key press, and sending the
+    // release to the closed window fails. What orvu did tells whether the key arrived.
+    [[maybe_unused]] const int status = std::system(keys.c_str());
+  });
+  const Outcome o = RunOrvu({"setup"}, dir, "/dev/null", display.name());
+  user.join();
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_NE(o.out.find("kept LS, keep strips for Lintavor in " + dir + "/orvu/Lintavor.setup"), std::string::npos)
+      << o.out;
+  EXPECT_EQ(ReadFile(dir + "/orvu/Lintavor.setup"), std::string("\0\2\0\0\0", 5));
 }
 
 struct Usage {
