@@ -77,6 +77,7 @@ Mesh RunModule(const LoadedModule& module, const std::optional<SetupRecord>& set
     TDataList* output;
     ~Finish() {
       module.free_data(nullptr);
+      module.free_state(nullptr);
       ReleaseOutputList(output);
     }
   } finish{module, output};

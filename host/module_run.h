@@ -12,9 +12,9 @@ namespace orvu {
 // Runs MAIN_MODULE_FUNC on a copy of input in the shared layout, with a block holding
 // settings (none: a null block, the module's default), and returns a copy of the output
 // mesh. Everything is released on every path: the host's list, item, mesh and block
-// (the block through FREE_SETUP_DATA), the module's mesh through FREE_DATA, and the
-// output list and item, which the module leaves to the host. Throws Error when the
-// module returns no list or a malformed one.
+// (the block through FREE_SETUP_DATA), the module's mesh through FREE_DATA and its state
+// through FREE_STATE, and the output list and item, which the module leaves to the host.
+// Throws Error when the module returns no list or a malformed one.
 Mesh RunModule(const LoadedModule& module, const std::optional<SetupRecord>& settings, const Mesh& input);
 
 // SETUP_FUNC preset from the kept record: the record that the user confirmed, or none when
