@@ -17,9 +17,12 @@ export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="msco
 rm -rf "$WINEPREFIX"
 
 echo "=== windows tests (Wine)"
-# One display for the prefix set-up and the tests, so that one wineserver serves both.
+# One display and one persistent wineserver for the prefix set-up and every test: a
+# wineserver started per test program would cost seconds each.
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   set -euo pipefail
+  mkdir -p "$WINEPREFIX"
+  wineserver -p
   wineboot -i >/dev/null 2>&1
   status=0
   ctest --preset windows -j "$1" || status=$?
