@@ -80,7 +80,8 @@ Outcome RunOrvu(const std::vector<std::string>& args, const std::string& config,
 VirtualDisplay::VirtualDisplay() {
   int n = 70 + ::getpid() % 100;
   while (Exists("/tmp/.X11-unix/X" + std::to_string(n)) || Exists("/tmp/.X" + std::to_string(n) + "-lock")) ++n;
-  name_ = ":" + std::to_string(n);
+  name_ = ':';
+  name_ += std::to_string(n);
   std::vector<std::string> argv_s{"Xvfb", name_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
   std::vector<char*> argv;
   for (std::string& a : argv_s) argv.push_back(a.data());

@@ -24,7 +24,13 @@ inline std::string CubeObj() {
   for (const char* c : kCubeCorners) s += std::string("vn ") + c + "\n";
   for (const auto& q : kCubeQuads) {
     s += "f";
-    for (int i : q) s += " " + std::to_string(i + 1) + "//" + std::to_string(i + 1);
+    for (int i : q) {
+      const std::string n = std::to_string(i + 1);
+      s += ' ';
+      s += n;
+      s += "//";
+      s += n;
+    }
     s += "\n";
   }
   return s;
@@ -42,7 +48,10 @@ inline std::string CubeOff(const std::string& header) {
   }
   for (const auto& q : kCubeQuads) {
     s += "4";
-    for (int i : q) s += " " + std::to_string(i);
+    for (int i : q) {
+      s += ' ';
+      s += std::to_string(i);
+    }
     s += colour ? " 255 0 0\n" : "\n";
   }
   return s;
@@ -55,8 +64,14 @@ inline std::string CubeAsciiPly() {
       "element face 6\nproperty list uchar int vertex_indices\nend_header\n";
   for (const char* c : kCubeCorners) s += std::string(c) + "\n";
   s += "200 3 1 2 3\n";
-  for (const auto& q : kCubeQuads) s += "4 " + std::to_string(q[0]) + " " + std::to_string(q[1]) + " " +
-                                       std::to_string(q[2]) + " " + std::to_string(q[3]) + "\n";
+  for (const auto& q : kCubeQuads) {
+    s += '4';
+    for (int i : q) {
+      s += ' ';
+      s += std::to_string(i);
+    }
+    s += '\n';
+  }
   return s;
 }
 
