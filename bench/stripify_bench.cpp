@@ -1,8 +1,8 @@
 // MakeStrips by each method on closed tori of 100 000, 1 000 000 and 4 000 000 triangles,
 // in generation order (ring by ring) and shuffled, beside meshoptimizer's meshopt_stripify
-// (the same index order, restart index ~0u) on the same meshes. Reported per benchmark: triangles per second, peak heap bytes per
-// triangle during the call (input mesh excluded, output included), strip indices per
-// triangle and the number of strips.
+// (the same index order, restart index ~0u) on the same meshes. Reported per benchmark:
+// triangles per second, peak heap bytes per triangle during the call (input mesh excluded,
+// output included), strip indices per triangle and the number of strips.
 #include <benchmark/benchmark.h>
 #include <meshoptimizer.h>
 
@@ -28,8 +28,7 @@ struct TSize {
   std::int32_t rings, sides;
   std::int64_t iterations;
 };
-constexpr TSize kSizes[] = {
-    {"100k", 250, 200, 10}, {"1M", 1000, 500, 3}, {"4M", 2000, 1000, 1}};
+constexpr TSize kSizes[] = {{"100k", 250, 200, 10}, {"1M", 1000, 500, 3}, {"4M", 2000, 1000, 1}};
 const char* const kMethodNames[kMethodCount] = {"RN", "LNRN", "LS", "LNLN", "LNLS"};
 
 // A mesh is made when first asked for and kept for every benchmark on it.
@@ -48,8 +47,8 @@ double Seconds(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-void Report(benchmark::State& state, double triangles, double seconds, double peak,
-            double indices, double strips) {
+void Report(benchmark::State& state, double triangles, double seconds, double peak, double indices,
+            double strips) {
   const auto iterations = static_cast<double>(state.iterations());
   state.counters["tri/s"] = benchmark::Counter(triangles * iterations / seconds);
   state.counters["B/tri"] = benchmark::Counter(peak / triangles);
@@ -127,7 +126,8 @@ void MeshoptBench(benchmark::State& state, int size, bool shuffled) {
     state.SetIterationTime(elapsed);
     seconds += elapsed;
   }
-  const auto restarts = std::count(strip.begin(), strip.begin() + static_cast<std::ptrdiff_t>(written), ~0u);
+  const auto restarts =
+      std::count(strip.begin(), strip.begin() + static_cast<std::ptrdiff_t>(written), ~0u);
   Report(state, static_cast<double>(data.Triangles.size()), seconds,
          static_cast<double>(meshopt_peak + bound * sizeof(unsigned int)),
          static_cast<double>(written), static_cast<double>(restarts + 1));

@@ -155,8 +155,7 @@ class TEngine {
 
   // The first vertex of the triangle across slot k of t that is neither a nor b (the ends of
   // that slot), or -1 when there is no such triangle or vertex. Reads Adjacency.
-  std::int32_t OppositeVertex(std::int32_t t, std::int32_t k, std::int32_t a,
-                              std::int32_t b) const;
+  std::int32_t OppositeVertex(std::int32_t t, std::int32_t k, std::int32_t a, std::int32_t b) const;
 
   // --- Buckets (buckets.cpp) ---
 
@@ -189,29 +188,36 @@ class TEngine {
 
   // --- The working tables ---
 
-  TTriStrips* CurrentMesh = nullptr;  // the mesh of the run
+  TTriStrips* CurrentMesh = nullptr;   // the mesh of the run
   AIncidenceItem Incidence = nullptr;  // VertexCount entries, inside BuildAdjacency only
-  ANeighbor Adjacency = nullptr;      // TriangleCount entries; -1 where there is no neighbour
-  ANeighbor Links = nullptr;          // TriangleCount + 1 entries, the builder's working copy
-  std::int32_t Sentinel = 0;          // index of Links' last entry: TriangleCount
-  AMyList BucketNodes = nullptr;      // node t stands for triangle t
+  ANeighbor Adjacency = nullptr;       // TriangleCount entries; -1 where there is no neighbour
+  ANeighbor Links = nullptr;           // TriangleCount + 1 entries, the builder's working copy
+  std::int32_t Sentinel = 0;           // index of Links' last entry: TriangleCount
+  AMyList BucketNodes = nullptr;       // node t stands for triangle t
   TBucketNode BucketHeads[kBucketCount] = {};
-  std::int32_t RemainingCount = 0;    // triangles not yet placed
-  TSelectNext SelectNext = nullptr;   // the run's method
-  TRandom Random;                     // the strip colours' generator
+  std::int32_t RemainingCount = 0;   // triangles not yet placed
+  TSelectNext SelectNext = nullptr;  // the run's method
+  TRandom Random;                    // the strip colours' generator
 
  private:
   const TTriangle& Triangle(std::int32_t t) const { return CurrentMesh->Triangles.get()[t]; }
   TStrip& Strip(std::int32_t i) const { return CurrentMesh->Strips.get()[i]; }
 
+  // Lists triangle j at vertex v, growing v's Items by three when they are full.
   void AddIncidence(std::int32_t v, std::int32_t j);
+  // Sets the length of Strips to i + step and colours the new entries, three draws each.
   void GrowStrips(std::int32_t i, std::int32_t step);
+  // Builds strip i from the next start triangle until the method ends it; cuts its list.
   void BuildStrip(std::int32_t i, std::int32_t vertex_step);
+  // Marks a placed, lowers the counts its slots name and moves those triangles' nodes.
   void Place(std::int32_t a);
-  bool JoinsStrip(std::int32_t a, std::int32_t m, std::int32_t h, std::int32_t w,
-                  std::int32_t i);
+  // Whether strip i can go on from a into its free neighbour h across slot m, gaining w.
+  bool JoinsStrip(std::int32_t a, std::int32_t m, std::int32_t h, std::int32_t w, std::int32_t i);
+  // Whether the free neighbour across slot k of a follows the open strip without a swap.
   bool PassesNoSwap(std::int32_t a, std::int32_t k) const;
+  // Count of the open strip, StripCount - 1.
   std::int32_t OpenStripCount() const;
+  // The LNLN score of taking h, with Links restored afterwards.
   std::int32_t TrialScore(std::int32_t h);
 
   std::optional<std::uint64_t> fixed_seed_;

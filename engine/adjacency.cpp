@@ -77,8 +77,7 @@ void TEngine::InitLinks() {
   }
 }
 
-bool TEngine::SameTriangle(std::int32_t t, std::int32_t x, std::int32_t y,
-                           std::int32_t z) const {
+bool TEngine::SameTriangle(std::int32_t t, std::int32_t x, std::int32_t y, std::int32_t z) const {
   const TTriangle& tri = Triangle(t);
   int matches = 0;
   for (int k = 0; k < 3; ++k) {
@@ -86,6 +85,14 @@ bool TEngine::SameTriangle(std::int32_t t, std::int32_t x, std::int32_t y,
     if (v == x || v == y || v == z) ++matches;
   }
   return matches == 3;
+}
+
+bool TEngine::FormsTriangle(std::int32_t t, std::int32_t x, std::int32_t y, std::int32_t z) const {
+  // SameTriangle alone would accept (v, v, w) for v, w and any third vertex: a strip would
+  // then show a triangle the mesh does not hold.
+  const TTriangle& tri = Triangle(t);
+  const auto names = [&](std::int32_t v) { return tri[0] == v || tri[1] == v || tri[2] == v; };
+  return SameTriangle(t, x, y, z) && names(x) && names(y) && names(z);
 }
 
 std::int32_t TEngine::OppositeVertex(std::int32_t t, std::int32_t k, std::int32_t a,

@@ -34,13 +34,9 @@ void CheckRun(const TTriStrips& mesh, std::int32_t method) {
 
 }  // namespace
 
-std::int32_t VertexStep(std::int32_t triangle_count) {
-  return std::max(triangle_count / 100, 100);
-}
+std::int32_t VertexStep(std::int32_t triangle_count) { return std::max(triangle_count / 100, 100); }
 
-std::int32_t StripStep(std::int32_t triangle_count) {
-  return std::max(triangle_count / 5000, 100);
-}
+std::int32_t StripStep(std::int32_t triangle_count) { return std::max(triangle_count / 5000, 100); }
 
 void TEngine::MakeStrips(TTriStrips* mesh, std::int32_t method) {
   CheckRun(*mesh, method);
@@ -145,15 +141,6 @@ bool TEngine::JoinsStrip(std::int32_t a, std::int32_t m, std::int32_t h, std::in
   return false;
 }
 
-bool TEngine::FormsTriangle(std::int32_t t, std::int32_t x, std::int32_t y,
-                            std::int32_t z) const {
-  // SameTriangle alone would accept (v, v, w) for v, w and any third vertex: a strip would
-  // then show a triangle the mesh does not hold.
-  const TTriangle& tri = Triangle(t);
-  const auto names = [&](std::int32_t v) { return tri[0] == v || tri[1] == v || tri[2] == v; };
-  return SameTriangle(t, x, y, z) && names(x) && names(y) && names(z);
-}
-
 void TEngine::AddStripVertex(std::int32_t t, std::int32_t i, std::int32_t v, std::int32_t step) {
   TStrip& strip = Strip(i);
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
@@ -163,7 +150,9 @@ void TEngine::AddStripVertex(std::int32_t t, std::int32_t i, std::int32_t v, std
   // Room is made just before an entry at a multiple of step is written, for the rest of the
   // mesh at once: a strip holds at most two vertices per triangle plus one.
   const auto make_room = [&](std::int32_t index) {
-    if (index % step == 0) SetLength(strip.Vertices, static_cast<std::int64_t>(index) + triangle_count);
+    if (index % step == 0) {
+      SetLength(strip.Vertices, static_cast<std::int64_t>(index) + triangle_count);
+    }
   };
   if (FormsTriangle(t, v, z, y)) {
     make_room(n);

@@ -1,8 +1,8 @@
 // The five selection methods that choose the edge slot by which a strip continues, and the
 // two small computations they share.
-#include "engine/Lintavor_main.h"
-
 #include <algorithm>
+
+#include "engine/Lintavor_main.h"
 
 namespace lintavor {
 namespace {
@@ -35,9 +35,7 @@ std::int32_t MinPositive(std::int32_t x0, std::int32_t x1, std::int32_t x2) {
   return std::min({score(x0), score(x1), score(x2)});
 }
 
-std::int32_t TEngine::OpenStripCount() const {
-  return Strip(CurrentMesh->StripCount - 1).Count;
-}
+std::int32_t TEngine::OpenStripCount() const { return Strip(CurrentMesh->StripCount - 1).Count; }
 
 bool TEngine::PassesNoSwap(std::int32_t a, std::int32_t k) const {
   const TTriangle& tri = Triangle(a);
@@ -58,8 +56,8 @@ std::int32_t TEngine::RN(std::int32_t a) {
 
 std::int32_t TEngine::LNRN(std::int32_t a) {
   const std::int32_t* n = Links[a].Neighbors;
-  return LowestMinimal(MinTies(Links[n[0]].FreeCount, Links[n[1]].FreeCount,
-                               Links[n[2]].FreeCount));
+  return LowestMinimal(
+      MinTies(Links[n[0]].FreeCount, Links[n[1]].FreeCount, Links[n[2]].FreeCount));
 }
 
 std::int32_t TEngine::LS(std::int32_t a) {

@@ -42,9 +42,8 @@ class AdjacencyTest : public ::testing::Test {
 
 TEST_F(AdjacencyTest, GridOfTheWorkedExample) {
   Build(MakeMesh(SmallGrid()));
-  const std::vector<TRow> expected = {{-1, 3, 1, 2}, {0, 4, -1, 2}, {-1, -1, 3, 1},
-                                      {2, 6, 0, 3},  {1, 7, 5, 3},  {4, -1, -1, 1},
-                                      {3, -1, 7, 2}, {6, -1, 4, 2}};
+  const std::vector<TRow> expected = {{-1, 3, 1, 2}, {0, 4, -1, 2},  {-1, -1, 3, 1}, {2, 6, 0, 3},
+                                      {1, 7, 5, 3},  {4, -1, -1, 1}, {3, -1, 7, 2},  {6, -1, 4, 2}};
   EXPECT_EQ(Rows(engine_.Adjacency, 8), expected);
   EXPECT_EQ(Length(engine_.Adjacency), 8);
   EXPECT_EQ(engine_.Incidence, nullptr);  // released at the end of the build
@@ -120,8 +119,8 @@ TEST_F(AdjacencyTest, ThreeTrianglesOnOneEdgeAreOneSided) {
 TEST_F(AdjacencyTest, RepeatedVerticesAndDuplicates) {
   // 0 = (v, v, w) with v = 0, w = 1; 1 uses v and w; 2 uses v only; 3 = (v, v, v);
   // 4 and 5 share all three vertices 5, 6, 7.
-  Build(MakeMesh(8, {{{0, 0, 1}}, {{2, 1, 0}}, {{0, 3, 4}}, {{0, 0, 0}}, {{5, 6, 7}},
-                     {{7, 6, 5}}}));
+  Build(
+      MakeMesh(8, {{{0, 0, 1}}, {{2, 1, 0}}, {{0, 3, 4}}, {{0, 0, 0}}, {{5, 6, 7}}, {{7, 6, 5}}}));
   EXPECT_EQ(Slots(0), (std::array<std::int32_t, 3>{1, 1, 1}));
   EXPECT_EQ(engine_.Adjacency[0].FreeCount, 3);  // one neighbour counted in every slot
   EXPECT_EQ(Slots(3), (std::array<std::int32_t, 3>{0, 0, 0}));
@@ -145,14 +144,18 @@ TEST_F(AdjacencyTest, NoTrianglesLeaveOnlyTheSentinel) {
 }
 
 TEST_F(AdjacencyTest, SameTriangleAsksWhetherEveryEntryIsGiven) {
+  // FormsTriangle also asks that every given vertex be an entry.
   Build(MakeMesh(8, {{{3, 3, 5}}, {{1, 2, 6}}}));
   struct Case {
     std::int32_t t, x, y, z;
-    bool same;
+    bool same, forms;
   };
-  for (Case c : {Case{0, 5, 3, 7, true}, Case{1, 1, 2, 2, false}, Case{1, 6, 1, 2, true},
-                 Case{1, 2, 6, 7, false}}) {
+  for (Case c :
+       {Case{0, 5, 3, 7, true, false}, Case{0, 3, 5, 5, true, true}, Case{1, 1, 2, 2, false, false},
+        Case{1, 6, 1, 2, true, true}, Case{1, 2, 6, 7, false, false}}) {
     EXPECT_EQ(engine_.SameTriangle(c.t, c.x, c.y, c.z), c.same)
+        << c.t << ": " << c.x << " " << c.y << " " << c.z;
+    EXPECT_EQ(engine_.FormsTriangle(c.t, c.x, c.y, c.z), c.forms)
         << c.t << ": " << c.x << " " << c.y << " " << c.z;
   }
 }

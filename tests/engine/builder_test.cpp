@@ -38,8 +38,8 @@ TEST(Builder, RnWalkthroughOnTheGrid) {
   TEngine engine;
   engine.SeedRandom(1);
   engine.MakeStrips(mesh.get(), kRN);
-  EXPECT_EQ(AllStrips(*mesh), (std::vector<TList>{{2, 5, 1, 5, 4, 8, 4, 7, 4, 3, 4, 0, 1},
-                                                  {7, 6, 3}}));
+  EXPECT_EQ(AllStrips(*mesh),
+            (std::vector<TList>{{2, 5, 1, 5, 4, 8, 4, 7, 4, 3, 4, 0, 1}, {7, 6, 3}}));
   EXPECT_EQ(mesh->StripCount, 2);
   EXPECT_EQ(Length(mesh->Strips.get()), 100);
   EXPECT_EQ(engine.Random.Draws(), 300u);
@@ -71,9 +71,9 @@ TEST(Builder, StepSizes) {
 TEST(Builder, StripVerticesGrowByTheTriangleCount) {
   struct Case {
     const char* name;
-    std::int32_t count;       // entries before the append; the last three are x, y, z
-    TList tail;               // x, y, z
-    TList expected_tail;      // the last entries afterwards
+    std::int32_t count;   // entries before the append; the last three are x, y, z
+    TList tail;           // x, y, z
+    TList expected_tail;  // the last entries afterwards
     std::int32_t expected_length;
   };
   for (Case c : {Case{"plain at 100", 100, {9, 0, 1}, {9, 0, 1, 77}, 250},
@@ -201,12 +201,18 @@ TEST(Builder, SmallMeshes) {
       {"flat neighbour", 3, {{{0, 1, 2}}, {{0, 1, 0}}}, kRN, {{2, 0, 1}, {1, 0, 0}}},
       // From (4, 4, 1) the strip 1, 4, 4 takes (5, 5, 4) as 1, 4, 4, 5; appending 3 for
       // (5, 5, 3) would add the triangle 4, 5, 3, which the mesh lacks, so the strip ends.
-      {"repeated vertices", 6, {{{4, 4, 1}}, {{5, 5, 4}}, {{5, 5, 3}}}, kRN,
+      {"repeated vertices",
+       6,
+       {{{4, 4, 1}}, {{5, 5, 4}}, {{5, 5, 3}}},
+       kRN,
        {{1, 4, 4, 5}, {5, 3, 5}}},
       // Four triangles on edge 1-2. LNLN starts T0 by slot 1 (3, 1, 2), then, with T0
       // placed, picks slot 0 for (3, 2, 1): the start is turned to 2, 3, 1 so that the
       // appended 2 forms it, instead of a swap that would lose it.
-      {"LNLN turns the start", 4, {{{3, 1, 2}}, {{0, 1, 2}}, {{2, 0, 1}}, {{3, 2, 1}}}, kLNLN,
+      {"LNLN turns the start",
+       4,
+       {{{3, 1, 2}}, {{0, 1, 2}}, {{2, 0, 1}}, {{3, 2, 1}}},
+       kLNLN,
        {{2, 3, 1, 2}, {2, 0, 1, 2}}},
   };
   for (const Case& c : cases) {

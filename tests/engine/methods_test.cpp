@@ -43,7 +43,7 @@ TEST(MinPositive, CountsZeroAndLessAsFour) {
 // open strip holds no vertex, so LS and LNLS need no geometry.
 struct THandLinks {
   const char* name;
-  std::vector<TNeighbor> entries;  // without the Sentinel
+  std::vector<TNeighbor> entries;                   // without the Sentinel
   std::array<std::int32_t, kMethodCount> expected;  // RN, LNRN, LS, LNLN, LNLS for triangle 0
 };
 
@@ -91,8 +91,9 @@ std::vector<TNeighbor> Around(std::array<std::int32_t, 3> counts, std::int32_t c
 // LNLN during growth: triangle 0 is placed, its slots name candidates 1 and 2 (count 1 each)
 // and S. Candidate 1 names 0, free triangle 3 and placed 5; candidate 2 names 0, free 4 and S.
 std::vector<TNeighbor> Lookahead(std::int32_t count3, std::int32_t count4) {
-  return {TNeighbor{{1, 2, S}, kUsed}, TNeighbor{{0, 3, 5}, 1}, TNeighbor{{0, 4, S}, 1},
-          TNeighbor{{1, S, S}, count3},  TNeighbor{{2, S, S}, count4}, TNeighbor{{S, S, S}, kUsed - 1}};
+  return {TNeighbor{{1, 2, S}, kUsed},  TNeighbor{{0, 3, 5}, 1},
+          TNeighbor{{0, 4, S}, 1},      TNeighbor{{1, S, S}, count3},
+          TNeighbor{{2, S, S}, count4}, TNeighbor{{S, S, S}, kUsed - 1}};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,11 +101,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         THandLinks{"Isolated", {TNeighbor{{S, S, S}, 0}, {}, {}, {}, {}, {}}, {-1, 0, -1, -1, -1}},
         THandLinks{"OnlyTakenLeastInOneSlot",
-                   {TNeighbor{{P2, P1, S}, kUsed}, {}, {}, {}, TNeighbor{{S, S, S}, kUsed - 1},
+                   {TNeighbor{{P2, P1, S}, kUsed},
+                    {},
+                    {},
+                    {},
+                    TNeighbor{{S, S, S}, kUsed - 1},
                     TNeighbor{{S, S, S}, kUsed}},
                    {-1, 1, -1, 1, 1}},
         THandLinks{"OnlyTakenLeastInTwoSlots",
-                   {TNeighbor{{P1, P2, P1}, kUsed}, {}, {}, {}, TNeighbor{{S, S, S}, kUsed - 2},
+                   {TNeighbor{{P1, P2, P1}, kUsed},
+                    {},
+                    {},
+                    {},
+                    TNeighbor{{S, S, S}, kUsed - 2},
                     TNeighbor{{S, S, S}, kUsed}},
                    {-1, 0, -1, -1, -1}},
         THandLinks{"FreeCountZeroIsPreferred", Around({2, 0, 1}), {0, 1, 0, 1, 1}},

@@ -104,8 +104,8 @@ std::vector<TMeshCase> MeshCases() {
   };
   // Soups over few vertices: mostly triangles on shared edges, repeats and duplicates.
   for (std::int32_t seed = 1; seed <= 30; ++seed) {
-    cases.push_back({"Soup" + std::to_string(seed),
-                     [seed] { return RandomSoup(100, 4 + seed % 8, seed); }});
+    cases.push_back(
+        {"Soup" + std::to_string(seed), [seed] { return RandomSoup(100, 4 + seed % 8, seed); }});
     cases.push_back({"SmallSoup" + std::to_string(seed),
                      [seed] { return RandomSoup(20 + seed % 40, 3 + seed % 5, seed); }});
   }
@@ -129,10 +129,10 @@ TEST(Generators, OrientedMeshesTraverseEveryEdgeOnceEachWay) {
     TMeshData data;
     bool closed;
   };
-  for (const Case& c : {Case{"grid", Grid(5, 4), false}, Case{"torus", Torus(7, 5), true},
-                        Case{"sphere", Sphere(6, 8), true},
-                        Case{"holes", GridWithHoles(12, 12), false},
-                        Case{"shuffled", Shuffled(Torus(6, 6), 9), true}}) {
+  for (const Case& c :
+       {Case{"grid", Grid(5, 4), false}, Case{"torus", Torus(7, 5), true},
+        Case{"sphere", Sphere(6, 8), true}, Case{"holes", GridWithHoles(12, 12), false},
+        Case{"shuffled", Shuffled(Torus(6, 6), 9), true}}) {
     std::map<std::pair<std::int32_t, std::int32_t>, int> edges;
     for (const TTriangle& t : c.data.Triangles) {
       for (int k = 0; k < 3; ++k) ++edges[{t[k], t[(k + 1) % 3]}];

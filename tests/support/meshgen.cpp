@@ -40,9 +40,7 @@ void AddQuad(TMeshData& mesh, std::int32_t a, std::int32_t b, std::int32_t c, st
   AddTriangle(mesh, a, c, d);
 }
 
-std::int32_t GridVertex(std::int32_t w, std::int32_t x, std::int32_t y) {
-  return y * (w + 1) + x;
-}
+std::int32_t GridVertex(std::int32_t w, std::int32_t x, std::int32_t y) { return y * (w + 1) + x; }
 
 void AddGridVertices(TMeshData& mesh, std::int32_t w, std::int32_t h) {
   for (std::int32_t y = 0; y <= h; ++y) {
@@ -93,9 +91,7 @@ TMeshData Torus(std::int32_t rings, std::int32_t sides) {
       AddVertex(mesh, r * std::cos(u), r * std::sin(u), std::sin(v));
     }
   }
-  const auto at = [&](std::int32_t i, std::int32_t j) {
-    return (i % rings) * sides + (j % sides);
-  };
+  const auto at = [&](std::int32_t i, std::int32_t j) { return (i % rings) * sides + (j % sides); };
   for (std::int32_t i = 0; i < rings; ++i) {
     for (std::int32_t j = 0; j < sides; ++j) {
       AddQuad(mesh, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
@@ -116,7 +112,9 @@ TMeshData Sphere(std::int32_t stacks, std::int32_t slices) {
     }
   }
   const std::int32_t south = AddVertex(mesh, 0, 0, -1);
-  const auto ring = [&](std::int32_t k, std::int32_t j) { return 1 + (k - 1) * slices + j % slices; };
+  const auto ring = [&](std::int32_t k, std::int32_t j) {
+    return 1 + (k - 1) * slices + j % slices;
+  };
   for (std::int32_t j = 0; j < slices; ++j) AddTriangle(mesh, north, ring(1, j), ring(1, j + 1));
   for (std::int32_t k = 1; k + 1 < stacks; ++k) {
     for (std::int32_t j = 0; j < slices; ++j) {
