@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -178,6 +179,20 @@ void Click(TWindowId id, int x, int y) {
   // server takes the warp and the click in order anyway.
   Run({"xdotool", "mousemove", "--window", std::to_string(id), std::to_string(x),
        std::to_string(y), "click", "1"});
+}
+
+void MovePointer(TWindowId id, int x, int y) {
+  Run({"xdotool", "mousemove", "--window", std::to_string(id), std::to_string(x), std::to_string(y)});
+}
+
+std::vector<unsigned long> ShownCursor() {
+  TConnection c;
+  XFixesCursorImage* image = XFixesGetCursorImage(*c);
+  if (image == nullptr) throw std::runtime_error("cannot read the cursor");
+  std::vector<unsigned long> shown = {image->width, image->height, image->xhot, image->yhot};
+  shown.insert(shown.end(), image->pixels, image->pixels + image->width * image->height);
+  XFree(image);
+  return shown;
 }
 
 void SendCloseRequest(TWindowId id) {

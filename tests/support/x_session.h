@@ -67,6 +67,12 @@ void TypeText(TWindowId id, const std::string& text);
 // Moves the pointer to (x, y) in the window and clicks the left button.
 void Click(TWindowId id, int x, int y);
 
+// Moves the pointer to (x, y) in the window.
+void MovePointer(TWindowId id, int x, int y);
+
+// The cursor the screen shows now, as its size, hot spot and pixels, for comparing.
+std::vector<unsigned long> ShownCursor();
+
 // Asks the window to close as the window manager's close button does (WM_DELETE_WINDOW).
 void SendCloseRequest(TWindowId id);
 

@@ -63,7 +63,7 @@ TEST(BugWindow, ShowsVersionLineAndTheLinesInOrderAtItsPlaceAndCloseEndsIt) {
                                 const TWindowId id = WaitForWindow(kCaption, kAppear);
                                 ASSERT_NE(id, 0u);
                                 shown = WindowGeometry(id);
-                                while (!inspected) Pause(0.05);
+                                ASSERT_TRUE(WaitFor([&] { return inspected.load(); }, kAppear));
                                 const TPoint close = CloseCentre();
                                 Click(id, close.X, close.Y);
                               });
@@ -120,7 +120,7 @@ TEST(BugWindow, EachClickOnTheLinkRunsTheOpenerWithTheMailtoAddressAndTheFormSta
                               [&] {
                                 const TWindowId id = WaitForWindow(kCaption, kAppear);
                                 ASSERT_NE(id, 0u);
-                                while (!inspected) Pause(0.05);
+                                ASSERT_TRUE(WaitFor([&] { return inspected.load(); }, kAppear));
                                 Click(id, link.X + link.W / 2, link.Y + link.H / 2);
                                 afterFirst = opener.WaitForCalls(1, 5.0);
                                 Click(id, link.X + link.W / 2, link.Y + link.H / 2);
@@ -134,6 +134,37 @@ TEST(BugWindow, EachClickOnTheLinkRunsTheOpenerWithTheMailtoAddressAndTheFormSta
   EXPECT_EQ(afterSecond, (std::vector<std::string>{call, call}));
   EXPECT_TRUE(openAfterClicks);
   EXPECT_EQ(result, 1);
+}
+
+TEST(BugWindow, TheLinkShowsTheHandCursorAndTheRestOfTheTextDoesNot) {
+  TBUGform form = ReportingForm({"part: Data exchange"});
+  TBox link;
+  std::atomic<bool> inspected{false};
+  InspectWhenShown(kCaption, [&](Fl_Window& window) {
+    link = LabelBox(window, "e-mail");
+    inspected = true;
+  });
+  std::vector<unsigned long> overText, overLink, backOverText;
+  WithUser([&] { return form.ShowModal(); },
+           [&] {
+             const TWindowId id = WaitForWindow(kCaption, kAppear);
+             ASSERT_NE(id, 0u);
+             ASSERT_TRUE(WaitFor([&] { return inspected.load(); }, kAppear));
+             const int y = link.Y + link.H / 2;
+             const auto cursorAt = [&](int x) {
+               MovePointer(id, x, y);
+               Pause(0.3);
+               return ShownCursor();
+             };
+             overText = cursorAt(link.X - 30);
+             overLink = cursorAt(link.X + link.W / 2);
+             backOverText = cursorAt(link.X + link.W + 30);
+             const TPoint close = CloseCentre();
+             Click(id, close.X, close.Y);
+           });
+  EXPECT_FALSE(overLink.empty());
+  EXPECT_NE(overLink, overText);
+  EXPECT_EQ(backOverText, overText);
 }
 
 TEST(BugWindow, TheMemoCanBeEditedSelectedAndCopied) {

@@ -31,25 +31,29 @@ TPoint CheckBoxCentre() {
 }
 
 TEST(SetupWindow, AppearsCentredWithItsCaptionAndSizeAndEnterClosesWithOk) {
-  TSetDlg dialog;
-  TGeometry shown{};
-  const int result = WithUser([&] { return dialog.ShowModal(); },
-                              [&] {
-                                const TWindowId id = WaitForWindow(kCaption, kAppear);
-                                ASSERT_NE(id, 0u);
-                                shown = WindowGeometry(id);
-                                PressKeys(id, {"Return"});
-                              });
-  EXPECT_EQ(result, 1);
-  const TGeometry screen = ScreenGeometry();
-  EXPECT_EQ(shown.Width, 270);
-  EXPECT_EQ(shown.Height, 128);
-  EXPECT_EQ(shown.X, (screen.Width - 270) / 2);
-  EXPECT_EQ(shown.Y, (screen.Height - 128) / 2);
-  // The call returned only after the window had gone.
-  EXPECT_FALSE(WindowShown(kCaption));
-  EXPECT_EQ(dialog.rgMethod.ItemIndex(), 3);
-  EXPECT_TRUE(dialog.cbForce.Checked);
+  // Moved away while shown, the dialog is centred again the next time.
+  for (int show = 0; show < 2; ++show) {
+    TSetDlg dialog;
+    TGeometry shown{};
+    const int result = WithUser([&] { return dialog.ShowModal(); },
+                                [&] {
+                                  const TWindowId id = WaitForWindow(kCaption, kAppear);
+                                  ASSERT_NE(id, 0u);
+                                  shown = WindowGeometry(id);
+                                  testing::Run({"xdotool", "windowmove", "--sync", std::to_string(id), "10", "20"});
+                                  PressKeys(id, {"Return"});
+                                });
+    EXPECT_EQ(result, 1);
+    const TGeometry screen = ScreenGeometry();
+    EXPECT_EQ(shown.Width, 270);
+    EXPECT_EQ(shown.Height, 128);
+    EXPECT_EQ(shown.X, (screen.Width - 270) / 2);
+    EXPECT_EQ(shown.Y, (screen.Height - 128) / 2);
+    // The call returned only after the window had gone.
+    EXPECT_FALSE(WindowShown(kCaption));
+    EXPECT_EQ(dialog.rgMethod.ItemIndex(), 3);
+    EXPECT_TRUE(dialog.cbForce.Checked);
+  }
 }
 
 TEST(SetupWindow, ShowsThePresetAndOkAtOnceReadsItBack) {
@@ -78,7 +82,7 @@ TEST(SetupWindow, ShowsThePresetAndOkAtOnceReadsItBack) {
                               [&] {
                                 const TWindowId id = WaitForWindow(kCaption, kAppear);
                                 ASSERT_NE(id, 0u);
-                                while (shownForce < 0) Pause(0.05);
+                                ASSERT_TRUE(WaitFor([&] { return shownForce >= 0; }, kAppear));
                                 PressKeys(id, {"Return"});
                               });
   EXPECT_EQ(result, 1);
@@ -109,6 +113,24 @@ TEST(SetupWindow, EscapeAndTheCloseRequestLeaveItOpen) {
   EXPECT_EQ(result, 1);
 }
 
+TEST(SetupWindow, EndingAnyOtherWayGivesTwo) {
+  TSetDlg dialog;
+  std::atomic<bool> seen{false};
+  // Once the user has seen it, the window is taken down without its OK button, as when its
+  // toolkit closes it.
+  InspectWhenShown(kCaption, [&](Fl_Window& window) {
+    WaitFor([&] { return seen.load(); }, kAppear);
+    window.hide();
+  });
+  const int result = WithUser([&] { return dialog.ShowModal(); },
+                              [&] {
+                                EXPECT_NE(WaitForWindow(kCaption, kAppear), 0u);
+                                seen = true;
+                              });
+  EXPECT_EQ(result, 2);
+  EXPECT_FALSE(WindowShown(kCaption));
+}
+
 TEST(SetupWindow, ClicksSelectAnItemAndUntickTheBoxThenOkConfirms) {
   TSetDlg dialog;
   const int result = WithUser([&] { return dialog.ShowModal(); },
@@ -123,6 +145,21 @@ TEST(SetupWindow, ClicksSelectAnItemAndUntickTheBoxThenOkConfirms) {
                               });
   EXPECT_EQ(result, 1);
   EXPECT_EQ(dialog.rgMethod.ItemIndex(), 1);
+  EXPECT_FALSE(dialog.cbForce.Checked);
+}
+
+// The keyboard alone: the focus starts on the selected item, an arrow selects the item
+// before it, Tab moves on to the box (Space unticks it) and to OK (Space presses it).
+TEST(SetupWindow, KeyboardFollowsTheTabOrderMethodForceOk) {
+  TSetDlg dialog;
+  const int result = WithUser([&] { return dialog.ShowModal(); },
+                              [&] {
+                                const TWindowId id = WaitForWindow(kCaption, kAppear);
+                                ASSERT_NE(id, 0u);
+                                PressKeys(id, {"Up", "Tab", "space", "Tab", "space"});
+                              });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(dialog.rgMethod.ItemIndex(), 2);
   EXPECT_FALSE(dialog.cbForce.Checked);
 }
 
@@ -144,16 +181,22 @@ TEST(SetupWindow, EveryItemIsSelectableByAClickInItsColumn) {
 }
 
 TEST(SetupWindow, PresetWithNoItemShowsNoneUntilOneIsClicked) {
-  TSetDlg dialog;
-  dialog.rgMethod.SetItemIndex(-3);
-  const int result = WithUser([&] { return dialog.ShowModal(); },
-                              [&] {
-                                const TWindowId id = WaitForWindow(kCaption, kAppear);
-                                ASSERT_NE(id, 0u);
-                                PressKeys(id, {"Return"});
-                              });
-  EXPECT_EQ(result, 1);
-  EXPECT_EQ(dialog.rgMethod.ItemIndex(), -1);
+  for (const int clicked : {-1, 4}) {
+    TSetDlg dialog;
+    dialog.rgMethod.SetItemIndex(-3);
+    const int result = WithUser([&] { return dialog.ShowModal(); },
+                                [&] {
+                                  const TWindowId id = WaitForWindow(kCaption, kAppear);
+                                  ASSERT_NE(id, 0u);
+                                  if (clicked >= 0) {
+                                    const TPoint item = RadioItemCentre(clicked);
+                                    Click(id, item.X, item.Y);
+                                  }
+                                  PressKeys(id, {"Return"});
+                                });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(dialog.rgMethod.ItemIndex(), clicked);
+  }
 }
 
 }  // namespace

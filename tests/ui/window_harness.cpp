@@ -1,5 +1,6 @@
 #include "tests/ui/window_harness.h"
 
+#include <chrono>
 #include <string_view>
 
 namespace lintavor::testing {
@@ -39,6 +40,14 @@ int WithUser(const std::function<int()>& show, const std::function<void()>& user
 
 void InspectWhenShown(const char* caption, std::function<void(Fl_Window&)> inspect) {
   Fl::add_timeout(0.05, PollForWindow, new TPending{caption, std::move(inspect)});
+}
+
+bool WaitFor(const std::function<bool()>& condition, double seconds) {
+  for (double waited = 0; !condition(); waited += 0.02) {
+    if (waited > seconds) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
 }
 
 std::vector<Fl_Widget*> WidgetsUnder(Fl_Group& group) {

@@ -25,6 +25,9 @@ int WithUser(const std::function<int()>& show, const std::function<void()>& user
 // captioned caption is shown.
 void InspectWhenShown(const char* caption, std::function<void(Fl_Window&)> inspect);
 
+// Waits up to seconds for condition() to hold; whether it did.
+bool WaitFor(const std::function<bool()>& condition, double seconds);
+
 // Every widget under group, depth first, in child order.
 std::vector<Fl_Widget*> WidgetsUnder(Fl_Group& group);
 

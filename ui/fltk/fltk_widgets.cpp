@@ -176,6 +176,32 @@ TFlRadioItem::TFlRadioItem(int x, int y, int w, int h, const char* text,
   type(FL_RADIO_BUTTON);
 }
 
+int TFlRadioItem::handle(int event) {
+  Fl_Group& group = *parent();
+  const int self = group.find(this);
+  if (event == FL_FOCUS && Fl::event() != FL_PUSH) {
+    // Tabbing in stops at the selected item only, or at the first when none is selected.
+    int selected = -1;
+    for (int i = 0; i < group.children() && selected < 0; ++i) {
+      if (static_cast<Fl_Button*>(group.child(i))->value() != 0) selected = i;
+    }
+    if (self != (selected < 0 ? 0 : selected)) return 0;
+  }
+  if (event == FL_KEYBOARD) {
+    const int key = Fl::event_key();
+    const int step = key == FL_Down || key == FL_Right ? 1 : (key == FL_Up || key == FL_Left ? -1 : 0);
+    if (step != 0) {
+      const int count = group.children();
+      auto& next = *static_cast<TFlRadioItem*>(group.child((self + step + count) % count));
+      next.setonly();
+      Fl::focus(&next);
+      group.redraw();
+      return 1;
+    }
+  }
+  return Fl_Round_Button::handle(event);
+}
+
 void TFlRadioItem::draw() {
   fl_color(color());
   fl_rectf(x(), y(), w(), h());

@@ -62,11 +62,13 @@ class TFlButton : public Fl_Button {
 };
 
 // A radio group's item: a sunken round mark, dotted in the middle when selected, and the
-// item's text to its right.
+// item's text to its right. The group is one stop of the tab order, at its selected item
+// (the first when none is selected), and the arrow keys select the next or previous item.
 class TFlRadioItem : public Fl_Round_Button {
  public:
   TFlRadioItem(int x, int y, int w, int h, const char* text, const TComponentDef& group,
                const TFormDef& form);
+  int handle(int event) override;
 
  protected:
   void draw() override;
