@@ -34,11 +34,12 @@ void EnableAgain(const std::vector<HWND>& windows) {
 
 }  // namespace
 
-int RunModal(HWND form, const int& modal_result) {
+int RunModal(HWND form, HWND focus, const int& modal_result) {
   TDisabling disabling{form, {}};
   EnumThreadWindows(GetCurrentThreadId(), DisableOther, reinterpret_cast<LPARAM>(&disabling));
   ShowWindow(form, SW_SHOWNORMAL);
   SetForegroundWindow(form);
+  if (focus != nullptr) SetFocus(focus);
   UpdateWindow(form);
 
   MSG msg;

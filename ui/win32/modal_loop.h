@@ -9,11 +9,12 @@ namespace lintavor::win32 {
 // The modal result that ends a form some other way than by its buttons.
 constexpr int kModalCancel = 2;
 
-// Shows form (a top-level window of this thread) with every other enabled, visible
-// top-level window of the thread disabled, and dispatches the thread's messages until
-// modal_result, which the form's window procedure sets, is non-zero. Returns it, or
-// kModalCancel when the form was destroyed or WM_QUIT arrived (which is posted again for
-// the host's own loop). Hides the form and enables the other windows again before returning.
-int RunModal(HWND form, const int& modal_result);
+// Shows and activates form (a top-level window of this thread) with every other enabled,
+// visible top-level window of the thread disabled, gives focus the keyboard focus (when
+// not null), and dispatches the thread's messages until modal_result, which the form's
+// window procedure sets, is non-zero. Returns it, or kModalCancel when the form was
+// destroyed or WM_QUIT arrived (which is posted again for the host's own loop). Hides the
+// form and enables the other windows again before returning.
+int RunModal(HWND form, HWND focus, const int& modal_result);
 
 }  // namespace lintavor::win32

@@ -327,15 +327,14 @@ void TWin32Form::SetItemIndex(std::string_view group, int index) {
 }
 
 // The first control of the tab order; in the radio group, its selected item.
-void TWin32Form::FocusFirstControl() const {
+HWND TWin32Form::FirstControl() const {
   HWND first = GetNextDlgTabItem(form_, nullptr, FALSE);
-  if (first == nullptr) return;
-  const TControl* c = Find(first);
+  const TControl* c = first != nullptr ? Find(first) : nullptr;
   if (c != nullptr && c->Item >= 0) {
     const int selected = ItemIndex(c->Def->Name);
     if (selected >= 0) first = RadioItem(c->Def->Name, selected);
   }
-  SetFocus(first);
+  return first;
 }
 
 int TWin32Form::ShowModal() {
@@ -349,8 +348,7 @@ int TWin32Form::ShowModal() {
   }
   SetWindowPos(form_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   modal_result_ = 0;
-  FocusFirstControl();
-  return RunModal(form_, modal_result_);
+  return RunModal(form_, FirstControl(), modal_result_);
 }
 
 TWin32Form* TWin32Form::FormOf(HWND window) {

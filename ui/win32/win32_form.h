@@ -72,7 +72,7 @@ class TWin32Form {
   const TControl* Find(HWND window) const;
   const TControl* FindById(int id) const;
   const TControl* FindByName(std::string_view name, int item = -1) const;
-  void FocusFirstControl() const;
+  HWND FirstControl() const;
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
   void OnCommand(WPARAM wp, LPARAM lp);
   void PaintPanel(HWND panel) const;
