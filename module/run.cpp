@@ -113,12 +113,11 @@ TDataList* RunModule(const TSetupBlock* setup, TDataList* input) {
   const auto* mesh = static_cast<const TTriStrips*>(first.Data.get());
 
   TSettings settings;
-  if (!Guarded(kSetupLines, [&] { settings = ReadSettings(setup); }) ||
-      !Guarded(kExchangeLines, [&] { CopyInputMesh(mesh, settings.Force); })) {
-    first.Mark = 0;
-    return nullptr;
-  }
+  const bool copied = Guarded(kSetupLines, [&] { settings = ReadSettings(setup); }) &&
+                      Guarded(kExchangeLines, [&] { CopyInputMesh(mesh, settings.Force); });
+  // The one write into the host's records, made whether or not the copy succeeded.
   first.Mark = 0;
+  if (!copied) return nullptr;
   if (settings.Force || OutputMesh->StripCount == 0) {
     const bool stripped = Guarded(
         kStripLines, [&] { engine.MakeStrips(OutputMesh, settings.Method); });
