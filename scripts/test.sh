@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the release build, then the
-# AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Installs what is missing, builds, and runs every test: the release build, the
+# AddressSanitizer + UndefinedBehaviorSanitizer build, and the 32-bit Windows build
+# under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh
+scripts/deps.sh --windows
 jobs=$(nproc)
 
 for preset in release asan; do
@@ -14,3 +15,5 @@ for preset in release asan; do
   echo "=== ${preset} tests"
   ctest --preset "$preset" -j "$jobs"
 done
+
+scripts/test-windows.sh
