@@ -134,7 +134,7 @@ template <class E>
 void CopyFirst(E*& dst, const E* src, std::int64_t n) {
   const std::int64_t k = n <= 0 ? 0 : std::min<std::int64_t>(n, Length(src));
   E* fresh = nullptr;
-  if (k > 0) {
+  if (k > 0 && src != nullptr) {
     fresh = dyn_detail::NewBlock<E>(k);
     std::memcpy(static_cast<void*>(fresh), src, static_cast<std::size_t>(k) * sizeof(E));
     InnerRefs<E>::Add(fresh, static_cast<std::int32_t>(k));
