@@ -27,7 +27,8 @@ void AddRadioItems(Fl_Group& group, const TComponentDef& def, const TFormDef& fo
 }
 
 // Frame hints for the window manager: a fixed frame without caption-bar buttons, and a
-// narrow caption bar for a tool window. Set once the window exists, before it is drawn.
+// narrow caption bar for a tool window. FLTK maps a window as it creates it, so they can
+// only follow the mapping; window managers that read them later adjust the frame.
 void HintFrame(Fl_Window& window, const TFormDef& form) {
   Display* display = fl_display;
   const ::Window xid = fl_xid(&window);
