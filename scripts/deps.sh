@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev libfltk1.3-dev
   libmeshoptimizer-dev libopenmesh-dev libosmesa6-dev libtinyobjloader-dev
-  libpng-dev xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev valgrind)
+  libpng-dev libx11-dev libxfixes-dev fonts-liberation xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev valgrind)
 # Node.js may come from elsewhere with its own npm, which Debian's npm package conflicts
 # with: ask for Debian's only when there is no npm at all.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
