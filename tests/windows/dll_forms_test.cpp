@@ -67,6 +67,11 @@ TEST_F(DllSetupDialog, AppearsCentredWithItsCaptionAndEnterConfirmsIt) {
     EXPECT_NEAR((frame.top + frame.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
     EXPECT_TRUE(IsChecked(Item(dialog, "LNLN")));
     EXPECT_TRUE(IsChecked(Item(dialog, "Force stripification")));
+    LOGFONTA font{};
+    GetObjectA(reinterpret_cast<HGDIOBJ>(SendMessageA(Item(dialog, "OK"), WM_GETFONT, 0, 0)),
+               sizeof font, &font);
+    EXPECT_STREQ(font.lfFaceName, "MS Sans Serif");
+    EXPECT_EQ(font.lfHeight, -11);
     PressKey(ui_, VK_RETURN);
   });
   ASSERT_NE(result_, nullptr);
@@ -101,6 +106,29 @@ TEST_F(DllSetupDialog, ShowsTheGivenBlockAndReturnsTheClickedChoiceInANewOne) {
   EXPECT_NE(result_, given_.Block);
   EXPECT_EQ(RecordBytes(result_), (std::vector<int>{5, 1, 0, 0, 0, 0}));
   EXPECT_EQ(Snapshot(THostInput{}, given_.Block), before);
+}
+
+TEST_F(DllSetupDialog, DisablesTheThreadsOtherWindowsWhileItIsOpen) {
+  HWND host = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200,
+                              100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(host, nullptr);
+  Show([&](HWND) {
+    EXPECT_FALSE(IsWindowEnabled(host));
+    PressKey(ui_, VK_RETURN);
+  });
+  EXPECT_NE(result_, nullptr);
+  EXPECT_TRUE(IsWindowEnabled(host));
+  DestroyWindow(host);
+}
+
+// The host's application is quitting: the dialog ends without a block and the quit
+// message is left for the host's own loop.
+TEST_F(DllSetupDialog, AQuitMessageEndsItWithoutABlockAndIsPassedOn) {
+  Show([&](HWND) { PostThreadMessageA(ui_, WM_QUIT, 7, 0); });
+  EXPECT_EQ(result_, nullptr);
+  MSG quit;
+  ASSERT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(quit.wParam, 7u);
 }
 
 // What the user saw of a bug form.
