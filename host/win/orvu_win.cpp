@@ -98,7 +98,8 @@ bool StripsCoverTriangles(const TTriStrips& mesh, std::int32_t* strip_vertices) 
   }
   std::set<TCorners> triangles;
   const TTriangle* t = mesh.Triangles;
-  for (std::int32_t i = 0; i < mesh.TriangleCount; ++i) triangles.insert(Sorted(t[i][0], t[i][1], t[i][2]));
+  for (std::int32_t i = 0; i < mesh.TriangleCount; ++i)
+    triangles.insert(Sorted(t[i][0], t[i][1], t[i][2]));
   return from_strips == triangles;
 }
 

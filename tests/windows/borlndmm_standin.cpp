@@ -10,13 +10,12 @@
 
 // The real DLL's export names are decorated C++ names that no identifier can spell;
 // the asm labels give the functions exactly those names.
-extern "C" __declspec(dllexport) void* LINTAVOR_REGISTER StandinGetMem(std::int32_t size)
-    __asm__("@Borlndmm@SysGetMem$qqri");
-extern "C" __declspec(dllexport) std::int32_t LINTAVOR_REGISTER StandinFreeMem(void* block)
-    __asm__("@Borlndmm@SysFreeMem$qqrpv");
-extern "C" __declspec(dllexport) void* LINTAVOR_REGISTER StandinReallocMem(void* block,
-                                                                         std::int32_t size)
-    __asm__("@Borlndmm@SysReallocMem$qqrpvi");
+extern "C" __declspec(dllexport) void* LINTAVOR_REGISTER
+    StandinGetMem(std::int32_t size) __asm__("@Borlndmm@SysGetMem$qqri");
+extern "C" __declspec(dllexport) std::int32_t LINTAVOR_REGISTER
+    StandinFreeMem(void* block) __asm__("@Borlndmm@SysFreeMem$qqrpv");
+extern "C" __declspec(dllexport) void* LINTAVOR_REGISTER
+    StandinReallocMem(void* block, std::int32_t size) __asm__("@Borlndmm@SysReallocMem$qqrpvi");
 
 namespace {
 

@@ -1,8 +1,7 @@
 // The setup dialog and the bug form as real windows under Windows, shown through
 // lintavor.dll. A second thread plays the user while the export runs its modal loop.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <fstream>

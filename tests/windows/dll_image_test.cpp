@@ -1,9 +1,8 @@
 // lintavor.dll as Windows loads it: the export table holds exactly the eight functions,
 // by their plain names, and the import table names only system DLLs (every runtime of the
 // compiler is linked in).
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cctype>

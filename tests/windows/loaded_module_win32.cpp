@@ -1,8 +1,7 @@
 // The loaded module of the host tests, on Windows: lintavor.dll loaded with LoadLibraryA
 // and its exports resolved with GetProcAddress, as the host does.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "mesh/shared_heap.h"
 #include "tests/module/loaded_module.h"
@@ -40,7 +39,8 @@ TLoadedModule::~TLoadedModule() {
 }
 
 void* TLoadedModule::Symbol(const std::string& name) const {
-  void* symbol = reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name.c_str()));
+  void* symbol =
+      reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name.c_str()));
   if (symbol == nullptr) ADD_FAILURE() << "no export " << name;
   return symbol;
 }

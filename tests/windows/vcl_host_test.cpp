@@ -2,9 +2,8 @@
 // into this program) is in the process before the module loads, so every block that crosses
 // the boundary comes from it and goes back to it. This suite loads and unloads the module
 // itself, on the test's thread.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cmath>
 #include <cstdint>

@@ -32,7 +32,8 @@ struct TSearch {
 };
 
 bool Matches(HWND window, const TSearch& search) {
-  if (search.Class != nullptr && lstrcmpiA(ClassOf(window).c_str(), search.Class) != 0) return false;
+  if (search.Class != nullptr && lstrcmpiA(ClassOf(window).c_str(), search.Class) != 0)
+    return false;
   return search.Text == nullptr || TextOf(window) == search.Text;
 }
 

@@ -26,8 +26,8 @@ HBITMAP CreatePictureBitmap(const TBitmap8& picture) {
     info.Colors[i] = {picture.Palette[i].B, picture.Palette[i].G, picture.Palette[i].R, 0};
   }
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info),
-                                    DIB_RGB_COLORS, &bits, nullptr, 0);
+  HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                    &bits, nullptr, 0);
   if (bitmap == nullptr) return nullptr;
   // DIB rows are padded to four bytes.
   const int stride = (picture.Width + 3) & ~3;

@@ -15,9 +15,9 @@ constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which Enter
 
 HINSTANCE ThisModule() {
   HMODULE module = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCSTR>(&ThisModule), &module);
+  GetModuleHandleExA(
+      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+      reinterpret_cast<LPCSTR>(&ThisModule), &module);
   return module;
 }
 
@@ -99,8 +99,8 @@ void TWin32Form::Release() {
   }
   if (picture_ != nullptr) DeleteObject(picture_);
   picture_ = nullptr;
-  // Classes outlive nothing: a library that is unloaded must not leave them behind. This
-  // fails harmlessly while another form still uses them.
+  // The classes go with the form, so that an unloaded library leaves no class behind whose
+  // window procedure is gone. This fails harmlessly while another form still uses them.
   UnregisterClassA(def_.ClassName, instance_);
   UnregisterClassA(kPanelClass, instance_);
 }
@@ -122,10 +122,10 @@ void TWin32Form::Build() {
   const int height = -MulDiv(def_.FontPoints, GetDeviceCaps(screen, LOGPIXELSY), 72);
   ReleaseDC(nullptr, screen);
   for (int s = 0; s < 4; ++s) {
-    fonts_[s] = CreateFontA(height, 0, 0, 0, (s & fsBold) ? FW_BOLD : FW_NORMAL, FALSE,
-                            (s & fsUnderline) ? TRUE : FALSE, FALSE, DEFAULT_CHARSET,
-                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                            DEFAULT_PITCH | FF_DONTCARE, face);
+    fonts_[s] =
+        CreateFontA(height, 0, 0, 0, (s & fsBold) ? FW_BOLD : FW_NORMAL, FALSE,
+                    (s & fsUnderline) ? TRUE : FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
     if (fonts_[s] == nullptr) throw std::runtime_error("the form's font cannot be created");
   }
   text_height_ = TextSize("Ag", fonts_[fsRegular]).cy;
@@ -162,8 +162,7 @@ void TWin32Form::CreateComponent(const TComponentDef& c) {
   const DWORD child = WS_CHILD | WS_VISIBLE;
   switch (c.Kind) {
     case TComponentKind::Panel:
-      CreateChild(c, kPanelClass, child, WS_EX_CONTROLPARENT, c.Caption, place,
-                  host, -1);
+      CreateChild(c, kPanelClass, child, WS_EX_CONTROLPARENT, c.Caption, place, host, -1);
       break;
     case TComponentKind::GroupBox:
       CreateChild(c, "BUTTON", child | WS_GROUP | BS_GROUPBOX, 0, c.Caption, place, host, -1);
@@ -185,9 +184,9 @@ void TWin32Form::CreateComponent(const TComponentDef& c) {
       break;
     case TComponentKind::Label: {
       // Labels are drawn in the order of the definition, a later one over an earlier one.
-      HWND label = CreateChild(c, "STATIC",
-                               child | WS_CLIPSIBLINGS | SS_LEFT | (c.OnClick ? SS_NOTIFY : 0), 0,
-                               c.Caption, place, host, -1);
+      HWND label =
+          CreateChild(c, "STATIC", child | WS_CLIPSIBLINGS | SS_LEFT | (c.OnClick ? SS_NOTIFY : 0),
+                      0, c.Caption, place, host, -1);
       SetWindowPos(label, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       if (c.AutoSize) SetLabelCaption(c.Name, c.Caption);
       break;
@@ -215,20 +214,20 @@ void TWin32Form::CreateRadioItems(const TComponentDef& c, HWND host, POINT at) {
     const TRect r = RadioItemRect(c, text_height_, i);
     const RECT item{at.x + r.Left, at.y + r.Top, at.x + r.Left + r.Width, at.y + r.Top + r.Height};
     const DWORD first = i == 0 ? WS_GROUP | WS_TABSTOP : 0;
-    HWND radio = CreateChild(c, "BUTTON", WS_CHILD | WS_VISIBLE | first | BS_AUTORADIOBUTTON,
-                             0, c.Items[i], item, host, i);
+    HWND radio = CreateChild(c, "BUTTON", WS_CHILD | WS_VISIBLE | first | BS_AUTORADIOBUTTON, 0,
+                             c.Items[i], item, host, i);
     SendMessageA(radio, BM_SETCHECK, i == c.ItemIndex ? BST_CHECKED : BST_UNCHECKED, 0);
   }
 }
 
-HWND TWin32Form::CreateChild(const TComponentDef& c, const char* cls, DWORD style,
-                             DWORD ex_style, const char* text, RECT place, HWND host, int item) {
+HWND TWin32Form::CreateChild(const TComponentDef& c, const char* cls, DWORD style, DWORD ex_style,
+                             const char* text, RECT place, HWND host, int item) {
   const int id = kFirstControlId + static_cast<int>(controls_.size());
   controls_.reserve(controls_.size() + 1);  // a failure here comes before the window exists
-  HWND window = CreateWindowExA(ex_style, cls, text, style, place.left, place.top,
-                                place.right - place.left, place.bottom - place.top, host,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_,
-                                nullptr);
+  HWND window =
+      CreateWindowExA(ex_style, cls, text, style, place.left, place.top, place.right - place.left,
+                      place.bottom - place.top, host,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
   if (window == nullptr) throw std::runtime_error("a control of the form cannot be created");
   controls_.push_back({&c, window, item});
   SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(c)), FALSE);

@@ -1,6 +1,7 @@
 // The Windows presenter: the forms as real windows, the link through the Windows shell and
 // the system's message box.
 #include <windows.h>
+// shellapi.h needs the types of windows.h.
 #include <shellapi.h>
 
 #include <cstdio>
@@ -33,8 +34,8 @@ class TWin32Presenter final : public TPresenter {
   int ShowBug(TBUGform& form) override {
     try {
       win32::TWin32Form window(BUGformDefinition());
-      for (const TLabel* label : {&form.Label1, &form.lModule, &form.Label2, &form.Label3,
-                                  &form.Label4}) {
+      for (const TLabel* label :
+           {&form.Label1, &form.lModule, &form.Label2, &form.Label3, &form.Label4}) {
         window.SetLabelCaption(label->Def->Name, label->Caption);
       }
       window.SetMemoLines(form.mBug.Def->Name, form.mBug.Lines);
