@@ -32,25 +32,13 @@ static_assert(kMaxTriangleCount == 357913939);
 // Method indices, in the order of the method table.
 enum : std::int32_t { kRN = 0, kLNRN = 1, kLS = 2, kLNLN = 3, kLNLS = 4, kMethodCount = 5 };
 
-// One vertex's incident triangles. Items is a dynamic array whose length is its capacity
-// (6, then the least multiple of 3 that holds ItemCount); the entries in use are in
-// increasing triangle order, a triangle that names the vertex twice listed twice.
-struct TIncidenceItem {
-  std::int32_t* Items;
-  std::int32_t ItemCount;
-};
-using AIncidenceItem = TIncidenceItem*;
-
-// Dropping an Incidence block releases every vertex's Items with it.
-template <>
-struct InnerRefs<TIncidenceItem> {
-  static constexpr bool kHas = true;
-  static void Add(TIncidenceItem* first, std::int32_t n) {
-    for (std::int32_t i = 0; i < n; ++i) AddRef(first[i].Items);
-  }
-  static void Drop(TIncidenceItem* first, std::int32_t n) {
-    for (std::int32_t i = 0; i < n; ++i) lintavor::Drop(first[i].Items);
-  }
+// The triangles that name each vertex, every list in one array laid out by a counting pass.
+// Vertex v's triangles are Items[Start[v]] to Items[Start[v + 1] - 1], in increasing order,
+// a triangle that names v twice listed twice. The table ends at the highest vertex index
+// that a triangle names, so Start has that index + 2 entries (none without triangles).
+struct TIncidence {
+  std::int32_t* Start = nullptr;  // dynamic array of offsets into Items
+  std::int32_t* Items = nullptr;  // dynamic array of 3 * TriangleCount triangle indices
 };
 
 // The triangles across edge slots 0, 1, 2 and the triangle's count of free neighbours.
@@ -60,14 +48,20 @@ struct TNeighbor {
 };
 using ANeighbor = TNeighbor*;
 
-// One triangle's place in a bucket. Prev is the previous node or the bucket's head (null
-// while in no bucket); Next is the next node (null for the last). A head uses Next only.
+// One triangle's place in a bucket; node t stands for triangle t. Prev is the index of the
+// previous node or the bucket's head (BucketHead(b)), Next the index of the next node, either
+// kNoNode while there is none (Prev while the node is in no bucket). A head uses Next only.
 struct TBucketNode {
-  TBucketNode* Prev;
-  TBucketNode* Next;
-  std::int32_t Triangle;
+  std::int32_t Prev;
+  std::int32_t Next;
 };
+static_assert(sizeof(TBucketNode) == 8);
 using AMyList = TBucketNode*;
+
+constexpr std::int32_t kNoNode = INT32_MIN;
+// The reference to the head of bucket b, below every node index; applied to a head's
+// reference it gives the bucket back.
+constexpr std::int32_t BucketHead(std::int32_t b) { return -1 - b; }
 
 // Buckets 0 to 3 hold unplaced triangles by FreeCount, bucket 4 the placed ones.
 constexpr std::int32_t kBucketCount = 5;
@@ -98,7 +92,7 @@ class TEngine {
 
   TEngine() = default;
   ~TEngine() { ReleaseTables(); }
-  // Bucket nodes point at BucketHeads inside the object, so it stays where it was made.
+  // The engine owns its tables; a copy would release them twice.
   TEngine(const TEngine&) = delete;
   TEngine& operator=(const TEngine&) = delete;
 
@@ -134,12 +128,13 @@ class TEngine {
   // VertexCount - 1; Incidence is made and released inside.
   void BuildAdjacency();
 
-  // Sizes Incidence to VertexCount and lists at every vertex the triangles of CurrentMesh
-  // that name it, in increasing order; BuildAdjacency's first step.
+  // Lists at every vertex up to the highest one named the triangles of CurrentMesh that
+  // name it, in increasing order, in two arrays sized once; BuildAdjacency's first step.
   void FillIncidence();
 
-  // The lowest-numbered triangle other than t that names both vertices a and b, or -1.
-  // Needs Incidence to be filled.
+  // The lowest-numbered triangle other than t that names both vertices a and b, or -1: a
+  // merge of the two vertices' sorted lists. Needs Incidence to be filled and a, b to be
+  // vertices that a triangle names.
   std::int32_t FindSharedEdge(std::int32_t t, std::int32_t a, std::int32_t b) const;
 
   // Sizes Links to TriangleCount + 1 and fills it from Adjacency, a missing neighbour named
@@ -189,7 +184,7 @@ class TEngine {
   // --- The working tables ---
 
   TTriStrips* CurrentMesh = nullptr;   // the mesh of the run
-  AIncidenceItem Incidence = nullptr;  // VertexCount entries, inside BuildAdjacency only
+  TIncidence Incidence;                // inside BuildAdjacency only
   ANeighbor Adjacency = nullptr;       // TriangleCount entries; -1 where there is no neighbour
   ANeighbor Links = nullptr;           // TriangleCount + 1 entries, the builder's working copy
   std::int32_t Sentinel = 0;           // index of Links' last entry: TriangleCount
@@ -203,8 +198,8 @@ class TEngine {
   const TTriangle& Triangle(std::int32_t t) const { return CurrentMesh->Triangles.get()[t]; }
   TStrip& Strip(std::int32_t i) const { return CurrentMesh->Strips.get()[i]; }
 
-  // Lists triangle j at vertex v, growing v's Items by three when they are full.
-  void AddIncidence(std::int32_t v, std::int32_t j);
+  // The first vertex of triangle n that is neither a nor b, or -1.
+  std::int32_t OffEdgeVertex(std::int32_t n, std::int32_t a, std::int32_t b) const;
   // Sets the length of Strips to i + step and colours the new entries, three draws each.
   void GrowStrips(std::int32_t i, std::int32_t step);
   // Builds strip i from the next start triangle until the method ends it; cuts its list.
@@ -222,5 +217,36 @@ class TEngine {
 
   std::optional<std::uint64_t> fixed_seed_;
 };
+
+// The two queries on triangles, asked for every strip vertex, are defined here so that the
+// builder and the methods inline them.
+
+inline bool TEngine::SameTriangle(std::int32_t t, std::int32_t x, std::int32_t y,
+                                  std::int32_t z) const {
+  const TTriangle& tri = Triangle(t);
+  int matches = 0;
+  for (int k = 0; k < 3; ++k) {
+    const std::int32_t v = tri[k];
+    matches += v == x || v == y || v == z;
+  }
+  return matches == 3;
+}
+
+inline bool TEngine::FormsTriangle(std::int32_t t, std::int32_t x, std::int32_t y,
+                                   std::int32_t z) const {
+  // SameTriangle alone would accept (v, v, w) for v, w and any third vertex: a strip would
+  // then show a triangle the mesh does not hold.
+  const TTriangle& tri = Triangle(t);
+  const auto names = [&](std::int32_t v) { return tri[0] == v || tri[1] == v || tri[2] == v; };
+  return SameTriangle(t, x, y, z) && names(x) && names(y) && names(z);
+}
+
+inline std::int32_t TEngine::OffEdgeVertex(std::int32_t n, std::int32_t a, std::int32_t b) const {
+  const TTriangle& across = Triangle(n);
+  for (int j = 0; j < 3; ++j) {
+    if (across[j] != a && across[j] != b) return across[j];
+  }
+  return -1;
+}
 
 }  // namespace lintavor

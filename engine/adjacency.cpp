@@ -1,63 +1,95 @@
 // Triangle adjacency: per-vertex incidence lists, the Adjacency table built from them, the
-// builder's working copy Links, and the two queries on triangles.
+// builder's working copy Links, and the vertex off a slot's edge.
+#include <algorithm>
+
 #include "engine/Lintavor_main.h"
 
 namespace lintavor {
 namespace {
 
-constexpr std::int32_t kInitialItems = 6;
+// How far ahead of the triangle being searched its vertices' lists are fetched: on a mesh
+// in no particular order every list is a cache miss, and these overlap.
+constexpr std::int32_t kStartAhead = 16;
+constexpr std::int32_t kItemsAhead = 8;
+
+// One past the highest vertex index that the triangles name; 0 without triangles.
+std::int32_t VertexSpan(const TTriangle* triangles, std::int32_t triangle_count) {
+  std::int32_t highest = -1;
+  for (std::int32_t t = 0; t < triangle_count; ++t) {
+    highest = std::max({highest, triangles[t][0], triangles[t][1], triangles[t][2]});
+  }
+  return highest + 1;
+}
 
 }  // namespace
 
-void TEngine::AddIncidence(std::int32_t v, std::int32_t j) {
-  TIncidenceItem& item = Incidence[v];
-  const std::int32_t count = ++item.ItemCount;
-  // Grow by three entries at a time, once the first six are used.
-  if (count > kInitialItems && count % 3 == 1) SetLength(item.Items, count + 2);
-  item.Items[count - 1] = j;
-}
-
 void TEngine::FillIncidence() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
-  const std::int32_t vertex_count = CurrentMesh->VertexCount;
-  SetLength(Incidence, vertex_count);
-  for (std::int32_t v = 0; v < vertex_count; ++v) {
-    Incidence[v].ItemCount = 0;
-    SetLength(Incidence[v].Items, kInitialItems);
+  const TTriangle* triangles = CurrentMesh->Triangles;
+  const std::int32_t span = VertexSpan(triangles, triangle_count);
+  SetLength(Incidence.Start, span == 0 ? 0 : static_cast<std::int64_t>(span) + 1);
+  SetLength(Incidence.Items, 3 * static_cast<std::int64_t>(triangle_count));
+  if (span == 0) return;
+  // Counting pass: Start[v + 1] counts v's entries, then becomes the offset of v's list.
+  std::int32_t* start = Incidence.Start;
+  for (std::int32_t t = 0; t < triangle_count; ++t) {
+    for (int k = 0; k < 3; ++k) ++start[triangles[t][k] + 1];
   }
-  for (std::int32_t j = 0; j < triangle_count; ++j) {
-    const TTriangle& tri = Triangle(j);
-    for (int k = 0; k < 3; ++k) AddIncidence(tri[k], j);
+  std::int32_t offset = 0;
+  for (std::int32_t v = 0; v < span; ++v) {
+    const std::int32_t count = start[v + 1];
+    start[v + 1] = offset;
+    offset += count;
+  }
+  // Filling in triangle order keeps every list sorted; each Start[v + 1] ends at the end of
+  // v's list, which is where v + 1's begins.
+  std::int32_t* items = Incidence.Items;
+  for (std::int32_t t = 0; t < triangle_count; ++t) {
+    for (int k = 0; k < 3; ++k) items[start[triangles[t][k] + 1]++] = t;
   }
 }
 
 void TEngine::BuildAdjacency() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
+  const TTriangle* triangles = CurrentMesh->Triangles;
   SetLength(Adjacency, triangle_count);
   FillIncidence();
+  const std::int32_t* start = Incidence.Start;
+  const std::int32_t* items = Incidence.Items;
   // Each slot is searched by itself, so the relation can be one-sided on a non-manifold edge.
   for (std::int32_t t = 0; t < triangle_count; ++t) {
-    const TTriangle& tri = Triangle(t);
+    if (t + kStartAhead < triangle_count) {
+      for (int k = 0; k < 3; ++k) __builtin_prefetch(start + triangles[t + kStartAhead][k]);
+    }
+    if (t + kItemsAhead < triangle_count) {
+      for (int k = 0; k < 3; ++k) __builtin_prefetch(items + start[triangles[t + kItemsAhead][k]]);
+    }
+    const TTriangle& tri = triangles[t];
     TNeighbor& entry = Adjacency[t];
     entry.FreeCount = 0;
     for (int l = 0; l < 3; ++l) {
       const std::int32_t n = FindSharedEdge(t, tri[l], tri[(l + 1) % 3]);
       entry.Neighbors[l] = n;
-      if (n >= 0) ++entry.FreeCount;
+      entry.FreeCount += n >= 0;
     }
   }
-  Drop(Incidence);
+  Drop(Incidence.Items);
+  Drop(Incidence.Start);
 }
 
 std::int32_t TEngine::FindSharedEdge(std::int32_t t, std::int32_t a, std::int32_t b) const {
-  const TIncidenceItem& at_a = Incidence[a];
-  const TIncidenceItem& at_b = Incidence[b];
-  for (std::int32_t p = 0; p < at_a.ItemCount; ++p) {
-    const std::int32_t x = at_a.Items[p];
-    if (x == t) continue;
-    for (std::int32_t q = 0; q < at_b.ItemCount; ++q) {
-      if (at_b.Items[q] == x) return x;
-    }
+  const std::int32_t* start = Incidence.Start;
+  const std::int32_t* p = Incidence.Items + start[a];
+  const std::int32_t* const p_end = Incidence.Items + start[a + 1];
+  const std::int32_t* q = Incidence.Items + start[b];
+  const std::int32_t* const q_end = Incidence.Items + start[b + 1];
+  // Both lists are sorted: the first common entry other than t is the lowest one.
+  while (p < p_end && q < q_end) {
+    const std::int32_t x = *p;
+    const std::int32_t y = *q;
+    if (x == y && x != t) return x;
+    p += x <= y;
+    q += y <= x;
   }
   return -1;
 }
@@ -77,33 +109,10 @@ void TEngine::InitLinks() {
   }
 }
 
-bool TEngine::SameTriangle(std::int32_t t, std::int32_t x, std::int32_t y, std::int32_t z) const {
-  const TTriangle& tri = Triangle(t);
-  int matches = 0;
-  for (int k = 0; k < 3; ++k) {
-    const std::int32_t v = tri[k];
-    if (v == x || v == y || v == z) ++matches;
-  }
-  return matches == 3;
-}
-
-bool TEngine::FormsTriangle(std::int32_t t, std::int32_t x, std::int32_t y, std::int32_t z) const {
-  // SameTriangle alone would accept (v, v, w) for v, w and any third vertex: a strip would
-  // then show a triangle the mesh does not hold.
-  const TTriangle& tri = Triangle(t);
-  const auto names = [&](std::int32_t v) { return tri[0] == v || tri[1] == v || tri[2] == v; };
-  return SameTriangle(t, x, y, z) && names(x) && names(y) && names(z);
-}
-
 std::int32_t TEngine::OppositeVertex(std::int32_t t, std::int32_t k, std::int32_t a,
                                      std::int32_t b) const {
   const std::int32_t n = Adjacency[t].Neighbors[k];
-  if (n < 0) return -1;
-  const TTriangle& across = Triangle(n);
-  for (int j = 0; j < 3; ++j) {
-    if (across[j] != a && across[j] != b) return across[j];
-  }
-  return -1;
+  return n < 0 ? -1 : OffEdgeVertex(n, a, b);
 }
 
 }  // namespace lintavor

@@ -1,30 +1,36 @@
 // Free-neighbour buckets: doubly linked lists threaded through one node per triangle, so
 // that a triangle changes bucket in constant time and a strip start is found without search.
+// Links are 32-bit node indices; a node's Prev may name a bucket's head (BucketHead(b)).
 #include "engine/Lintavor_main.h"
 
 namespace lintavor {
 
 void TEngine::ResetBuckets() {
-  for (TBucketNode& head : BucketHeads) head.Next = nullptr;
+  for (TBucketNode& head : BucketHeads) head.Next = kNoNode;
 }
 
 void TEngine::MoveToBucket(std::int32_t t, std::int32_t b) {
   // The builder moves every triangle a placement names, the Sentinel and placed triangles
   // included; their counts lie far above 4 and are ignored here.
-  if (b < 0 || b >= kBucketCount) return;
-  TBucketNode& node = BucketNodes[t];
-  if (node.Prev != nullptr) node.Prev->Next = node.Next;
-  if (node.Next != nullptr) node.Next->Prev = node.Prev;
+  if (static_cast<std::uint32_t>(b) >= static_cast<std::uint32_t>(kBucketCount)) return;
+  TBucketNode* const nodes = BucketNodes;
+  TBucketNode& node = nodes[t];
+  if (node.Prev >= 0) {
+    nodes[node.Prev].Next = node.Next;
+  } else if (node.Prev != kNoNode) {
+    BucketHeads[BucketHead(node.Prev)].Next = node.Next;
+  }
+  if (node.Next != kNoNode) nodes[node.Next].Prev = node.Prev;
   TBucketNode& head = BucketHeads[b];
   node.Next = head.Next;
-  node.Prev = &head;
-  if (node.Next != nullptr) node.Next->Prev = &node;
-  head.Next = &node;
+  node.Prev = BucketHead(b);
+  if (node.Next != kNoNode) nodes[node.Next].Prev = t;
+  head.Next = t;
 }
 
 std::int32_t TEngine::FindStripStart() const {
   for (std::int32_t b = 0; b < kPlacedBucket; ++b) {
-    if (BucketHeads[b].Next != nullptr) return BucketHeads[b].Next->Triangle;
+    if (BucketHeads[b].Next != kNoNode) return BucketHeads[b].Next;
   }
   return -1;
 }
@@ -35,7 +41,7 @@ void TEngine::FillBuckets() {
   ResetBuckets();
   // From the highest index down, so that every bucket lists its triangles in increasing order.
   for (std::int32_t t = triangle_count - 1; t >= 0; --t) {
-    BucketNodes[t] = TBucketNode{nullptr, nullptr, t};
+    BucketNodes[t] = TBucketNode{kNoNode, kNoNode};
     MoveToBucket(t, Adjacency[t].FreeCount);
   }
 }

@@ -49,7 +49,8 @@ void TEngine::ReleaseTables() {
   Drop(BucketNodes);
   Drop(Links);
   Drop(Adjacency);
-  Drop(Incidence);
+  Drop(Incidence.Items);
+  Drop(Incidence.Start);
 }
 
 void TEngine::BuildStrips(std::int32_t method) {
@@ -100,8 +101,9 @@ void TEngine::BuildStrip(std::int32_t i, std::int32_t vertex_step) {
     if (m < 0) break;
     const std::int32_t h = Links[a].Neighbors[m];
     if (!IsFree(h)) break;
+    // OppositeVertex(a, m, ...) without reading Adjacency: a free h is Adjacency's neighbour.
     const TTriangle& tri = Triangle(a);
-    const std::int32_t w = OppositeVertex(a, m, tri[m], tri[(m + 1) % 3]);
+    const std::int32_t w = OffEdgeVertex(h, tri[m], tri[(m + 1) % 3]);
     if (!JoinsStrip(a, m, h, w, i)) break;
     pending = w;
     a = h;

@@ -38,12 +38,14 @@ std::int32_t MinPositive(std::int32_t x0, std::int32_t x1, std::int32_t x2) {
 std::int32_t TEngine::OpenStripCount() const { return Strip(CurrentMesh->StripCount - 1).Count; }
 
 bool TEngine::PassesNoSwap(std::int32_t a, std::int32_t k) const {
+  // OppositeVertex(a, k, ...) without reading Adjacency: a free neighbour is Adjacency's.
+  const std::int32_t h = Links[a].Neighbors[k];
   const TTriangle& tri = Triangle(a);
-  const std::int32_t w = OppositeVertex(a, k, tri[k], tri[(k + 1) % 3]);
+  const std::int32_t w = OffEdgeVertex(h, tri[k], tri[(k + 1) % 3]);
   const TStrip& strip = Strip(CurrentMesh->StripCount - 1);
   const std::int32_t n = strip.Count;
   const AVertexIndex vertices = strip.Vertices;
-  return SameTriangle(Links[a].Neighbors[k], w, vertices[n - 1], vertices[n - 2]);
+  return SameTriangle(h, w, vertices[n - 1], vertices[n - 2]);
 }
 
 std::int32_t TEngine::RN(std::int32_t a) {

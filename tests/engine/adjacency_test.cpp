@@ -46,7 +46,8 @@ TEST_F(AdjacencyTest, GridOfTheWorkedExample) {
                                       {1, 7, 5, 3},  {4, -1, -1, 1}, {3, -1, 7, 2},  {6, -1, 4, 2}};
   EXPECT_EQ(Rows(engine_.Adjacency, 8), expected);
   EXPECT_EQ(Length(engine_.Adjacency), 8);
-  EXPECT_EQ(engine_.Incidence, nullptr);  // released at the end of the build
+  EXPECT_EQ(engine_.Incidence.Start, nullptr);  // released at the end of the build
+  EXPECT_EQ(engine_.Incidence.Items, nullptr);
   EXPECT_EQ(engine_.OppositeVertex(2, 2, 5, 1), 4);
 
   engine_.InitLinks();
@@ -63,39 +64,42 @@ TEST_F(AdjacencyTest, GridOfTheWorkedExample) {
   EXPECT_EQ(UsedMark, 1073741823);
 }
 
+// The triangles that name vertex v, from the engine's incidence table.
+std::vector<std::int32_t> IncidenceOf(const TEngine& engine, std::int32_t v) {
+  const std::int32_t* start = engine.Incidence.Start;
+  return std::vector<std::int32_t>(engine.Incidence.Items + start[v],
+                                   engine.Incidence.Items + start[v + 1]);
+}
+
 TEST_F(AdjacencyTest, IncidenceListsTheTrianglesOfEachVertexInOrder) {
   engine_.CurrentMesh = (mesh_ = MakeMesh(SmallGrid())).get();
   engine_.FillIncidence();
-  const TIncidenceItem& item = engine_.Incidence[4];
-  EXPECT_EQ(std::vector<std::int32_t>(item.Items, item.Items + item.ItemCount),
-            (std::vector<std::int32_t>{0, 1, 3, 4, 6, 7}));
-  EXPECT_EQ(Length(item.Items), 6);
-  EXPECT_EQ(engine_.Incidence[2].ItemCount, 1);
-  EXPECT_EQ(Length(engine_.Incidence[2].Items), 6);
+  EXPECT_EQ(IncidenceOf(engine_, 4), (std::vector<std::int32_t>{0, 1, 3, 4, 6, 7}));
+  EXPECT_EQ(IncidenceOf(engine_, 2), (std::vector<std::int32_t>{2}));
+  EXPECT_EQ(Length(engine_.Incidence.Start), 10);
+  EXPECT_EQ(Length(engine_.Incidence.Items), 24);
   EXPECT_EQ(engine_.FindSharedEdge(2, 5, 1), 3);
   EXPECT_EQ(engine_.FindSharedEdge(2, 1, 2), -1);
   EXPECT_EQ(engine_.FindSharedEdge(3, 1, 4), 0);  // either orientation
 }
 
-TEST_F(AdjacencyTest, ItemsGrowByThreeOnceSixAreUsed) {
-  // A fan of n triangles around vertex 0, plus one triangle naming vertex 1 three times.
-  struct Case {
-    std::int32_t fan;
-    std::int32_t capacity;
-  };
-  for (Case c : {Case{6, 6}, Case{7, 9}, Case{9, 9}, Case{10, 12}, Case{13, 15}}) {
+TEST_F(AdjacencyTest, IncidenceEndsAtTheHighestVertexNamed) {
+  // A fan of n triangles around vertex 0, one triangle naming vertex 1 three times, and
+  // VertexCount far beyond the highest vertex named.
+  for (std::int32_t fan : {1, 6, 7, 13}) {
     std::vector<TTriangle> triangles;
-    for (std::int32_t i = 0; i < c.fan; ++i) triangles.push_back({{0, 2 + i, 3 + i}});
+    for (std::int32_t i = 0; i < fan; ++i) triangles.push_back({{0, 2 + i, 3 + i}});
     triangles.push_back({{1, 1, 1}});
     TEngine engine;
-    TMeshPtr mesh = MakeMesh(c.fan + 3, triangles);
+    TMeshPtr mesh = MakeMesh(fan + 3, triangles);
+    mesh->VertexCount = 1000000;
     engine.CurrentMesh = mesh.get();
     engine.FillIncidence();
-    EXPECT_EQ(engine.Incidence[0].ItemCount, c.fan);
-    EXPECT_EQ(Length(engine.Incidence[0].Items), c.capacity) << c.fan << " triangles";
-    const TIncidenceItem& repeated = engine.Incidence[1];
-    EXPECT_EQ(std::vector<std::int32_t>(repeated.Items, repeated.Items + repeated.ItemCount),
-              std::vector<std::int32_t>(3, c.fan));
+    EXPECT_EQ(Length(engine.Incidence.Start), fan + 4) << fan << " triangles";
+    EXPECT_EQ(IncidenceOf(engine, 0).size(), static_cast<std::size_t>(fan));
+    EXPECT_EQ(IncidenceOf(engine, 1), std::vector<std::int32_t>(3, fan));
+    EXPECT_EQ(IncidenceOf(engine, fan + 2), std::vector<std::int32_t>{fan - 1});
+    EXPECT_EQ(engine.FindSharedEdge(fan, 1, 1), -1);
   }
 }
 

@@ -303,7 +303,7 @@ TEST(Builder, AFailedAllocationLeavesTheStripsBuiltSoFar) {
     engine.MakeStrips(again.get(), kLNLN);
     ASSERT_EQ(AllStrips(*again), AllStrips(*reference)) << "after failure " << k;
   }
-  EXPECT_GT(k, 200);  // every incidence list and strip list was among the failures
+  EXPECT_GT(k, reference->StripCount);  // every strip's list was among the failures
 }
 
 }  // namespace

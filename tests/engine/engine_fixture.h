@@ -40,8 +40,8 @@ inline std::vector<std::int32_t> StripVertices(const TTriStrips& mesh, std::int3
 // The triangles of bucket b, first to last.
 inline std::vector<std::int32_t> BucketContents(const TEngine& engine, std::int32_t b) {
   std::vector<std::int32_t> triangles;
-  for (const TBucketNode* node = engine.BucketHeads[b].Next; node != nullptr; node = node->Next) {
-    triangles.push_back(node->Triangle);
+  for (std::int32_t t = engine.BucketHeads[b].Next; t != kNoNode; t = engine.BucketNodes[t].Next) {
+    triangles.push_back(t);
   }
   return triangles;
 }
