@@ -1,5 +1,7 @@
 #include "host/io/off_reader.h"
 
+#include <charconv>
+#include <cmath>
 #include <limits>
 
 #include "host/io/text_cursor.h"
@@ -50,6 +52,16 @@ TVertex ReadTriple(TextCursor& c, const char* what) {
   return v;
 }
 
+// True when v is a whole number from lo to hi. Checked before v is converted to an
+// integer, which NaN or a value out of range would make undefined.
+bool IsWholeIn(double v, double lo, double hi) { return v >= lo && v <= hi && v == std::floor(v); }
+
+// A number in the shortest form that reads back the same, for messages.
+std::string Written(double v) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
 // Positions the cursor at the first token of the next line that has one.
 void NextRecord(TextCursor& c, const char* what) {
   if (c.AtEnd()) c.Fail(std::string("the file ends where ") + what + " was expected");
@@ -77,16 +89,15 @@ Mesh ReadOff(const std::string& bytes, const std::string& file) {
   for (std::int64_t i = 0; i < h.faces; ++i) {
     NextRecord(c, "a face");
     const double n = c.NumberOnLine("the face's vertex count");
-    if (n < 3 || n != static_cast<std::int64_t>(n)) {
+    if (!IsWholeIn(n, 3, static_cast<double>(std::numeric_limits<std::int32_t>::max()))) {
       c.Fail("a face needs at least 3 vertices");
     }
     face.clear();
     for (std::int64_t k = 0; k < static_cast<std::int64_t>(n); ++k) {
       const double index = c.NumberOnLine("a vertex index");
-      if (index < 0 || index >= static_cast<double>(h.vertices) ||
-          index != static_cast<std::int64_t>(index)) {
-        c.Fail("vertex index " + std::string(std::to_string(static_cast<long long>(index))) +
-               " is not below the vertex count " + std::to_string(h.vertices));
+      if (!IsWholeIn(index, 0, static_cast<double>(h.vertices) - 1)) {
+        c.Fail("vertex index " + Written(index) + " is not below the vertex count " +
+               std::to_string(h.vertices));
       }
       face.push_back(static_cast<std::int32_t>(index));
     }

@@ -291,6 +291,8 @@ class BodyReader {
       r.indices = Required(e, {"vertex_indices", "vertex_index"});
       r.colors = Find(e, {"strip_color"}, true);
     }
+    // Without properties an element takes no bytes, and its count is bounded by nothing.
+    if (e.props.empty()) return;
     const std::size_t first_strip = mesh_.strips.size();
     std::vector<float> colors;
     for (std::int64_t i = 0; i < e.count; ++i) {
