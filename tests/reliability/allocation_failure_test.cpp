@@ -2,8 +2,8 @@
 // fail for k = 1, 2, ... until a run gets through: every failed run ends in its phase's
 // report or the "Memory error" box, leaves the host's records as they were and releases
 // nothing twice, and the next Lintavor_FREE_DATA and a fresh run work. The module's own
-// tests do the same on an 8-triangle grid; these reach the engine's growth steps (strips
-// and index lists that grow while they are built) and many kept strips.
+// tests do the same on an 8-triangle grid; these reach every table of the engine, the
+// strips it grows, and many kept strips.
 #include <gtest/gtest.h>
 
 #include "mesh/shared_heap.h"
@@ -102,6 +102,11 @@ class LargeMeshFailure : public ::testing::TestWithParam<TLargeCase> {
 
 TEST_P(LargeMeshFailure, EveryAllocationPointEndsInItsPhaseAndTheNextRunWorks) {
   const auto want = GetParam().Force != 0 ? EngineStrips(*input_.Mesh, 3) : StripVertices(*input_.Mesh);
+  // Runs allocate in the same order every time, so each request of a clean run is one
+  // point that can fail.
+  const long requests_before = SharedHeapRequests();
+  Release(Run());
+  const long requests = SharedHeapRequests() - requests_before;
   std::vector<TOutcome> outcomes;
   TDataList* passed = nullptr;
   for (long k = 1; passed == nullptr; ++k) {
@@ -126,19 +131,22 @@ TEST_P(LargeMeshFailure, EveryAllocationPointEndsInItsPhaseAndTheNextRunWorks) {
   }
   EXPECT_EQ(StripVertices(*static_cast<TTriStrips*>(passed->Items.get()->Data.get())), want);
   Release(passed);
-  RecordProperty("FailedRuns", static_cast<int>(outcomes.size()));
 
   const auto count = [&](TOutcome o) { return std::count(outcomes.begin(), outcomes.end(), o); };
+  EXPECT_EQ(static_cast<long>(outcomes.size()), requests) << "every allocation point failed once";
   EXPECT_TRUE(std::is_sorted(outcomes.begin(), outcomes.end())) << "phases fail in order";
   EXPECT_EQ(count(TOutcome::MemoryError), 2) << "the output list and its item";
   if (GetParam().Force != 0) {
-    EXPECT_GT(count(TOutcome::Stripification), 100) << "the engine's allocations";
+    // The record, AuxA, Vertices, Triangles and Normals; then the engine's tables and strips.
+    EXPECT_EQ(count(TOutcome::Exchange), 5);
+    EXPECT_GT(count(TOutcome::Stripification), 0);
   } else {
-    // The record, AuxA, Vertices, Triangles, Normals, Strips and each strip's list.
+    // The same and Strips with each strip's list; the engine does not run.
     EXPECT_EQ(count(TOutcome::Exchange), 6 + input_.Mesh->StripCount);
     EXPECT_EQ(count(TOutcome::Stripification), 0);
   }
   EXPECT_EQ(BadReleases(), bad_before_);
+  RecordProperty("FailedRuns", static_cast<int>(outcomes.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Torus288, LargeMeshFailure,
