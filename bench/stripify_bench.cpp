@@ -1,15 +1,28 @@
-// MakeStrips by each method on closed tori of 100 000, 1 000 000 and 4 000 000 triangles,
-// in generation order (ring by ring) and shuffled, beside meshoptimizer's meshopt_stripify
-// (the same index order, restart index ~0u) on the same meshes. Reported per benchmark:
-// triangles per second, peak heap bytes per triangle during the call (input mesh excluded,
-// output included), strip indices per triangle and the number of strips.
-#include <benchmark/benchmark.h>
+// The engine side by side with two peers on the same meshes, in one table: MakeStrips by
+// each method, the module's whole run (Lintavor_MAIN_MODULE_FUNC without a setup block:
+// the data exchange copy, then LNLN), meshoptimizer's meshopt_stripify (raw index order,
+// restart index ~0u) and OpenMesh's mesh build plus StripifierT. Meshes: a grid, the same
+// grid with its triangles shuffled, and a UV sphere, at about 100 000, 1 000 000 and
+// 4 000 000 triangles. Each time is the median of several runs on one thread.
+//
+//   stripify_bench [size...]     sizes among 100k 1M 4M; all three when none is given
+//
+// Columns: ms and M triangles/s of the median run; the ratio of the row's speed to
+// meshopt_stripify's and to OpenMesh's on the same mesh; the cost per triangle relative
+// to the same row at 100k; peak heap bytes per triangle beyond the input and the output
+// (for the engine rows: the highest live bytes during the call, less what was live before
+// it and less the output left at its end; for meshoptimizer: its scratch memory); and the
+// output's strip indices per triangle.
 #include <meshoptimizer.h>
 
+#include <OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh>
+#include <OpenMesh/Tools/Utils/StripifierT.hh>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <new>
 #include <string>
@@ -18,72 +31,119 @@
 
 #include "bench/heap_meter.h"
 #include "engine/Lintavor_main.h"
+#include "mesh/Deklarace.h"
+#include "module/Lintavor_module.h"
 #include "tests/support/meshgen.h"
 
 namespace lintavor::bench {
 namespace {
 
 struct TSize {
-  const char* label;
-  std::int32_t rings, sides;
-  std::int64_t iterations;
+  const char* Label;
+  std::int32_t W, H;  // grid quads, sphere slices and stacks
+  int Runs;
 };
-constexpr TSize kSizes[] = {{"100k", 250, 200, 10}, {"1M", 1000, 500, 3}, {"4M", 2000, 1000, 1}};
+constexpr TSize kSizes[] = {{"100k", 250, 200, 7}, {"1M", 1000, 500, 5}, {"4M", 2000, 1000, 3}};
 const char* const kMethodNames[kMethodCount] = {"RN", "LNRN", "LS", "LNLN", "LNLS"};
 
-// A mesh is made when first asked for and kept for every benchmark on it.
-const meshgen::TMeshData& Mesh(int size, bool shuffled) {
-  static std::map<std::pair<int, bool>, meshgen::TMeshData> meshes;
-  auto it = meshes.find({size, shuffled});
-  if (it == meshes.end()) {
-    meshgen::TMeshData torus = meshgen::Torus(kSizes[size].rings, kSizes[size].sides);
-    if (shuffled) torus = meshgen::Shuffled(std::move(torus), 1);
-    it = meshes.emplace(std::make_pair(size, shuffled), std::move(torus)).first;
-  }
-  return it->second;
+struct TResult {
+  double Seconds = 0;
+  double PeakBytes = 0;  // beyond input and output; negative when not measured
+  double Indices = 0;    // strip indices written
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
 }
 
-double Seconds(std::chrono::steady_clock::time_point from) {
+// Runs run() the given number of times and keeps the median time and the largest peak.
+TResult Measure(int runs, const std::function<TResult()>& run) {
+  std::vector<double> seconds;
+  TResult result;
+  for (int r = 0; r < runs; ++r) {
+    const TResult one = run();
+    seconds.push_back(one.Seconds);
+    result.PeakBytes = std::max(result.PeakBytes, one.PeakBytes);
+    result.Indices = one.Indices;
+  }
+  result.Seconds = Median(seconds);
+  return result;
+}
+
+double Since(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-void Report(benchmark::State& state, double triangles, double seconds, double peak, double indices,
-            double strips) {
-  const auto iterations = static_cast<double>(state.iterations());
-  state.counters["tri/s"] = benchmark::Counter(triangles * iterations / seconds);
-  state.counters["B/tri"] = benchmark::Counter(peak / triangles);
-  state.counters["idx/tri"] = benchmark::Counter(indices / triangles);
-  state.counters["strips"] = benchmark::Counter(strips);
+template <class E>
+std::size_t BlockBytes(const E* array) {
+  return array == nullptr ? 0 : 8 + static_cast<std::size_t>(Length(array)) * sizeof(E);
 }
 
-void MakeStripsBench(benchmark::State& state, int size, bool shuffled, std::int32_t method) {
-  const meshgen::TMeshData& data = Mesh(size, shuffled);
-  double seconds = 0;
-  std::size_t peak = 0;
-  std::int64_t indices = 0;
-  std::int32_t strips = 0;
-  for (auto _ : state) {
-    TTriStrips* mesh = meshgen::MakeTriStrips(data);
-    {
-      // A fresh engine, so that the peak holds every table of a run.
-      TEngine engine;
-      engine.SeedRandom(1);
-      const std::size_t before = HeapLiveBytes();
-      ResetHeapPeak();
-      const auto start = std::chrono::steady_clock::now();
-      engine.MakeStrips(mesh, method);
-      const double elapsed = Seconds(start);
-      state.SetIterationTime(elapsed);
-      seconds += elapsed;
-      peak = std::max(peak, HeapPeakBytes() - before);
-    }
-    strips = mesh->StripCount;
-    indices = 0;
-    for (std::int32_t i = 0; i < strips; ++i) indices += mesh->Strips.get()[i].Count;
-    ReleaseTriStrips(mesh);
+// Heap bytes of the strips of a mesh: the Strips block and every entry's list.
+std::size_t StripBytes(const TTriStrips& mesh) {
+  const TStrip* strips = mesh.Strips;
+  std::size_t bytes = BlockBytes(strips);
+  for (std::int32_t i = 0; i < Length(strips); ++i) bytes += BlockBytes(strips[i].Vertices.get());
+  return bytes;
+}
+
+std::size_t MeshBytes(const TTriStrips& mesh) {
+  return sizeof(TTriStrips) + BlockBytes(mesh.Vertices.get()) + BlockBytes(mesh.Triangles.get()) +
+         BlockBytes(mesh.Normals.get()) + BlockBytes(mesh.AuxA.get()) + StripBytes(mesh);
+}
+
+double StripIndices(const TTriStrips& mesh) {
+  double indices = 0;
+  for (std::int32_t i = 0; i < mesh.StripCount; ++i) indices += mesh.Strips.get()[i].Count;
+  return indices;
+}
+
+TResult RunMakeStrips(const meshgen::TMeshData& data, std::int32_t method) {
+  TTriStrips* mesh = meshgen::MakeTriStrips(data);
+  TResult result;
+  {
+    // A fresh engine, so that the peak holds every table of a run.
+    TEngine engine;
+    engine.SeedRandom(1);
+    const std::size_t before = HeapLiveBytes();
+    ResetHeapPeak();
+    const auto start = std::chrono::steady_clock::now();
+    engine.MakeStrips(mesh, method);
+    result.Seconds = Since(start);
+    result.PeakBytes = static_cast<double>(HeapPeakBytes() - before - StripBytes(*mesh));
   }
-  Report(state, static_cast<double>(data.Triangles.size()), seconds, static_cast<double>(peak),
-         static_cast<double>(indices), strips);
+  result.Indices = StripIndices(*mesh);
+  ReleaseTriStrips(mesh);
+  return result;
+}
+
+// The host's side of a run: a list with one item pointing to the input mesh, no setup block.
+TResult RunModule(TTriStrips* input) {
+  TDataItem item{};
+  item.DataType = kTriStripsDataType;
+  item.Data = input;
+  TDataList list{};
+  list.Count = 1;
+  list.Items = &item;
+  const std::size_t before = HeapLiveBytes();
+  ResetHeapPeak();
+  const auto start = std::chrono::steady_clock::now();
+  TDataList* output = Lintavor_MAIN_MODULE_FUNC(nullptr, &list, nullptr);
+  TResult result;
+  result.Seconds = Since(start);
+  if (output == nullptr) {
+    std::fprintf(stderr, "the module's run failed\n");
+    std::exit(1);
+  }
+  const auto* mesh = static_cast<const TTriStrips*>(output->Items.get()->Data.get());
+  const std::size_t output_bytes = MeshBytes(*mesh) + sizeof(TDataList) + sizeof(TDataItem);
+  result.PeakBytes = static_cast<double>(HeapPeakBytes() - before - output_bytes);
+  result.Indices = StripIndices(*mesh);
+  SharedRelease(output->Items.get());
+  SharedRelease(output);
+  Lintavor_FREE_DATA(nullptr);
+  return result;
 }
 
 // meshoptimizer's scratch memory, counted like the shared heap.
@@ -107,58 +167,113 @@ void MeshoptRelease(void* block) {
   std::free(raw);
 }
 
-void MeshoptBench(benchmark::State& state, int size, bool shuffled) {
-  const meshgen::TMeshData& data = Mesh(size, shuffled);
-  std::vector<unsigned int> indices;
-  for (const TTriangle& t : data.Triangles) {
-    for (int k = 0; k < 3; ++k) indices.push_back(static_cast<unsigned int>(t[k]));
+TResult RunMeshopt(const std::vector<unsigned int>& indices, std::int32_t vertex_count) {
+  std::vector<unsigned int> strip(meshopt_stripifyBound(indices.size()));
+  meshopt_peak = meshopt_live;
+  const auto start = std::chrono::steady_clock::now();
+  const std::size_t written = meshopt_stripify(strip.data(), indices.data(), indices.size(),
+                                               static_cast<std::size_t>(vertex_count), ~0u);
+  TResult result;
+  result.Seconds = Since(start);
+  result.PeakBytes = static_cast<double>(meshopt_peak - meshopt_live);
+  result.Indices = static_cast<double>(written);
+  return result;
+}
+
+using TOpenMesh = OpenMesh::TriMesh_ArrayKernelT<>;
+
+TResult RunOpenMesh(const meshgen::TMeshData& data) {
+  const auto start = std::chrono::steady_clock::now();
+  TOpenMesh mesh;
+  std::vector<TOpenMesh::VertexHandle> handles;
+  handles.reserve(static_cast<std::size_t>(data.VertexCount));
+  for (const TVertex& p : data.Positions) {
+    handles.push_back(mesh.add_vertex(TOpenMesh::Point(static_cast<float>(p.X),
+                                                       static_cast<float>(p.Y),
+                                                       static_cast<float>(p.Z))));
   }
-  const std::size_t bound = meshopt_stripifyBound(indices.size());
-  std::vector<unsigned int> strip(bound);
-  double seconds = 0;
-  std::size_t written = 0;
-  for (auto _ : state) {
-    meshopt_peak = meshopt_live;
-    const auto start = std::chrono::steady_clock::now();
-    written = meshopt_stripify(strip.data(), indices.data(), indices.size(),
-                               static_cast<std::size_t>(data.VertexCount), ~0u);
-    const double elapsed = Seconds(start);
-    state.SetIterationTime(elapsed);
-    seconds += elapsed;
+  for (const TTriangle& t : data.Triangles) mesh.add_face(handles[t[0]], handles[t[1]], handles[t[2]]);
+  OpenMesh::StripifierT<TOpenMesh> stripifier(mesh);
+  stripifier.stripify();
+  TResult result;
+  result.Seconds = Since(start);
+  result.PeakBytes = -1;
+  for (auto strip = stripifier.begin(); strip != stripifier.end(); ++strip) {
+    result.Indices += static_cast<double>(strip->size());
   }
-  const auto restarts =
-      std::count(strip.begin(), strip.begin() + static_cast<std::ptrdiff_t>(written), ~0u);
-  Report(state, static_cast<double>(data.Triangles.size()), seconds,
-         static_cast<double>(meshopt_peak + bound * sizeof(unsigned int)),
-         static_cast<double>(written), static_cast<double>(restarts + 1));
+  return result;
+}
+
+struct TRow {
+  std::string Mesh, Method;
+  double Triangles;
+  TResult Result;
+};
+
+void PrintRow(const TRow& row, const TResult& meshopt, const TResult& openmesh,
+              const std::map<std::pair<std::string, std::string>, double>& cost_at_100k) {
+  const double cost = row.Result.Seconds / row.Triangles;
+  const auto base = cost_at_100k.find({row.Mesh, row.Method});
+  char scaling[16] = "-";
+  if (base != cost_at_100k.end()) std::snprintf(scaling, sizeof scaling, "%.2f", cost / base->second);
+  char peak[16] = "-";
+  if (row.Result.PeakBytes >= 0) {
+    std::snprintf(peak, sizeof peak, "%.1f", row.Result.PeakBytes / row.Triangles);
+  }
+  std::printf("| %-14s | %9.0f | %-11s | %8.1f | %7.2f | %7.2f | %7.2f | %6s | %6s | %5.2f |\n",
+              row.Mesh.c_str(), row.Triangles, row.Method.c_str(), row.Result.Seconds * 1e3,
+              row.Triangles / row.Result.Seconds / 1e6, meshopt.Seconds / row.Result.Seconds,
+              openmesh.Seconds / row.Result.Seconds, scaling, peak,
+              row.Result.Indices / row.Triangles);
+  std::fflush(stdout);
 }
 
 }  // namespace
 }  // namespace lintavor::bench
 
 int main(int argc, char** argv) {
+  using namespace lintavor;
   using namespace lintavor::bench;
   meshopt_setAllocator(MeshoptAllocate, MeshoptRelease);
-  for (bool shuffled : {false, true}) {
-    for (int size = 0; size < 3; ++size) {
-      const TSize& s = kSizes[size];
-      const std::string mesh = std::string(shuffled ? "shuffled" : "torus") + "/" + s.label;
-      for (std::int32_t method = 0; method < lintavor::kMethodCount; ++method) {
-        const std::string name = "MakeStrips/" + mesh + "/" + kMethodNames[method];
-        benchmark::RegisterBenchmark(name.c_str(), MakeStripsBench, size, shuffled, method)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(s.iterations);
+  std::vector<std::string> sizes(argv + 1, argv + argc);
+  if (sizes.empty()) sizes = {"100k", "1M", "4M"};
+  std::printf("| mesh           | triangles | method      |       ms | M tri/s | x meshopt | x OpenMesh"
+              " | cost vs 100k | peak B/tri | idx/tri |\n");
+  std::printf("|---|---:|---|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::map<std::pair<std::string, std::string>, double> cost_at_100k;
+  for (const TSize& size : kSizes) {
+    if (std::find(sizes.begin(), sizes.end(), size.Label) == sizes.end()) continue;
+    const std::vector<std::pair<std::string, std::function<meshgen::TMeshData()>>> meshes = {
+        {"grid", [&] { return meshgen::Grid(size.W, size.H); }},
+        {"shuffled grid", [&] { return meshgen::Shuffled(meshgen::Grid(size.W, size.H), 1); }},
+        {"sphere", [&] { return meshgen::Sphere(size.W, size.H); }},
+    };
+    for (const auto& [name, make] : meshes) {
+      const meshgen::TMeshData data = make();
+      const auto triangles = static_cast<double>(data.Triangles.size());
+      std::vector<unsigned int> indices;
+      for (const TTriangle& t : data.Triangles) {
+        for (int k = 0; k < 3; ++k) indices.push_back(static_cast<unsigned int>(t[k]));
       }
-      const std::string name = "meshopt_stripify/" + mesh;
-      benchmark::RegisterBenchmark(name.c_str(), MeshoptBench, size, shuffled)
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(s.iterations);
+      const TResult meshopt = Measure(size.Runs, [&] { return RunMeshopt(indices, data.VertexCount); });
+      const TResult openmesh = Measure(size.Runs, [&] { return RunOpenMesh(data); });
+      std::vector<TRow> rows;
+      for (std::int32_t method = 0; method < kMethodCount; ++method) {
+        rows.push_back({name, kMethodNames[method], triangles,
+                        Measure(size.Runs, [&] { return RunMakeStrips(data, method); })});
+      }
+      TTriStrips* input = meshgen::MakeTriStrips(data);
+      rows.push_back({name, "module LNLN", triangles, Measure(size.Runs, [&] { return RunModule(input); })});
+      ReleaseTriStrips(input);
+      rows.push_back({name, "meshopt", triangles, meshopt});
+      rows.push_back({name, "OpenMesh", triangles, openmesh});
+      for (const TRow& row : rows) {
+        if (std::string(size.Label) == "100k") {
+          cost_at_100k[{row.Mesh, row.Method}] = row.Result.Seconds / row.Triangles;
+        }
+        PrintRow(row, meshopt, openmesh, cost_at_100k);
+      }
     }
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
   return 0;
 }

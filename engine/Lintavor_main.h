@@ -204,6 +204,9 @@ class TEngine {
   void GrowStrips(std::int32_t i, std::int32_t step);
   // Builds strip i from the next start triangle until the method ends it; cuts its list.
   void BuildStrip(std::int32_t i, std::int32_t vertex_step);
+  // Asks the cache for what placing h reads: on a mesh in no particular order each of
+  // these is a miss, and fetched together they overlap.
+  void PrefetchPlacement(std::int32_t h) const;
   // Marks a placed, lowers the counts its slots name and moves those triangles' nodes.
   void Place(std::int32_t a);
   // Whether strip i can go on from a into its free neighbour h across slot m, gaining w.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Lintavor_main.h"
+#include "engine/tables.h"
 
 namespace lintavor {
 namespace {
@@ -27,11 +28,12 @@ void TEngine::FillIncidence() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   const TTriangle* triangles = CurrentMesh->Triangles;
   const std::int32_t span = VertexSpan(triangles, triangle_count);
-  SetLength(Incidence.Start, span == 0 ? 0 : static_cast<std::int64_t>(span) + 1);
-  SetLength(Incidence.Items, 3 * static_cast<std::int64_t>(triangle_count));
+  SizeTable(Incidence.Start, span == 0 ? 0 : static_cast<std::int64_t>(span) + 1);
+  SizeTable(Incidence.Items, 3 * static_cast<std::int64_t>(triangle_count));
   if (span == 0) return;
   // Counting pass: Start[v + 1] counts v's entries, then becomes the offset of v's list.
   std::int32_t* start = Incidence.Start;
+  std::fill(start, start + span + 1, 0);
   for (std::int32_t t = 0; t < triangle_count; ++t) {
     for (int k = 0; k < 3; ++k) ++start[triangles[t][k] + 1];
   }
@@ -52,7 +54,7 @@ void TEngine::FillIncidence() {
 void TEngine::BuildAdjacency() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   const TTriangle* triangles = CurrentMesh->Triangles;
-  SetLength(Adjacency, triangle_count);
+  SizeTable(Adjacency, triangle_count);
   FillIncidence();
   const std::int32_t* start = Incidence.Start;
   const std::int32_t* items = Incidence.Items;
@@ -96,7 +98,7 @@ std::int32_t TEngine::FindSharedEdge(std::int32_t t, std::int32_t a, std::int32_
 
 void TEngine::InitLinks() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
-  SetLength(Links, static_cast<std::int64_t>(triangle_count) + 1);
+  SizeTable(Links, static_cast<std::int64_t>(triangle_count) + 1);
   Sentinel = triangle_count;
   Links[Sentinel] = TNeighbor{{Sentinel, Sentinel, Sentinel}, UsedMark};
   for (std::int32_t t = 0; t < triangle_count; ++t) {

@@ -2,6 +2,7 @@
 // that a triangle changes bucket in constant time and a strip start is found without search.
 // Links are 32-bit node indices; a node's Prev may name a bucket's head (BucketHead(b)).
 #include "engine/Lintavor_main.h"
+#include "engine/tables.h"
 
 namespace lintavor {
 
@@ -37,7 +38,7 @@ std::int32_t TEngine::FindStripStart() const {
 
 void TEngine::FillBuckets() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
-  SetLength(BucketNodes, triangle_count);
+  SizeTable(BucketNodes, triangle_count);
   ResetBuckets();
   // From the highest index down, so that every bucket lists its triangles in increasing order.
   for (std::int32_t t = triangle_count - 1; t >= 0; --t) {

@@ -101,6 +101,7 @@ void TEngine::BuildStrip(std::int32_t i, std::int32_t vertex_step) {
     if (m < 0) break;
     const std::int32_t h = Links[a].Neighbors[m];
     if (!IsFree(h)) break;
+    PrefetchPlacement(h);
     // OppositeVertex(a, m, ...) without reading Adjacency: a free h is Adjacency's neighbour.
     const TTriangle& tri = Triangle(a);
     const std::int32_t w = OffEdgeVertex(h, tri[m], tri[(m + 1) % 3]);
@@ -109,6 +110,16 @@ void TEngine::BuildStrip(std::int32_t i, std::int32_t vertex_step) {
     a = h;
   }
   SetLength(strip.Vertices, strip.Count.get());
+}
+
+void TEngine::PrefetchPlacement(std::int32_t h) const {
+  __builtin_prefetch(&Triangle(h));
+  __builtin_prefetch(&BucketNodes[h]);
+  for (int k = 0; k < 3; ++k) {
+    const std::int32_t g = Links[h].Neighbors[k];
+    __builtin_prefetch(&Links[g]);
+    if (g != Sentinel) __builtin_prefetch(&BucketNodes[g]);
+  }
 }
 
 void TEngine::Place(std::int32_t a) {
