@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the release build, the
-# AddressSanitizer + UndefinedBehaviorSanitizer build, and the 32-bit Windows build
-# under Wine.
+# AddressSanitizer + UndefinedBehaviorSanitizer build, a short run of each fuzz target on
+# its committed seeds, and the 32-bit Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,5 +15,8 @@ for preset in release asan; do
   echo "=== ${preset} tests"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "=== fuzz targets (short run on the committed seeds)"
+fuzz/ci.sh
 
 scripts/test-windows.sh
