@@ -184,24 +184,33 @@ TEST(EmptyElements, AreSkippedWhateverTheirCount) {
 
 // Numbers where the OFF reader wants a whole count or index: NaN and values beyond any
 // integer were converted before they were checked.
-class OffNumbers : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+struct TOffFace {
+  const char* Name;
+  const char* Face;
+  const char* Message;  // after "FILE: line 6: "
+};
+
+void PrintTo(const TOffFace& f, std::ostream* os) { *os << f.Name; }
+
+class OffNumbers : public ::testing::TestWithParam<TOffFace> {};
 
 TEST_P(OffNumbers, AreRefusedWithTheirLine) {
-  const std::string dir = TempFolder("off_numbers");
+  const std::string dir = TempFolder(std::string("off_numbers_") + GetParam().Name);
   const std::string path = dir + "/numbers.off";
-  WriteFile(path, std::string("OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n") + GetParam().first + "\n");
+  WriteFile(path, std::string("OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n") + GetParam().Face + "\n");
   const Outcome o = RunOrvu({"run", path, "--no-gui"}, dir);
   EXPECT_EQ(o.exit_code, 1) << o.err;
-  EXPECT_NE(o.err.find(path + ": line 6: " + GetParam().second), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find(path + ": line 6: " + GetParam().Message), std::string::npos) << o.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faces, OffNumbers,
-    ::testing::Values(std::make_pair("1e30 0 1 2", "a face needs at least 3 vertices"),
-                      std::make_pair("nan 0 1 2", "a face needs at least 3 vertices"),
-                      std::make_pair("3 0 1 7e30", "vertex index 7e+30 is not below"),
-                      std::make_pair("3 0 nan 2", "vertex index nan is not below"),
-                      std::make_pair("3 0 1 2.5", "vertex index 2.5 is not below")));
+    ::testing::Values(TOffFace{"HugeCount", "1e30 0 1 2", "a face needs at least 3 vertices"},
+                      TOffFace{"NanCount", "nan 0 1 2", "a face needs at least 3 vertices"},
+                      TOffFace{"HugeIndex", "3 0 1 7e30", "vertex index 7e+30 is not below"},
+                      TOffFace{"NanIndex", "3 0 nan 2", "vertex index nan is not below"},
+                      TOffFace{"FractionIndex", "3 0 1 2.5", "vertex index 2.5 is not below"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace orvu_test
