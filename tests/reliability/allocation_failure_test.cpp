@@ -155,6 +155,35 @@ INSTANTIATE_TEST_SUITE_P(Torus288, LargeMeshFailure,
                                            TLargeCase{"InputKeepsItsStrips", 0, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Lintavor_SETUP_FUNC given the host's block, with each of its allocations failing in
+// turn: nothing is returned or left allocated and the given block stays as it was (the
+// module's own tests run it without a block).
+TEST(SetupFailure, AGivenBlockIsUntouchedWhicheverAllocationFails) {
+  TScriptedPresenter presenter;
+  const std::set<const void*> before = LiveBlocks();
+  THostBlock given = MakeBlock(0, 2, true);
+  const std::set<const void*> with_given = LiveBlocks();
+  const TSnapshot snapshot = Snapshot(THostInput{}, given.Block);
+  TSetupBlock* made = nullptr;
+  long k = 1;
+  for (; k < 10; ++k) {
+    SharedHeapFailAt(k);
+    made = Lintavor_SETUP_FUNC(given.Block);
+    SharedHeapFailAt(0);
+    EXPECT_EQ(Snapshot(THostInput{}, given.Block), snapshot) << k;
+    if (made != nullptr) break;
+    EXPECT_EQ(LiveBlocks(), with_given) << k;
+  }
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(k, 3) << "the record and the block fail, the third call gets through";
+  const auto* params = made->Data.get();
+  EXPECT_EQ(params->Force, 0);
+  EXPECT_EQ(params->Method, 2);
+  Lintavor_FREE_SETUP_DATA(made);
+  ReleaseBlock(given);
+  EXPECT_EQ(LiveBlocks(), before);
+}
+
 // A TriangleCount of 2^31 - 1 over a Triangles array of 8: the copy holds the 8, and the
 // engine refuses the count before it allocates anything.
 TEST(LargeCounts, AHugeTriangleCountOverAShortArrayIsRefusedBeforeTheEngineAllocates) {
