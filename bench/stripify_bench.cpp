@@ -33,6 +33,7 @@
 #include "engine/Lintavor_main.h"
 #include "mesh/Deklarace.h"
 #include "module/Lintavor_module.h"
+#include "module/run.h"
 #include "tests/support/meshgen.h"
 
 namespace lintavor::bench {
@@ -61,6 +62,7 @@ double Median(std::vector<double> values) {
 TResult Measure(int runs, const std::function<TResult()>& run) {
   std::vector<double> seconds;
   TResult result;
+  result.PeakBytes = -1;
   for (int r = 0; r < runs; ++r) {
     const TResult one = run();
     seconds.push_back(one.Seconds);
@@ -126,6 +128,8 @@ TResult RunModule(TTriStrips* input) {
   TDataList list{};
   list.Count = 1;
   list.Items = &item;
+  // The module keeps the engine's tables between runs; without them the peak holds all.
+  ReleaseEngineTables();
   const std::size_t before = HeapLiveBytes();
   ResetHeapPeak();
   const auto start = std::chrono::steady_clock::now();
