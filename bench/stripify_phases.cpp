@@ -1,0 +1,93 @@
+// Time by phase of one engine run on a grid and on the same grid shuffled: the module's
+// data exchange copy (vertices and triangles), BuildAdjacency, the builder's set-up
+// (InitLinks and FillBuckets) and, for each method, the strip building itself (MakeStrips
+// less the adjacency and set-up times). Medians of several runs, in milliseconds.
+//
+//   stripify_phases [quads across] [quads up] [runs]     default 1000 1000 3: 2 000 000 triangles
+//
+// Under valgrind --tool=callgrind the same phases appear as the engine's functions.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "engine/Lintavor_main.h"
+#include "tests/support/meshgen.h"
+
+namespace lintavor::bench {
+namespace {
+
+const char* const kMethodNames[kMethodCount] = {"RN", "LNRN", "LS", "LNLN", "LNLS"};
+
+double MedianMs(int runs, const std::function<double()>& run) {
+  std::vector<double> seconds;
+  for (int r = 0; r < runs; ++r) seconds.push_back(run());
+  std::sort(seconds.begin(), seconds.end());
+  return seconds[seconds.size() / 2] * 1e3;
+}
+
+double Seconds(const std::function<void()>& step) {
+  const auto start = std::chrono::steady_clock::now();
+  step();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
+  TTriStrips* input = meshgen::MakeTriStrips(data);
+  const double copy = MedianMs(runs, [&] {
+    TTriStrips* output = CreateTriStrips();
+    const double s = Seconds([&] {
+      CopyFirst(output->Vertices, input->Vertices.get(), input->VertexCount);
+      CopyFirst(output->Triangles, input->Triangles.get(), input->TriangleCount);
+    });
+    ReleaseTriStrips(output);
+    return s;
+  });
+  const double adjacency = MedianMs(runs, [&] {
+    TEngine engine;
+    engine.CurrentMesh = input;
+    return Seconds([&] { engine.BuildAdjacency(); });
+  });
+  const double setup = MedianMs(runs, [&] {
+    TEngine engine;
+    engine.CurrentMesh = input;
+    engine.BuildAdjacency();
+    return Seconds([&] {
+      engine.InitLinks();
+      engine.FillBuckets();
+    });
+  });
+  const double triangles = static_cast<double>(data.Triangles.size());
+  std::printf("%s, %.0f triangles: copy %.1f ms, adjacency %.1f ms, set-up %.1f ms\n", name,
+              triangles, copy, adjacency, setup);
+  for (std::int32_t method = 0; method < kMethodCount; ++method) {
+    const double total = MedianMs(runs, [&] {
+      TTriStrips* mesh = meshgen::MakeTriStrips(data);
+      TEngine engine;
+      engine.SeedRandom(1);
+      const double s = Seconds([&] { engine.MakeStrips(mesh, method); });
+      ReleaseTriStrips(mesh);
+      return s;
+    });
+    std::printf("  %-4s MakeStrips %7.1f ms (%5.2f M triangles/s), strip building %7.1f ms\n",
+                kMethodNames[method], total, triangles / total / 1e3, total - adjacency - setup);
+  }
+  ReleaseTriStrips(input);
+}
+
+}  // namespace
+}  // namespace lintavor::bench
+
+int main(int argc, char** argv) {
+  using namespace lintavor;
+  const std::int32_t w = argc > 1 ? std::atoi(argv[1]) : 1000;
+  const std::int32_t h = argc > 2 ? std::atoi(argv[2]) : 1000;
+  const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+  meshgen::TMeshData grid = meshgen::Grid(w, h);
+  bench::Profile("grid", grid, runs);
+  bench::Profile("shuffled grid", meshgen::Shuffled(std::move(grid), 1), runs);
+  return 0;
+}
