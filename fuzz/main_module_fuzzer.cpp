@@ -30,9 +30,9 @@ constexpr std::int32_t kMaxTriangles = 64;
 constexpr std::int32_t kMaxStrips = 6;
 constexpr std::int32_t kMaxStripLength = 24;
 constexpr std::int32_t kMaxAux = 12;
-// A VertexCount the engine sizes its per-vertex tables by: bounded here, since a count
-// of billions with a few triangles is a case of its own (tests/reliability).
-constexpr std::int32_t kMaxVertexCount = 4096;
+// Vertex indices within VertexCount stay below this, so that the engine's per-vertex
+// tables, which end at the highest vertex named, stay small whatever VertexCount says.
+constexpr std::int32_t kMaxIndex = 4096;
 
 [[noreturn]] void Finding(const char* what) {
   std::fprintf(stderr, "finding: %s\n", what);
@@ -53,9 +53,14 @@ std::int32_t Count(FuzzedDataProvider& in, std::int32_t near, std::int32_t any_a
   }
 }
 
+// Mostly a vertex index near the vertices; sometimes any index outside 0 to
+// VertexCount - 1.
 std::int32_t Index(FuzzedDataProvider& in, std::int32_t vertex_count) {
-  if (in.ConsumeIntegralInRange(0, 15) == 0) return in.ConsumeIntegral<std::int32_t>();
-  return in.ConsumeIntegralInRange<std::int32_t>(-1, std::max(vertex_count, 0));
+  if (in.ConsumeIntegralInRange(0, 15) == 0) {
+    const std::int32_t any = in.ConsumeIntegral<std::int32_t>();
+    return any >= 0 && any < vertex_count ? -1 - any : any;
+  }
+  return in.ConsumeIntegralInRange<std::int32_t>(-1, std::clamp(vertex_count, 0, kMaxIndex));
 }
 
 template <class E>
@@ -69,7 +74,7 @@ void FillArray(Unaligned<E*>& field, std::int32_t n, FuzzedDataProvider& in) {
 TTriStrips* MakeMesh(FuzzedDataProvider& in) {
   TTriStrips* mesh = CreateTriStrips();
   const std::int32_t vertices = in.ConsumeIntegralInRange(0, kMaxVertices);
-  const std::int32_t vertex_count = std::min(Count(in, vertices, kMaxVertexCount), kMaxVertexCount);
+  const std::int32_t vertex_count = Count(in, vertices, kMaxIndex);
   mesh->VertexCount = vertex_count;
   FillArray(mesh->Vertices, vertices, in);
   mesh->HasNormals = in.ConsumeIntegral<std::uint8_t>();
