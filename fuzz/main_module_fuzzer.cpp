@@ -115,6 +115,7 @@ struct THostSide {
   THostInput Input;
   THostBlock Block;
   bool NullItems = false;
+  bool NullList = false;  // the host passes no list at all
 };
 
 THostSide MakeHostSide(FuzzedDataProvider& in) {
@@ -136,6 +137,7 @@ THostSide MakeHostSide(FuzzedDataProvider& in) {
     host.Input.List->Items = nullptr;
     host.NullItems = true;
   }
+  host.NullList = (shape & 32) != 0;
   return host;
 }
 
@@ -202,11 +204,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.Input.Item->Mark = kMarkBeforeRun;
 
   SharedHeapFailAt(fail_at);
-  TDataList* out = Lintavor_MAIN_MODULE_FUNC(host.Block.Block, host.Input.List, nullptr);
+  TDataList* out = Lintavor_MAIN_MODULE_FUNC(host.Block.Block,
+                                             host.NullList ? nullptr : host.Input.List, nullptr);
   SharedHeapFailAt(0);
 
   Require(Snapshot(host.Input, host.Block.Block) == snapshot, "the host's records changed");
-  const bool reached = !host.NullItems;
+  const bool reached = !host.NullItems && !host.NullList;
   Require(host.Input.Item->Mark == (reached ? 0 : kMarkBeforeRun), "Mark");
   Require(presenter.Bugs.size() + presenter.Messages.size() <= 1, "more than one report");
   if (out != nullptr) {
