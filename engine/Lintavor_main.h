@@ -221,7 +221,7 @@ class TEngine {
   std::optional<std::uint64_t> fixed_seed_;
 };
 
-// The two queries on triangles, asked for every strip vertex, are defined here so that the
+// The small queries on triangles, asked for every strip vertex, are defined here so that the
 // builder and the methods inline them.
 
 inline bool TEngine::SameTriangle(std::int32_t t, std::int32_t x, std::int32_t y,
