@@ -33,12 +33,16 @@ static_assert(kMaxTriangleCount == 357913939);
 enum : std::int32_t { kRN = 0, kLNRN = 1, kLS = 2, kLNLN = 3, kLNLS = 4, kMethodCount = 5 };
 
 // The triangles that name each vertex, every list in one array laid out by a counting pass.
-// Vertex v's triangles are Items[Start[v]] to Items[Start[v + 1] - 1], in increasing order,
-// a triangle that names v twice listed twice. The table ends at the highest vertex index
-// that a triangle names, so Start has that index + 2 entries (none without triangles).
+// Vertex v's list is Items[Start[key]] to Items[Start[key + 1] - 1], in increasing order, a
+// triangle that names v twice listed twice. The key is v itself, and the table ends at the
+// highest vertex index named (Start has that index + 2 entries, none without triangles);
+// when the indices named are too sparse for that (more of them than corners), Named holds
+// the distinct ones in increasing order and v's key is its position there, so that no table
+// grows with an index that only a few triangles name.
 struct TIncidence {
   std::int32_t* Start = nullptr;  // dynamic array of offsets into Items
   std::int32_t* Items = nullptr;  // dynamic array of 3 * TriangleCount triangle indices
+  std::int32_t* Named = nullptr;  // dynamic array of the distinct vertices named, or null
 };
 
 // The triangles across edge slots 0, 1, 2 and the triangle's count of free neighbours.
@@ -136,6 +140,9 @@ class TEngine {
   // merge of the two vertices' sorted lists. Needs Incidence to be filled and a, b to be
   // vertices that a triangle names.
   std::int32_t FindSharedEdge(std::int32_t t, std::int32_t a, std::int32_t b) const;
+
+  // The position of vertex v's list in Incidence.Start; v must be named by a triangle.
+  std::int32_t IncidenceKey(std::int32_t v) const;
 
   // Sizes Links to TriangleCount + 1 and fills it from Adjacency, a missing neighbour named
   // by the Sentinel (index TriangleCount), whose own entry names itself with UsedMark.

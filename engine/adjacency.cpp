@@ -22,32 +22,54 @@ std::int32_t VertexSpan(const TTriangle* triangles, std::int32_t triangle_count)
   return highest + 1;
 }
 
+// Makes named the distinct vertex indices of the triangles, in increasing order.
+void ListNamedVertices(std::int32_t*& named, const TTriangle* triangles,
+                       std::int32_t triangle_count) {
+  SizeTable(named, 3 * static_cast<std::int64_t>(triangle_count));
+  for (std::int32_t t = 0; t < triangle_count; ++t) {
+    for (int k = 0; k < 3; ++k) named[3 * t + k] = triangles[t][k];
+  }
+  std::int32_t* const end = named + 3 * static_cast<std::int64_t>(triangle_count);
+  std::sort(named, end);
+  SetLength(named, std::unique(named, end) - named);
+}
+
 }  // namespace
+
+std::int32_t TEngine::IncidenceKey(std::int32_t v) const {
+  const std::int32_t* named = Incidence.Named;
+  if (named == nullptr) return v;
+  return static_cast<std::int32_t>(std::lower_bound(named, named + Length(named), v) - named);
+}
 
 void TEngine::FillIncidence() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   const TTriangle* triangles = CurrentMesh->Triangles;
   const std::int32_t span = VertexSpan(triangles, triangle_count);
-  SizeTable(Incidence.Start, span == 0 ? 0 : static_cast<std::int64_t>(span) + 1);
-  SizeTable(Incidence.Items, 3 * static_cast<std::int64_t>(triangle_count));
-  if (span == 0) return;
-  // Counting pass: Start[v + 1] counts v's entries, then becomes the offset of v's list.
+  const std::int64_t corners = 3 * static_cast<std::int64_t>(triangle_count);
+  Drop(Incidence.Named);
+  if (span > corners) ListNamedVertices(Incidence.Named, triangles, triangle_count);
+  const std::int32_t keys = Incidence.Named != nullptr ? Length(Incidence.Named) : span;
+  SizeTable(Incidence.Start, keys == 0 ? 0 : static_cast<std::int64_t>(keys) + 1);
+  SizeTable(Incidence.Items, corners);
+  if (keys == 0) return;
+  // Counting pass: Start[key + 1] counts the key's entries, then becomes its list's offset.
   std::int32_t* start = Incidence.Start;
-  std::fill(start, start + span + 1, 0);
+  std::fill(start, start + keys + 1, 0);
   for (std::int32_t t = 0; t < triangle_count; ++t) {
-    for (int k = 0; k < 3; ++k) ++start[triangles[t][k] + 1];
+    for (int k = 0; k < 3; ++k) ++start[IncidenceKey(triangles[t][k]) + 1];
   }
   std::int32_t offset = 0;
-  for (std::int32_t v = 0; v < span; ++v) {
-    const std::int32_t count = start[v + 1];
-    start[v + 1] = offset;
+  for (std::int32_t key = 0; key < keys; ++key) {
+    const std::int32_t count = start[key + 1];
+    start[key + 1] = offset;
     offset += count;
   }
-  // Filling in triangle order keeps every list sorted; each Start[v + 1] ends at the end of
-  // v's list, which is where v + 1's begins.
+  // Filling in triangle order keeps every list sorted; each Start[key + 1] ends at the end
+  // of its list, which is where the next key's begins.
   std::int32_t* items = Incidence.Items;
   for (std::int32_t t = 0; t < triangle_count; ++t) {
-    for (int k = 0; k < 3; ++k) items[start[triangles[t][k] + 1]++] = t;
+    for (int k = 0; k < 3; ++k) items[start[IncidenceKey(triangles[t][k]) + 1]++] = t;
   }
 }
 
@@ -59,11 +81,12 @@ void TEngine::BuildAdjacency() {
   const std::int32_t* start = Incidence.Start;
   const std::int32_t* items = Incidence.Items;
   // Each slot is searched by itself, so the relation can be one-sided on a non-manifold edge.
+  const bool direct = Incidence.Named == nullptr;
   for (std::int32_t t = 0; t < triangle_count; ++t) {
-    if (t + kStartAhead < triangle_count) {
+    if (direct && t + kStartAhead < triangle_count) {
       for (int k = 0; k < 3; ++k) __builtin_prefetch(start + triangles[t + kStartAhead][k]);
     }
-    if (t + kItemsAhead < triangle_count) {
+    if (direct && t + kItemsAhead < triangle_count) {
       for (int k = 0; k < 3; ++k) __builtin_prefetch(items + start[triangles[t + kItemsAhead][k]]);
     }
     const TTriangle& tri = triangles[t];
@@ -77,14 +100,17 @@ void TEngine::BuildAdjacency() {
   }
   Drop(Incidence.Items);
   Drop(Incidence.Start);
+  Drop(Incidence.Named);
 }
 
 std::int32_t TEngine::FindSharedEdge(std::int32_t t, std::int32_t a, std::int32_t b) const {
   const std::int32_t* start = Incidence.Start;
-  const std::int32_t* p = Incidence.Items + start[a];
-  const std::int32_t* const p_end = Incidence.Items + start[a + 1];
-  const std::int32_t* q = Incidence.Items + start[b];
-  const std::int32_t* const q_end = Incidence.Items + start[b + 1];
+  const std::int32_t ka = IncidenceKey(a);
+  const std::int32_t kb = IncidenceKey(b);
+  const std::int32_t* p = Incidence.Items + start[ka];
+  const std::int32_t* const p_end = Incidence.Items + start[ka + 1];
+  const std::int32_t* q = Incidence.Items + start[kb];
+  const std::int32_t* const q_end = Incidence.Items + start[kb + 1];
   // Both lists are sorted: the first common entry other than t is the lowest one.
   while (p < p_end && q < q_end) {
     const std::int32_t x = *p;

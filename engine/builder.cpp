@@ -51,6 +51,7 @@ void TEngine::ReleaseTables() {
   Drop(Adjacency);
   Drop(Incidence.Items);
   Drop(Incidence.Start);
+  Drop(Incidence.Named);
 }
 
 void TEngine::BuildStrips(std::int32_t method) {
