@@ -1,5 +1,6 @@
-// liblintavor as a host sees it: loaded with dlopen, the two fixed exports resolved by
-// name and the other six by the module's Prefix from its descriptor plus their endings.
+// The built module library as a host sees it: loaded by the platform's loader
+// (library_dl.cpp, or library_win32.cpp on Windows), the two fixed exports resolved by name
+// and the other six by the module's Prefix from its descriptor plus their endings.
 #pragma once
 
 #include <string>
@@ -33,6 +34,10 @@ class TLoadedModule {
   static void ReleaseOutput(TDataList* list);
 
  private:
+  // The platform's part: load the library (null, with a test failure, when it cannot),
+  // unload it, and find an export (null, with a test failure, when it is missing).
+  static void* OpenLibrary();
+  static void CloseLibrary(void* handle);
   void* Symbol(const std::string& name) const;
   void* handle_ = nullptr;
 };
