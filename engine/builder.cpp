@@ -32,6 +32,20 @@ void CheckRun(const TTriStrips& mesh, std::int32_t method) {
   }
 }
 
+void ZeroOpenStripTail(const TTriStrips& mesh) {
+  // A failure leaves the open strip's list longer than its count, and the lists are grown
+  // unfilled, so the entries past the count are zeroed for the host. A list still shared
+  // (its first resize failed) is another holder's data and is left alone.
+  const std::int32_t open = mesh.StripCount - 1;
+  if (open < 0) return;
+  const TStrip& strip = mesh.Strips.get()[open];
+  const AVertexIndex vertices = strip.Vertices;
+  const std::int32_t count = strip.Count;
+  const std::int32_t length = Length(vertices);
+  if (length <= count || RefCountOf(vertices) > 1) return;
+  std::fill(vertices + count, vertices + length, 0);
+}
+
 }  // namespace
 
 std::int32_t VertexStep(std::int32_t triangle_count) { return std::max(triangle_count / 100, 100); }
@@ -64,10 +78,15 @@ void TEngine::BuildStrips(std::int32_t method) {
   InitLinks();
   FillBuckets();
   CurrentMesh->StripCount = 0;
-  for (std::int32_t i = 0; RemainingCount > 0; ++i) {
-    if (i % strip_step == 0) GrowStrips(i, strip_step);
-    CurrentMesh->StripCount = i + 1;
-    BuildStrip(i, vertex_step);
+  try {
+    for (std::int32_t i = 0; RemainingCount > 0; ++i) {
+      if (i % strip_step == 0) GrowStrips(i, strip_step);
+      CurrentMesh->StripCount = i + 1;
+      BuildStrip(i, vertex_step);
+    }
+  } catch (...) {
+    ZeroOpenStripTail(*CurrentMesh);
+    throw;
   }
   Drop(Links);
 }
@@ -86,7 +105,7 @@ void TEngine::BuildStrip(std::int32_t i, std::int32_t vertex_step) {
   TStrip& strip = Strip(i);
   std::int32_t a = FindStripStart();
   strip.Count = 0;
-  SetLength(strip.Vertices, vertex_step);
+  SetLengthForOverwrite(strip.Vertices, vertex_step);
   // The first answer only orients the start: slot m's edge becomes the strip's last edge.
   std::int32_t m = (this->*SelectNext)(a);
   const TTriangle& start = Triangle(a);
@@ -165,7 +184,7 @@ void TEngine::AddStripVertex(std::int32_t t, std::int32_t i, std::int32_t v, std
   // mesh at once: a strip holds at most two vertices per triangle plus one.
   const auto make_room = [&](std::int32_t index) {
     if (index % step == 0) {
-      SetLength(strip.Vertices, static_cast<std::int64_t>(index) + triangle_count);
+      SetLengthForOverwrite(strip.Vertices, static_cast<std::int64_t>(index) + triangle_count);
     }
   };
   if (FormsTriangle(t, v, z, y)) {

@@ -128,6 +128,37 @@ void SetLength(E*& ref, std::int64_t n) {
   ref = moved;
 }
 
+// SetLength without the zero fill, for element types without inner references: new
+// elements are left unwritten, so the caller must write every new element before anything
+// reads it. Same range error, private copy of a shared block and resize in place; this
+// saves the fill when a list is grown far ahead of what it will hold.
+template <class E>
+void SetLengthForOverwrite(E*& ref, std::int64_t n) {
+  static_assert(!InnerRefs<E>::kHas, "elements with references must be initialised");
+  const std::size_t bytes = dyn_detail::BlockBytes<E>(n);
+  if (n == 0) {
+    Drop(ref);
+    return;
+  }
+  const auto count = static_cast<std::int32_t>(n);
+  if (ref == nullptr) {
+    ref = dyn_detail::NewBlock<E>(n);
+    return;
+  }
+  if (dyn_detail::RefCount(ref).load() > 1) {
+    E* fresh = dyn_detail::NewBlock<E>(n);
+    const std::int32_t kept = std::min(Length(ref), count);
+    std::memcpy(static_cast<void*>(fresh), ref, static_cast<std::size_t>(kept) * sizeof(E));
+    Drop(ref);
+    ref = fresh;
+    return;
+  }
+  auto* block = static_cast<unsigned char*>(SharedResize(dyn_detail::BlockOf(ref), bytes));
+  E* moved = reinterpret_cast<E*>(block + dyn_detail::kHeader);
+  dyn_detail::SetLengthWord(moved, count);
+  ref = moved;
+}
+
 // Makes dst a new array holding copies of the first n elements of src (fewer when src is
 // shorter; null when none). Elements with references share them with the source.
 template <class E>
@@ -169,6 +200,12 @@ template <class E>
 void SetLength(Unaligned<E*>& field, std::int64_t n) {
   FieldRef<E> f(field);
   SetLength(*f, n);
+}
+
+template <class E>
+void SetLengthForOverwrite(Unaligned<E*>& field, std::int64_t n) {
+  FieldRef<E> f(field);
+  SetLengthForOverwrite(*f, n);
 }
 
 template <class E>

@@ -306,5 +306,39 @@ TEST(Builder, AFailedAllocationLeavesTheStripsBuiltSoFar) {
   EXPECT_GT(k, reference->StripCount);  // every strip's list was among the failures
 }
 
+// The lists grow unfilled; a run that fails part-way still shows the host zeros past the
+// open strip's count, whichever allocation fails (row-wise RN strips outgrow VertexStep).
+TEST(Builder, AFailedAllocationLeavesZerosPastTheOpenStripsCount) {
+  const meshgen::TMeshData data = meshgen::Grid(300, 1);
+  TEngine engine;
+  engine.SeedRandom(5);
+  long longer_than_count = 0;
+  long grown = 0;
+  for (long k = 1;; ++k) {
+    TMeshPtr mesh = MakeMesh(data);
+    SharedHeapFailAt(k);
+    bool failed = false;
+    try {
+      engine.MakeStrips(mesh.get(), kRN);
+    } catch (const std::bad_alloc&) {
+      failed = true;
+    }
+    SharedHeapFailAt(0);
+    if (!failed) break;
+    if (mesh->StripCount == 0) continue;
+    const TStrip& open = mesh->Strips.get()[mesh->StripCount - 1];
+    const std::int32_t* vertices = open.Vertices;
+    const std::int32_t length = Length(vertices);
+    ASSERT_LE(open.Count, length) << "failure " << k;
+    for (std::int32_t e = open.Count; e < length; ++e) {
+      ASSERT_EQ(vertices[e], 0) << "failure " << k << ", entry " << e;
+    }
+    if (length > open.Count) ++longer_than_count;
+    if (length > VertexStep(mesh->TriangleCount)) ++grown;
+  }
+  EXPECT_GT(longer_than_count, 1);
+  EXPECT_GT(grown, 0);  // a growth of a list was among the failures
+}
+
 }  // namespace
 }  // namespace lintavor

@@ -139,6 +139,37 @@ TEST(DynArray, ShrinkingAStripArrayDropsTheListsThatFallAway) {
   Drop(strips);
 }
 
+TEST(DynArray, SetLengthForOverwriteKeepsOldElementsAndCopiesASharedBlock) {
+  std::int32_t* list = nullptr;
+  SetLengthForOverwrite(list, 3);
+  ASSERT_EQ(Length(list), 3);
+  for (std::int32_t i = 0; i < 3; ++i) list[i] = 10 + i;
+  SetLengthForOverwrite(list, 1000);
+  ASSERT_EQ(Length(list), 1000);
+  EXPECT_EQ(RefCountOf(list), 1);
+  EXPECT_EQ(list[0], 10);
+  EXPECT_EQ(list[2], 12);
+
+  std::int32_t* other = list;
+  AddRef(other);
+  SetLengthForOverwrite(list, 2);
+  EXPECT_NE(list, other);
+  EXPECT_EQ(RefCountOf(list), 1);
+  EXPECT_EQ(RefCountOf(other), 1);
+  ASSERT_EQ(Length(list), 2);
+  EXPECT_EQ(list[1], 11);
+  ASSERT_EQ(Length(other), 1000);
+  EXPECT_EQ(other[2], 12);
+
+  EXPECT_THROW(SetLengthForOverwrite(list, -1), std::range_error);
+  EXPECT_THROW(SetLengthForOverwrite(list, std::int64_t{1} << 31), std::range_error);
+  ASSERT_EQ(Length(list), 2);
+  EXPECT_EQ(list[0], 10);
+  SetLengthForOverwrite(list, 0);
+  EXPECT_EQ(list, nullptr);
+  Drop(other);
+}
+
 TEST(DynArray, FailedAllocationLeavesTheArrayIntact) {
   std::int32_t* list = MakeList({1, 2});
   SharedHeapFailAt(1);
