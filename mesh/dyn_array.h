@@ -87,76 +87,67 @@ void Drop(E*& ref) {
   }
 }
 
-// Sets the length to n: elements up to the old length keep their values, new ones are
-// zero-filled. A shared block is copied first; a private one is resized, possibly moving.
-// Throws std::range_error for a negative or oversized n, std::bad_alloc when the heap
-// fails (ref then still holds a valid array).
-template <class E>
-void SetLength(E*& ref, std::int64_t n) {
-  const std::size_t bytes = dyn_detail::BlockBytes<E>(n);
+namespace dyn_detail {
+
+// Sets the length of ref to n, zero-filling the new elements when kZeroFill is set; see
+// SetLength and SetLengthForOverwrite.
+template <class E, bool kZeroFill>
+void Resize(E*& ref, std::int64_t n) {
+  const std::size_t bytes = BlockBytes<E>(n);
   if (n == 0) {
     Drop(ref);
     return;
   }
   const auto count = static_cast<std::int32_t>(n);
+  const auto fill = [count](E* elements, std::int32_t from) {
+    if (kZeroFill && count > from) {
+      std::memset(static_cast<void*>(elements + from), 0,
+                  static_cast<std::size_t>(count - from) * sizeof(E));
+    }
+  };
   if (ref == nullptr) {
-    E* fresh = dyn_detail::NewBlock<E>(n);
-    std::memset(static_cast<void*>(fresh), 0, static_cast<std::size_t>(count) * sizeof(E));
+    E* fresh = NewBlock<E>(n);
+    fill(fresh, 0);
     ref = fresh;
     return;
   }
   const std::int32_t old_length = Length(ref);
-  if (dyn_detail::RefCount(ref).load() > 1) {
-    E* fresh = dyn_detail::NewBlock<E>(n);
+  if (RefCount(ref).load() > 1) {
+    E* fresh = NewBlock<E>(n);
     const std::int32_t kept = std::min(old_length, count);
     std::memcpy(static_cast<void*>(fresh), ref, static_cast<std::size_t>(kept) * sizeof(E));
-    std::memset(static_cast<void*>(fresh + kept), 0,
-                static_cast<std::size_t>(count - kept) * sizeof(E));
+    fill(fresh, kept);
     InnerRefs<E>::Add(fresh, kept);
     Drop(ref);
     ref = fresh;
     return;
   }
   if (count < old_length) InnerRefs<E>::Drop(ref + count, old_length - count);
-  auto* block = static_cast<unsigned char*>(SharedResize(dyn_detail::BlockOf(ref), bytes));
-  E* moved = reinterpret_cast<E*>(block + dyn_detail::kHeader);
-  if (count > old_length) {
-    std::memset(static_cast<void*>(moved + old_length), 0,
-                static_cast<std::size_t>(count - old_length) * sizeof(E));
-  }
-  dyn_detail::SetLengthWord(moved, count);
+  auto* block = static_cast<unsigned char*>(SharedResize(BlockOf(ref), bytes));
+  E* moved = reinterpret_cast<E*>(block + kHeader);
+  fill(moved, old_length);
+  SetLengthWord(moved, count);
   ref = moved;
+}
+
+}  // namespace dyn_detail
+
+// Sets the length to n: elements up to the old length keep their values, new ones are
+// zero-filled. A shared block is copied first; a private one is resized, possibly moving.
+// Throws std::range_error for a negative or oversized n, std::bad_alloc when the heap
+// fails (ref then still holds a valid array).
+template <class E>
+void SetLength(E*& ref, std::int64_t n) {
+  dyn_detail::Resize<E, true>(ref, n);
 }
 
 // SetLength without the zero fill, for element types without inner references: new
 // elements are left unwritten, so the caller must write every new element before anything
-// reads it. Same range error, private copy of a shared block and resize in place; this
-// saves the fill when a list is grown far ahead of what it will hold.
+// reads it. This saves the fill when a list is grown far ahead of what it will hold.
 template <class E>
 void SetLengthForOverwrite(E*& ref, std::int64_t n) {
   static_assert(!InnerRefs<E>::kHas, "elements with references must be initialised");
-  const std::size_t bytes = dyn_detail::BlockBytes<E>(n);
-  if (n == 0) {
-    Drop(ref);
-    return;
-  }
-  const auto count = static_cast<std::int32_t>(n);
-  if (ref == nullptr) {
-    ref = dyn_detail::NewBlock<E>(n);
-    return;
-  }
-  if (dyn_detail::RefCount(ref).load() > 1) {
-    E* fresh = dyn_detail::NewBlock<E>(n);
-    const std::int32_t kept = std::min(Length(ref), count);
-    std::memcpy(static_cast<void*>(fresh), ref, static_cast<std::size_t>(kept) * sizeof(E));
-    Drop(ref);
-    ref = fresh;
-    return;
-  }
-  auto* block = static_cast<unsigned char*>(SharedResize(dyn_detail::BlockOf(ref), bytes));
-  E* moved = reinterpret_cast<E*>(block + dyn_detail::kHeader);
-  dyn_detail::SetLengthWord(moved, count);
-  ref = moved;
+  dyn_detail::Resize<E, false>(ref, n);
 }
 
 // Makes dst a new array holding copies of the first n elements of src (fewer when src is
