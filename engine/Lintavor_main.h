@@ -129,17 +129,13 @@ class TEngine {
   // --- Adjacency (adjacency.cpp) ---
 
   // Sizes and fills Adjacency from CurrentMesh, whose vertex indices lie in 0 to
-  // VertexCount - 1; Incidence is made and released inside.
+  // VertexCount - 1: across each slot, the lowest-numbered other triangle that names both
+  // ends of its edge, or -1. Incidence is made and released inside.
   void BuildAdjacency();
 
   // Lists at every vertex up to the highest one named the triangles of CurrentMesh that
   // name it, in increasing order, in two arrays sized once; BuildAdjacency's first step.
   void FillIncidence();
-
-  // The lowest-numbered triangle other than t that names both vertices a and b, or -1: a
-  // merge of the two vertices' sorted lists. Needs Incidence to be filled and a, b to be
-  // vertices that a triangle names.
-  std::int32_t FindSharedEdge(std::int32_t t, std::int32_t a, std::int32_t b) const;
 
   // The position of vertex v's list in Incidence.Start; v must be named by a triangle.
   std::int32_t IncidenceKey(std::int32_t v) const;

@@ -8,10 +8,22 @@
 namespace lintavor {
 namespace {
 
-// How far ahead of the triangle being searched its vertices' lists are fetched: on a mesh
-// in no particular order every list is a cache miss, and these overlap.
-constexpr std::int32_t kStartAhead = 16;
-constexpr std::int32_t kItemsAhead = 8;
+// The incidence lists are filled window by window: the keys of one window take lists of
+// about 3 MB, which stay in cache while the triangles that name them are scanned. On a mesh
+// in no particular order a window's triangles are all of them; on an ordered one they are
+// a narrow band, so the windows together scan the triangles about once.
+constexpr int kWindowShift = 17;
+constexpr int kMaxWindows = 256;
+
+// How far ahead in the incidence lists the triangles and their Adjacency entries are
+// fetched: on a mesh in no particular order each is a cache miss, and these overlap.
+constexpr std::int32_t kItemsAhead = 24;
+
+// The triangles of one fill window: the first and the last that name one of its keys.
+struct TWindowSpan {
+  std::int32_t First;
+  std::int32_t Last;
+};
 
 // One past the highest vertex index that the triangles name; 0 without triangles.
 std::int32_t VertexSpan(const TTriangle* triangles, std::int32_t triangle_count) {
@@ -34,6 +46,43 @@ void ListNamedVertices(std::int32_t*& named, const TTriangle* triangles,
   SetLength(named, std::unique(named, end) - named);
 }
 
+// The window shift for keys keys: kWindowShift, or more when the keys would need more
+// than kMaxWindows windows.
+int WindowShift(std::int32_t keys) {
+  int shift = kWindowShift;
+  while ((static_cast<std::int64_t>(keys) >> shift) >= kMaxWindows) ++shift;
+  return shift;
+}
+
+// Whether triangle u names vertex b.
+bool Names(const TTriangle& u, std::int32_t b) { return u[0] == b || u[1] == b || u[2] == b; }
+
+// Fills, for each triangle of v's incidence list [first, last) (sorted), the Adjacency slots
+// whose edge starts at v: the lowest other triangle of the list that also names the edge's
+// far end. A triangle that names v more than once is listed that often; its slots are
+// filled at its first entry.
+void FillSlotsAt(std::int32_t v, const std::int32_t* first, const std::int32_t* last,
+                 const TTriangle* triangles, TNeighbor* adjacency) {
+  for (const std::int32_t* p = first; p < last; ++p) {
+    const std::int32_t t = *p;
+    if (p > first && p[-1] == t) continue;
+    const TTriangle& tri = triangles[t];
+    for (int l = 0; l < 3; ++l) {
+      if (tri[l] != v) continue;
+      const std::int32_t b = tri[(l + 1) % 3];
+      std::int32_t found = -1;
+      for (const std::int32_t* q = first; q < last; ++q) {
+        // Every triangle of the list names v, so an edge v-v asks only for another one.
+        if (*q != t && (b == v || Names(triangles[*q], b))) {
+          found = *q;
+          break;
+        }
+      }
+      adjacency[t].Neighbors[l] = found;
+    }
+  }
+}
+
 }  // namespace
 
 std::int32_t TEngine::IncidenceKey(std::int32_t v) const {
@@ -54,10 +103,19 @@ void TEngine::FillIncidence() {
   SizeTable(Incidence.Items, corners);
   if (keys == 0) return;
   // Counting pass: Start[key + 1] counts the key's entries, then becomes its list's offset.
+  const int shift = WindowShift(keys);
+  TWindowSpan windows[kMaxWindows];
+  std::fill(windows, windows + kMaxWindows, TWindowSpan{triangle_count, -1});
   std::int32_t* start = Incidence.Start;
   std::fill(start, start + keys + 1, 0);
   for (std::int32_t t = 0; t < triangle_count; ++t) {
-    for (int k = 0; k < 3; ++k) ++start[IncidenceKey(triangles[t][k]) + 1];
+    for (int k = 0; k < 3; ++k) {
+      const std::int32_t key = IncidenceKey(triangles[t][k]);
+      ++start[key + 1];
+      TWindowSpan& window = windows[key >> shift];
+      window.First = std::min(window.First, t);
+      window.Last = t;
+    }
   }
   std::int32_t offset = 0;
   for (std::int32_t key = 0; key < keys; ++key) {
@@ -68,8 +126,15 @@ void TEngine::FillIncidence() {
   // Filling in triangle order keeps every list sorted; each Start[key + 1] ends at the end
   // of its list, which is where the next key's begins.
   std::int32_t* items = Incidence.Items;
-  for (std::int32_t t = 0; t < triangle_count; ++t) {
-    for (int k = 0; k < 3; ++k) items[start[IncidenceKey(triangles[t][k]) + 1]++] = t;
+  const auto width = static_cast<std::uint32_t>(1) << shift;
+  for (std::int32_t w = 0; w <= (keys - 1) >> shift; ++w) {
+    const std::int32_t low = w << shift;
+    for (std::int32_t t = windows[w].First; t <= windows[w].Last; ++t) {
+      for (int k = 0; k < 3; ++k) {
+        const std::int32_t key = IncidenceKey(triangles[t][k]);
+        if (static_cast<std::uint32_t>(key - low) < width) items[start[key + 1]++] = t;
+      }
+    }
   }
 }
 
@@ -80,46 +145,28 @@ void TEngine::BuildAdjacency() {
   FillIncidence();
   const std::int32_t* start = Incidence.Start;
   const std::int32_t* items = Incidence.Items;
-  // Each slot is searched by itself, so the relation can be one-sided on a non-manifold edge.
-  const bool direct = Incidence.Named == nullptr;
+  const std::int32_t* named = Incidence.Named;
+  const std::int32_t keys = start == nullptr ? 0 : Length(start) - 1;
+  const std::int64_t corners = 3 * static_cast<std::int64_t>(triangle_count);
+  // Each slot is filled at the vertex its edge starts from, every list read in order; the
+  // relation can be one-sided on a non-manifold edge.
+  std::int64_t ahead = 0;
+  for (std::int32_t key = 0; key < keys; ++key) {
+    const std::int64_t fetch_end = std::min<std::int64_t>(start[key + 1] + kItemsAhead, corners);
+    for (; ahead < fetch_end; ++ahead) {
+      __builtin_prefetch(&triangles[items[ahead]]);
+      __builtin_prefetch(&Adjacency[items[ahead]], 1);
+    }
+    const std::int32_t v = named != nullptr ? named[key] : key;
+    FillSlotsAt(v, items + start[key], items + start[key + 1], triangles, Adjacency);
+  }
   for (std::int32_t t = 0; t < triangle_count; ++t) {
-    if (direct && t + kStartAhead < triangle_count) {
-      for (int k = 0; k < 3; ++k) __builtin_prefetch(start + triangles[t + kStartAhead][k]);
-    }
-    if (direct && t + kItemsAhead < triangle_count) {
-      for (int k = 0; k < 3; ++k) __builtin_prefetch(items + start[triangles[t + kItemsAhead][k]]);
-    }
-    const TTriangle& tri = triangles[t];
-    TNeighbor& entry = Adjacency[t];
-    entry.FreeCount = 0;
-    for (int l = 0; l < 3; ++l) {
-      const std::int32_t n = FindSharedEdge(t, tri[l], tri[(l + 1) % 3]);
-      entry.Neighbors[l] = n;
-      entry.FreeCount += n >= 0;
-    }
+    const std::int32_t* n = Adjacency[t].Neighbors;
+    Adjacency[t].FreeCount = (n[0] >= 0) + (n[1] >= 0) + (n[2] >= 0);
   }
   Drop(Incidence.Items);
   Drop(Incidence.Start);
   Drop(Incidence.Named);
-}
-
-std::int32_t TEngine::FindSharedEdge(std::int32_t t, std::int32_t a, std::int32_t b) const {
-  const std::int32_t* start = Incidence.Start;
-  const std::int32_t ka = IncidenceKey(a);
-  const std::int32_t kb = IncidenceKey(b);
-  const std::int32_t* p = Incidence.Items + start[ka];
-  const std::int32_t* const p_end = Incidence.Items + start[ka + 1];
-  const std::int32_t* q = Incidence.Items + start[kb];
-  const std::int32_t* const q_end = Incidence.Items + start[kb + 1];
-  // Both lists are sorted: the first common entry other than t is the lowest one.
-  while (p < p_end && q < q_end) {
-    const std::int32_t x = *p;
-    const std::int32_t y = *q;
-    if (x == y && x != t) return x;
-    p += x <= y;
-    q += y <= x;
-  }
-  return -1;
 }
 
 void TEngine::InitLinks() {

@@ -78,9 +78,6 @@ TEST_F(AdjacencyTest, IncidenceListsTheTrianglesOfEachVertexInOrder) {
   EXPECT_EQ(IncidenceOf(engine_, 2), (std::vector<std::int32_t>{2}));
   EXPECT_EQ(Length(engine_.Incidence.Start), 10);
   EXPECT_EQ(Length(engine_.Incidence.Items), 24);
-  EXPECT_EQ(engine_.FindSharedEdge(2, 5, 1), 3);
-  EXPECT_EQ(engine_.FindSharedEdge(2, 1, 2), -1);
-  EXPECT_EQ(engine_.FindSharedEdge(3, 1, 4), 0);  // either orientation
 }
 
 TEST_F(AdjacencyTest, IncidenceEndsAtTheHighestVertexNamed) {
@@ -99,7 +96,11 @@ TEST_F(AdjacencyTest, IncidenceEndsAtTheHighestVertexNamed) {
     EXPECT_EQ(IncidenceOf(engine, 0).size(), static_cast<std::size_t>(fan));
     EXPECT_EQ(IncidenceOf(engine, 1), std::vector<std::int32_t>(3, fan));
     EXPECT_EQ(IncidenceOf(engine, fan + 2), std::vector<std::int32_t>{fan - 1});
-    EXPECT_EQ(engine.FindSharedEdge(fan, 1, 1), -1);
+    engine.BuildAdjacency();
+    const TNeighbor& lone = engine.Adjacency[fan];  // nothing else names vertex 1
+    EXPECT_EQ(lone.Neighbors[0], -1);
+    EXPECT_EQ(lone.Neighbors[2], -1);
+    EXPECT_EQ(lone.FreeCount, 0);
   }
 }
 
