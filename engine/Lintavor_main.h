@@ -88,6 +88,13 @@ std::int32_t MinPositive(std::int32_t x0, std::int32_t x1, std::int32_t x2);
 std::int32_t VertexStep(std::int32_t triangle_count);
 std::int32_t StripStep(std::int32_t triangle_count);
 
+// Where a strip's Vertices grows next: Step is the run's VertexStep, Next the multiple of it
+// at which the next growth happens, the lowest above every index written so far.
+struct TVertexGrowth {
+  std::int32_t Step;
+  std::int32_t Next;
+};
+
 class TEngine {
  public:
   // The shape of the five selection methods: the current triangle in, an edge slot or -1 out.
@@ -114,11 +121,11 @@ class TEngine {
   // Links at its end; Adjacency and BucketNodes stay for the next run.
   void BuildStrips(std::int32_t method);
 
-  // Appends v, which triangle t adds, to strip i of CurrentMesh, with a swap vertex first
-  // when the strip's last two vertices and v do not form t. Grows Vertices to Count +
-  // TriangleCount whenever an entry is written at a multiple of step. The strip holds at
-  // least two vertices, and at least three unless those two and v form t.
-  void AddStripVertex(std::int32_t t, std::int32_t i, std::int32_t v, std::int32_t step);
+  // Appends v to strip i of CurrentMesh, after a swap vertex when swap is set (the strip's
+  // last two vertices and v do not form the triangle that v adds). Grows Vertices to Count +
+  // TriangleCount whenever an entry is written at growth.Next, which then moves on by
+  // growth.Step. The strip holds at least two vertices, and at least three for a swap.
+  void AddStripVertex(std::int32_t i, std::int32_t v, bool swap, TVertexGrowth& growth);
 
   // Releases BucketNodes, Links, Adjacency and Incidence, those that are allocated.
   void ReleaseTables();
@@ -212,8 +219,10 @@ class TEngine {
   void PrefetchPlacement(std::int32_t h) const;
   // Marks a placed, lowers the counts its slots name and moves those triangles' nodes.
   void Place(std::int32_t a);
-  // Whether strip i can go on from a into its free neighbour h across slot m, gaining w.
-  bool JoinsStrip(std::int32_t a, std::int32_t m, std::int32_t h, std::int32_t w, std::int32_t i);
+  // How strip i goes on from a into its free neighbour h across slot m, gaining w: not at
+  // all, by a plain append or after a swap vertex.
+  enum class TJoin { kNone, kPlain, kSwap };
+  TJoin JoinsStrip(std::int32_t a, std::int32_t m, std::int32_t h, std::int32_t w, std::int32_t i);
   // Whether the free neighbour across slot k of a follows the open strip without a swap.
   bool PassesNoSwap(std::int32_t a, std::int32_t k) const;
   // Count of the open strip, StripCount - 1.
@@ -224,8 +233,8 @@ class TEngine {
   std::optional<std::uint64_t> fixed_seed_;
 };
 
-// The small queries on triangles, asked for every strip vertex, are defined here so that the
-// builder and the methods inline them.
+// The small queries on triangles and the bucket move, asked for every strip vertex, are
+// defined here so that the builder and the methods inline them.
 
 inline bool TEngine::SameTriangle(std::int32_t t, std::int32_t x, std::int32_t y,
                                   std::int32_t z) const {
@@ -245,6 +254,25 @@ inline bool TEngine::FormsTriangle(std::int32_t t, std::int32_t x, std::int32_t 
   const TTriangle& tri = Triangle(t);
   const auto names = [&](std::int32_t v) { return tri[0] == v || tri[1] == v || tri[2] == v; };
   return SameTriangle(t, x, y, z) && names(x) && names(y) && names(z);
+}
+
+inline void TEngine::MoveToBucket(std::int32_t t, std::int32_t b) {
+  // The builder moves every triangle a placement names, the Sentinel and placed triangles
+  // included; their counts lie far above 4 and are ignored here.
+  if (static_cast<std::uint32_t>(b) >= static_cast<std::uint32_t>(kBucketCount)) return;
+  TBucketNode* const nodes = BucketNodes;
+  TBucketNode& node = nodes[t];
+  if (node.Prev >= 0) {
+    nodes[node.Prev].Next = node.Next;
+  } else if (node.Prev != kNoNode) {
+    BucketHeads[BucketHead(node.Prev)].Next = node.Next;
+  }
+  if (node.Next != kNoNode) nodes[node.Next].Prev = node.Prev;
+  TBucketNode& head = BucketHeads[b];
+  node.Next = head.Next;
+  node.Prev = BucketHead(b);
+  if (node.Next != kNoNode) nodes[node.Next].Prev = t;
+  head.Next = t;
 }
 
 inline std::int32_t TEngine::OffEdgeVertex(std::int32_t n, std::int32_t a, std::int32_t b) const {

@@ -10,25 +10,6 @@ void TEngine::ResetBuckets() {
   for (TBucketNode& head : BucketHeads) head.Next = kNoNode;
 }
 
-void TEngine::MoveToBucket(std::int32_t t, std::int32_t b) {
-  // The builder moves every triangle a placement names, the Sentinel and placed triangles
-  // included; their counts lie far above 4 and are ignored here.
-  if (static_cast<std::uint32_t>(b) >= static_cast<std::uint32_t>(kBucketCount)) return;
-  TBucketNode* const nodes = BucketNodes;
-  TBucketNode& node = nodes[t];
-  if (node.Prev >= 0) {
-    nodes[node.Prev].Next = node.Next;
-  } else if (node.Prev != kNoNode) {
-    BucketHeads[BucketHead(node.Prev)].Next = node.Next;
-  }
-  if (node.Next != kNoNode) nodes[node.Next].Prev = node.Prev;
-  TBucketNode& head = BucketHeads[b];
-  node.Next = head.Next;
-  node.Prev = BucketHead(b);
-  if (node.Next != kNoNode) nodes[node.Next].Prev = t;
-  head.Next = t;
-}
-
 std::int32_t TEngine::FindStripStart() const {
   for (std::int32_t b = 0; b < kPlacedBucket; ++b) {
     if (BucketHeads[b].Next != kNoNode) return BucketHeads[b].Next;

@@ -113,9 +113,12 @@ void TEngine::BuildStrip(std::int32_t i, std::int32_t vertex_step) {
   vertices[0] = start[(m + 2) % 3];
   vertices[1] = start[(m + 3) % 3];
   strip.Count = 2;
+  // The start's three corners form it, so its last vertex needs no swap.
   std::int32_t pending = start[(m + 1) % 3];
+  bool swap = false;
+  TVertexGrowth growth{vertex_step, vertex_step};
   while (IsFree(a)) {
-    AddStripVertex(a, i, pending, vertex_step);
+    AddStripVertex(i, pending, swap, growth);
     Place(a);
     m = (this->*SelectNext)(a);
     if (m < 0) break;
@@ -125,8 +128,10 @@ void TEngine::BuildStrip(std::int32_t i, std::int32_t vertex_step) {
     // OppositeVertex(a, m, ...) without reading Adjacency: a free h is Adjacency's neighbour.
     const TTriangle& tri = Triangle(a);
     const std::int32_t w = OffEdgeVertex(h, tri[m], tri[(m + 1) % 3]);
-    if (!JoinsStrip(a, m, h, w, i)) break;
+    const TJoin join = JoinsStrip(a, m, h, w, i);
+    if (join == TJoin::kNone) break;
     pending = w;
+    swap = join == TJoin::kSwap;
     a = h;
   }
   SetLength(strip.Vertices, strip.Count.get());
@@ -151,56 +156,70 @@ void TEngine::Place(std::int32_t a) {
   for (int k = 0; k < 3; ++k) MoveToBucket(n[k], Links[n[k]].FreeCount);
 }
 
-bool TEngine::JoinsStrip(std::int32_t a, std::int32_t m, std::int32_t h, std::int32_t w,
-                         std::int32_t i) {
+TEngine::TJoin TEngine::JoinsStrip(std::int32_t a, std::int32_t m, std::int32_t h,
+                                   std::int32_t w, std::int32_t i) {
   // The strip goes on into h only if its newest three vertices will form h: after the plain
   // append (z, y side), after the swap (z, x side), or after turning a lone start triangle
   // so that slot m becomes its last edge. Otherwise h waits for a later strip.
-  if (w < 0) return false;
+  if (w < 0) return TJoin::kNone;
   TStrip& strip = Strip(i);
   const std::int32_t n = strip.Count;
   const AVertexIndex vertices = strip.Vertices;
   const std::int32_t x = vertices[n - 3];
   const std::int32_t y = vertices[n - 2];
   const std::int32_t z = vertices[n - 1];
-  if (FormsTriangle(h, w, z, y) || FormsTriangle(h, w, z, x)) return true;
   const TTriangle& tri = Triangle(a);
-  if (n == 3 && FormsTriangle(h, w, tri[(m + 1) % 3], tri[m])) {
+  const std::int32_t e0 = tri[m];
+  const std::int32_t e1 = tri[(m + 1) % 3];
+  // h names both ends of the edge and w besides; when the ends differ those are its three
+  // distinct corners, and w with p and q forms h exactly when p and q are the two ends.
+  const auto forms = [&](std::int32_t p, std::int32_t q) {
+    if (e0 != e1) return (p == e0 && q == e1) || (p == e1 && q == e0);
+    return FormsTriangle(h, w, p, q);
+  };
+  if (forms(z, y)) return TJoin::kPlain;
+  if (forms(z, x)) return TJoin::kSwap;
+  if (n == 3 && forms(e1, e0)) {
     vertices[0] = tri[(m + 2) % 3];
     vertices[1] = tri[m];
     vertices[2] = tri[(m + 1) % 3];
-    return true;
+    return TJoin::kPlain;
   }
-  return false;
+  return TJoin::kNone;
 }
 
-void TEngine::AddStripVertex(std::int32_t t, std::int32_t i, std::int32_t v, std::int32_t step) {
+void TEngine::AddStripVertex(std::int32_t i, std::int32_t v, bool swap, TVertexGrowth& growth) {
   TStrip& strip = Strip(i);
-  const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   const std::int32_t n = strip.Count;
-  const std::int32_t z = strip.Vertices.get()[n - 1];
-  const std::int32_t y = strip.Vertices.get()[n - 2];
-  // Room is made just before an entry at a multiple of step is written, for the rest of the
-  // mesh at once: a strip holds at most two vertices per triangle plus one.
+  // Room is made just before the entry at growth.Next is written, for the rest of the mesh
+  // at once: a strip holds at most two vertices per triangle plus one.
   const auto make_room = [&](std::int32_t index) {
-    if (index % step == 0) {
-      SetLengthForOverwrite(strip.Vertices, static_cast<std::int64_t>(index) + triangle_count);
+    if (index == growth.Next) {
+      SetLengthForOverwrite(strip.Vertices,
+                            static_cast<std::int64_t>(index) + CurrentMesh->TriangleCount);
+      growth.Next += growth.Step;
     }
   };
-  if (FormsTriangle(t, v, z, y)) {
+  AVertexIndex vertices = strip.Vertices;
+  if (!swap) {
     make_room(n);
-    strip.Vertices.get()[n] = v;
+    vertices = strip.Vertices;
+    vertices[n] = v;
     strip.Count = n + 1;
     return;
   }
-  // Swap: the tail x, y, z becomes x, y, x, z, v, whose last three form t across edge x-z.
-  const std::int32_t x = strip.Vertices.get()[n - 3];
+  // Swap: the tail x, y, z becomes x, y, x, z, v, whose last three form the triangle across
+  // edge x-z.
+  const std::int32_t x = vertices[n - 3];
+  const std::int32_t z = vertices[n - 1];
   make_room(n);
-  strip.Vertices.get()[n] = z;
-  strip.Vertices.get()[n - 1] = x;
+  vertices = strip.Vertices;
+  vertices[n] = z;
+  vertices[n - 1] = x;
   strip.Count = n + 1;
   make_room(n + 1);
-  strip.Vertices.get()[n + 1] = v;
+  vertices = strip.Vertices;
+  vertices[n + 1] = v;
   strip.Count = n + 2;
 }
 

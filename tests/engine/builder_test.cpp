@@ -72,15 +72,16 @@ TEST(Builder, StripVerticesGrowByTheTriangleCount) {
   struct Case {
     const char* name;
     std::int32_t count;   // entries before the append; the last three are x, y, z
+    bool swap;            // y, z and 77 do not form triangle 0
     TList tail;           // x, y, z
     TList expected_tail;  // the last entries afterwards
     std::int32_t expected_length;
   };
-  for (Case c : {Case{"plain at 100", 100, {9, 0, 1}, {9, 0, 1, 77}, 250},
-                 Case{"plain at 50", 50, {9, 0, 1}, {9, 0, 1, 77}, 100},
-                 Case{"swap at 99", 99, {0, 9, 1}, {0, 9, 0, 1, 77}, 250},
-                 Case{"swap at 100", 100, {0, 9, 1}, {0, 9, 0, 1, 77}, 250},
-                 Case{"swap at 98", 98, {0, 9, 1}, {0, 9, 0, 1, 77}, 100}}) {
+  for (Case c : {Case{"plain at 100", 100, false, {9, 0, 1}, {9, 0, 1, 77}, 250},
+                 Case{"plain at 50", 50, false, {9, 0, 1}, {9, 0, 1, 77}, 100},
+                 Case{"swap at 99", 99, true, {0, 9, 1}, {0, 9, 0, 1, 77}, 250},
+                 Case{"swap at 100", 100, true, {0, 9, 1}, {0, 9, 0, 1, 77}, 250},
+                 Case{"swap at 98", 98, true, {0, 9, 1}, {0, 9, 0, 1, 77}, 100}}) {
     SCOPED_TRACE(c.name);
     TMeshPtr mesh = MakeMesh(meshgen::Grid(75, 1));
     ASSERT_EQ(mesh->TriangleCount, 150);
@@ -93,7 +94,10 @@ TEST(Builder, StripVerticesGrowByTheTriangleCount) {
     std::copy(c.tail.begin(), c.tail.end(), strip.Vertices.get() + c.count - 3);
     strip.Count = c.count;
 
-    engine.AddStripVertex(0, 0, 77, VertexStep(150));
+    // The next growth is at the lowest multiple of the step above the entries written.
+    const std::int32_t step = VertexStep(150);
+    TVertexGrowth growth{step, (c.count - 1) / step * step + step};
+    engine.AddStripVertex(0, 77, c.swap, growth);
     const TList all = StripVertices(*mesh, 0);
     EXPECT_EQ(Length(strip.Vertices.get()), c.expected_length);
     ASSERT_EQ(static_cast<std::int32_t>(all.size()),
