@@ -2,8 +2,8 @@
 // each method, the module's whole run (Lintavor_MAIN_MODULE_FUNC without a setup block:
 // the data exchange copy, then LNLN), meshoptimizer's meshopt_stripify (raw index order,
 // restart index ~0u) and OpenMesh's mesh build plus StripifierT. Meshes: a grid, the same
-// grid with its triangles shuffled, and a UV sphere, at about 100 000, 1 000 000 and
-// 4 000 000 triangles. Each time is the median of several runs on one thread.
+// grid with its triangles shuffled, a UV sphere and a two-apex bipyramid, at about 100 000,
+// 1 000 000 and 4 000 000 triangles. Each time is the median of several runs on one thread.
 //
 //   stripify_bench [size...]     sizes among 100k 1M 4M; all three when none is given
 //
@@ -224,11 +224,14 @@ void PrintRow(const TRow& row, const TResult& meshopt, const TResult& openmesh,
   if (row.Result.PeakBytes >= 0) {
     std::snprintf(peak, sizeof peak, "%.1f", row.Result.PeakBytes / row.Triangles);
   }
-  std::printf("| %-14s | %9.0f | %-11s | %8.1f | %7.2f | %7.2f | %7.2f | %6s | %6s | %5.2f |\n",
+  char to_openmesh[16] = "-";
+  if (openmesh.Seconds > 0) {
+    std::snprintf(to_openmesh, sizeof to_openmesh, "%.2f", openmesh.Seconds / row.Result.Seconds);
+  }
+  std::printf("| %-14s | %9.0f | %-11s | %8.1f | %7.2f | %7.2f | %7s | %6s | %6s | %5.2f |\n",
               row.Mesh.c_str(), row.Triangles, row.Method.c_str(), row.Result.Seconds * 1e3,
               row.Triangles / row.Result.Seconds / 1e6, meshopt.Seconds / row.Result.Seconds,
-              openmesh.Seconds / row.Result.Seconds, scaling, peak,
-              row.Result.Indices / row.Triangles);
+              to_openmesh, scaling, peak, row.Result.Indices / row.Triangles);
   std::fflush(stdout);
 }
 
@@ -247,12 +250,22 @@ int main(int argc, char** argv) {
   std::map<std::pair<std::string, std::string>, double> cost_at_100k;
   for (const TSize& size : kSizes) {
     if (std::find(sizes.begin(), sizes.end(), size.Label) == sizes.end()) continue;
-    const std::vector<std::pair<std::string, std::function<meshgen::TMeshData()>>> meshes = {
-        {"grid", [&] { return meshgen::Grid(size.W, size.H); }},
-        {"shuffled grid", [&] { return meshgen::Shuffled(meshgen::Grid(size.W, size.H), 1); }},
-        {"sphere", [&] { return meshgen::Sphere(size.W, size.H); }},
+    // The bipyramid is two fans, every triangle at one of two apexes. OpenMesh's stripifier
+    // takes time quadratic in a vertex's valence there (about 12 s at 100 000 triangles), so
+    // it is left out of that row.
+    struct TMesh {
+      std::string Name;
+      std::function<meshgen::TMeshData()> Make;
+      bool WithOpenMesh;
     };
-    for (const auto& [name, make] : meshes) {
+    const std::vector<TMesh> meshes = {
+        {"grid", [&] { return meshgen::Grid(size.W, size.H); }, true},
+        {"shuffled grid", [&] { return meshgen::Shuffled(meshgen::Grid(size.W, size.H), 1); },
+         true},
+        {"sphere", [&] { return meshgen::Sphere(size.W, size.H); }, true},
+        {"bipyramid", [&] { return meshgen::Sphere(2, size.W * size.H); }, false},
+    };
+    for (const auto& [name, make, with_openmesh] : meshes) {
       const meshgen::TMeshData data = make();
       const auto triangles = static_cast<double>(data.Triangles.size());
       std::vector<unsigned int> indices;
@@ -260,7 +273,8 @@ int main(int argc, char** argv) {
         for (int k = 0; k < 3; ++k) indices.push_back(static_cast<unsigned int>(t[k]));
       }
       const TResult meshopt = Measure(size.Runs, [&] { return RunMeshopt(indices, data.VertexCount); });
-      const TResult openmesh = Measure(size.Runs, [&] { return RunOpenMesh(data); });
+      const TResult openmesh =
+          with_openmesh ? Measure(size.Runs, [&] { return RunOpenMesh(data); }) : TResult{};
       std::vector<TRow> rows;
       for (std::int32_t method = 0; method < kMethodCount; ++method) {
         rows.push_back({name, kMethodNames[method], triangles,
@@ -270,7 +284,7 @@ int main(int argc, char** argv) {
       rows.push_back({name, "module LNLN", triangles, Measure(size.Runs, [&] { return RunModule(input); })});
       ReleaseTriStrips(input);
       rows.push_back({name, "meshopt", triangles, meshopt});
-      rows.push_back({name, "OpenMesh", triangles, openmesh});
+      if (with_openmesh) rows.push_back({name, "OpenMesh", triangles, openmesh});
       for (const TRow& row : rows) {
         if (std::string(size.Label) == "100k") {
           cost_at_100k[{row.Mesh, row.Method}] = row.Result.Seconds / row.Triangles;

@@ -1,6 +1,7 @@
 // Triangle adjacency: per-vertex incidence lists, the Adjacency table built from them, the
 // builder's working copy Links, and the vertex off a slot's edge.
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/Lintavor_main.h"
 #include "engine/tables.h"
@@ -57,28 +58,52 @@ int WindowShift(std::int32_t keys) {
 // Whether triangle u names vertex b.
 bool Names(const TTriangle& u, std::int32_t b) { return u[0] == b || u[1] == b || u[2] == b; }
 
-// Fills, for each triangle of v's incidence list [first, last) (sorted), the Adjacency slots
-// whose edge starts at v: the lowest other triangle of the list that also names the edge's
-// far end. A triangle that names v more than once is listed that often; its slots are
-// filled at its first entry.
-void FillSlotsAt(std::int32_t v, const std::int32_t* first, const std::int32_t* last,
-                 const TTriangle* triangles, TNeighbor* adjacency) {
-  for (const std::int32_t* p = first; p < last; ++p) {
+// Above this many entries a list is searched through the far end's list when that one is
+// shorter: the triangles naming both ends are in both lists, and around a vertex shared by
+// n triangles (the apex of a fan) scanning its own list for every slot would cost n^2.
+constexpr std::ptrdiff_t kLongList = 32;
+
+// One vertex's incidence list, [First, Last) in increasing order.
+struct TList {
+  const std::int32_t* First;
+  const std::int32_t* Last;
+};
+
+// The first triangle of list other than t that names b, or -1. Every triangle of the list
+// names the list's vertex, so with b that vertex any other one is found.
+std::int32_t FirstOtherNaming(TList list, std::int32_t t, std::int32_t b,
+                              const TTriangle* triangles) {
+  for (const std::int32_t* q = list.First; q < list.Last; ++q) {
+    if (*q != t && Names(triangles[*q], b)) return *q;
+  }
+  return -1;
+}
+
+// Fills, for each triangle of v's incidence list (sorted), the Adjacency slots whose edge
+// starts at v: the lowest other triangle of the list that also names the edge's far end.
+// A triangle that names v more than once is listed that often; its slots are filled at its
+// first entry. list_of(b) gives vertex b's list.
+template <class ListOf>
+void FillSlotsAt(std::int32_t v, TList own, const ListOf& list_of, const TTriangle* triangles,
+                 TNeighbor* adjacency) {
+  const bool long_list = own.Last - own.First > kLongList;
+  for (const std::int32_t* p = own.First; p < own.Last; ++p) {
     const std::int32_t t = *p;
-    if (p > first && p[-1] == t) continue;
+    if (p > own.First && p[-1] == t) continue;
     const TTriangle& tri = triangles[t];
     for (int l = 0; l < 3; ++l) {
       if (tri[l] != v) continue;
       const std::int32_t b = tri[(l + 1) % 3];
-      std::int32_t found = -1;
-      for (const std::int32_t* q = first; q < last; ++q) {
-        // Every triangle of the list names v, so an edge v-v asks only for another one.
-        if (*q != t && (b == v || Names(triangles[*q], b))) {
-          found = *q;
-          break;
+      TList search = own;
+      std::int32_t other_end = b;
+      if (long_list && b != v) {
+        const TList far = list_of(b);
+        if (far.Last - far.First < own.Last - own.First) {
+          search = far;
+          other_end = v;
         }
       }
-      adjacency[t].Neighbors[l] = found;
+      adjacency[t].Neighbors[l] = FirstOtherNaming(search, t, other_end, triangles);
     }
   }
 }
@@ -148,6 +173,10 @@ void TEngine::BuildAdjacency() {
   const std::int32_t* named = Incidence.Named;
   const std::int32_t keys = start == nullptr ? 0 : Length(start) - 1;
   const std::int64_t corners = 3 * static_cast<std::int64_t>(triangle_count);
+  const auto list_of = [&](std::int32_t b) {
+    const std::int32_t key = IncidenceKey(b);
+    return TList{items + start[key], items + start[key + 1]};
+  };
   // Each slot is filled at the vertex its edge starts from, every list read in order; the
   // relation can be one-sided on a non-manifold edge.
   std::int64_t ahead = 0;
@@ -158,7 +187,8 @@ void TEngine::BuildAdjacency() {
       __builtin_prefetch(&Adjacency[items[ahead]], 1);
     }
     const std::int32_t v = named != nullptr ? named[key] : key;
-    FillSlotsAt(v, items + start[key], items + start[key + 1], triangles, Adjacency);
+    FillSlotsAt(v, TList{items + start[key], items + start[key + 1]}, list_of, triangles,
+                Adjacency);
   }
   for (std::int32_t t = 0; t < triangle_count; ++t) {
     const std::int32_t* n = Adjacency[t].Neighbors;

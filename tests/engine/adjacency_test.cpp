@@ -5,6 +5,7 @@
 
 #include "engine/Lintavor_main.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/meshgen.h"
 
 namespace lintavor {
 namespace {
@@ -138,6 +139,57 @@ TEST_F(AdjacencyTest, TwoTriangleDuplicatesDeferToALowerTriangleOnTheirEdge) {
   Build(MakeMesh(4, {{{0, 1, 3}}, {{0, 1, 2}}, {{0, 1, 2}}}));
   EXPECT_EQ(Slots(1), (std::array<std::int32_t, 3>{0, 2, 2}));
   EXPECT_EQ(Slots(2), (std::array<std::int32_t, 3>{0, 1, 1}));
+}
+
+// Across each slot, straight from the rule: the lowest other triangle naming both ends.
+std::vector<TRow> ReferenceAdjacency(const std::vector<TTriangle>& triangles) {
+  const auto names = [](const TTriangle& u, std::int32_t x) {
+    return u[0] == x || u[1] == x || u[2] == x;
+  };
+  std::vector<TRow> rows;
+  const auto n = static_cast<std::int32_t>(triangles.size());
+  for (std::int32_t t = 0; t < n; ++t) {
+    TRow row{-1, -1, -1, 0};
+    for (int k = 0; k < 3; ++k) {
+      const std::int32_t a = triangles[t][k];
+      const std::int32_t b = triangles[t][(k + 1) % 3];
+      for (std::int32_t u = 0; u < n && row[k] < 0; ++u) {
+        if (u != t && names(triangles[u], a) && names(triangles[u], b)) row[k] = u;
+      }
+      row[3] += row[k] >= 0;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST_F(AdjacencyTest, VerticesSharedByManyTrianglesFollowTheRule) {
+  // Long incidence lists: fans around one apex in either winding, with rim edges shared by
+  // a third triangle, triangles naming the apex twice and a duplicate; a soup over few
+  // vertices; a fan whose apex is also the far end of its rim's slots.
+  const auto fan = [](std::int32_t n, bool reversed) {
+    std::vector<TTriangle> t;
+    for (std::int32_t i = 0; i < n; ++i) {
+      t.push_back(reversed ? TTriangle{{0, 2 + i, 1 + i}} : TTriangle{{0, 1 + i, 2 + i}});
+    }
+    for (std::int32_t i = 3; i < n; i += 7) t.push_back({{1 + i, 0, n + 5}});
+    t.push_back({{0, 0, 5}});
+    t.push_back({{9, 0, 0}});
+    t.push_back(t[40]);
+    return t;
+  };
+  std::vector<TTriangle> rim_first;
+  for (std::int32_t i = 0; i < 80; ++i) rim_first.push_back({{1 + i, 2 + i, 0}});
+  const std::vector<std::vector<TTriangle>> meshes = {
+      fan(100, false), fan(100, true), meshgen::RandomSoup(400, 12, 3).Triangles, rim_first};
+  for (std::size_t m = 0; m < meshes.size(); ++m) {
+    TEngine engine;
+    TMeshPtr mesh = MakeMesh(200, meshes[m]);
+    engine.CurrentMesh = mesh.get();
+    engine.BuildAdjacency();
+    EXPECT_EQ(Rows(engine.Adjacency, mesh->TriangleCount), ReferenceAdjacency(meshes[m]))
+        << "mesh " << m;
+  }
 }
 
 TEST_F(AdjacencyTest, NoTrianglesLeaveOnlyTheSentinel) {
