@@ -29,6 +29,9 @@ constexpr std::int32_t kFreeLimit = 4;
 constexpr std::int32_t kMaxTriangleCount = (UsedMark - kFreeLimit) / 3;
 static_assert(kMaxTriangleCount == 357913939);
 
+// The slot after slot k: (k + 1) mod 3, read from a table where a strip step asks for it.
+constexpr std::int32_t kNextSlot[3] = {1, 2, 0};
+
 // Method indices, in the order of the method table.
 enum : std::int32_t { kRN = 0, kLNRN = 1, kLS = 2, kLNLN = 3, kLNLS = 4, kMethodCount = 5 };
 
@@ -121,11 +124,11 @@ class TEngine {
   // Links at its end; Adjacency and BucketNodes stay for the next run.
   void BuildStrips(std::int32_t method);
 
-  // Appends v to strip i of CurrentMesh, after a swap vertex when swap is set (the strip's
-  // last two vertices and v do not form the triangle that v adds). Grows Vertices to Count +
+  // Appends v to strip, an entry of CurrentMesh's Strips, after a swap vertex when swap is
+  // set (its last two vertices and v do not form the triangle that v adds). Grows Vertices to Count +
   // TriangleCount whenever an entry is written at growth.Next, which then moves on by
   // growth.Step. The strip holds at least two vertices, and at least three for a swap.
-  void AddStripVertex(std::int32_t i, std::int32_t v, bool swap, TVertexGrowth& growth);
+  void AddStripVertex(TStrip& strip, std::int32_t v, bool swap, TVertexGrowth& growth);
 
   // Releases BucketNodes, Links, Adjacency and Incidence, those that are allocated.
   void ReleaseTables();
@@ -219,10 +222,11 @@ class TEngine {
   void PrefetchPlacement(std::int32_t h) const;
   // Marks a placed, lowers the counts its slots name and moves those triangles' nodes.
   void Place(std::int32_t a);
-  // How strip i goes on from a into its free neighbour h across slot m, gaining w: not at
-  // all, by a plain append or after a swap vertex.
+  // How the open strip goes on from the triangle tri into its free neighbour h across slot m,
+  // gaining w: not at all, by a plain append or after a swap vertex.
   enum class TJoin { kNone, kPlain, kSwap };
-  TJoin JoinsStrip(std::int32_t a, std::int32_t m, std::int32_t h, std::int32_t w, std::int32_t i);
+  TJoin JoinsStrip(TStrip& strip, const TTriangle& tri, std::int32_t m, std::int32_t h,
+                   std::int32_t w);
   // Whether the free neighbour across slot k of a follows the open strip without a swap.
   bool PassesNoSwap(std::int32_t a, std::int32_t k) const;
   // Count of the open strip, StripCount - 1.

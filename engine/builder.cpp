@@ -118,7 +118,7 @@ void TEngine::BuildStrip(std::int32_t i, std::int32_t vertex_step) {
   bool swap = false;
   TVertexGrowth growth{vertex_step, vertex_step};
   while (IsFree(a)) {
-    AddStripVertex(i, pending, swap, growth);
+    AddStripVertex(strip, pending, swap, growth);
     Place(a);
     m = (this->*SelectNext)(a);
     if (m < 0) break;
@@ -127,8 +127,10 @@ void TEngine::BuildStrip(std::int32_t i, std::int32_t vertex_step) {
     PrefetchPlacement(h);
     // OppositeVertex(a, m, ...) without reading Adjacency: a free h is Adjacency's neighbour.
     const TTriangle& tri = Triangle(a);
-    const std::int32_t w = OffEdgeVertex(h, tri[m], tri[(m + 1) % 3]);
-    const TJoin join = JoinsStrip(a, m, h, w, i);
+    const std::int32_t e0 = tri[m];
+    const std::int32_t e1 = tri[kNextSlot[m]];
+    const std::int32_t w = OffEdgeVertex(h, e0, e1);
+    const TJoin join = JoinsStrip(strip, tri, m, h, w);
     if (join == TJoin::kNone) break;
     pending = w;
     swap = join == TJoin::kSwap;
@@ -156,21 +158,19 @@ void TEngine::Place(std::int32_t a) {
   for (int k = 0; k < 3; ++k) MoveToBucket(n[k], Links[n[k]].FreeCount);
 }
 
-TEngine::TJoin TEngine::JoinsStrip(std::int32_t a, std::int32_t m, std::int32_t h,
-                                   std::int32_t w, std::int32_t i) {
+TEngine::TJoin TEngine::JoinsStrip(TStrip& strip, const TTriangle& tri, std::int32_t m,
+                                   std::int32_t h, std::int32_t w) {
   // The strip goes on into h only if its newest three vertices will form h: after the plain
   // append (z, y side), after the swap (z, x side), or after turning a lone start triangle
   // so that slot m becomes its last edge. Otherwise h waits for a later strip.
   if (w < 0) return TJoin::kNone;
-  TStrip& strip = Strip(i);
   const std::int32_t n = strip.Count;
   const AVertexIndex vertices = strip.Vertices;
   const std::int32_t x = vertices[n - 3];
   const std::int32_t y = vertices[n - 2];
   const std::int32_t z = vertices[n - 1];
-  const TTriangle& tri = Triangle(a);
   const std::int32_t e0 = tri[m];
-  const std::int32_t e1 = tri[(m + 1) % 3];
+  const std::int32_t e1 = tri[kNextSlot[m]];
   // h names both ends of the edge and w besides; when the ends differ those are its three
   // distinct corners, and w with p and q forms h exactly when p and q are the two ends.
   const auto forms = [&](std::int32_t p, std::int32_t q) {
@@ -180,16 +180,15 @@ TEngine::TJoin TEngine::JoinsStrip(std::int32_t a, std::int32_t m, std::int32_t 
   if (forms(z, y)) return TJoin::kPlain;
   if (forms(z, x)) return TJoin::kSwap;
   if (n == 3 && forms(e1, e0)) {
-    vertices[0] = tri[(m + 2) % 3];
+    vertices[0] = tri[kNextSlot[kNextSlot[m]]];
     vertices[1] = tri[m];
-    vertices[2] = tri[(m + 1) % 3];
+    vertices[2] = tri[kNextSlot[m]];
     return TJoin::kPlain;
   }
   return TJoin::kNone;
 }
 
-void TEngine::AddStripVertex(std::int32_t i, std::int32_t v, bool swap, TVertexGrowth& growth) {
-  TStrip& strip = Strip(i);
+void TEngine::AddStripVertex(TStrip& strip, std::int32_t v, bool swap, TVertexGrowth& growth) {
   const std::int32_t n = strip.Count;
   // Room is made just before the entry at growth.Next is written, for the rest of the mesh
   // at once: a strip holds at most two vertices per triangle plus one.

@@ -97,7 +97,7 @@ TEST(Builder, StripVerticesGrowByTheTriangleCount) {
     // The next growth is at the lowest multiple of the step above the entries written.
     const std::int32_t step = VertexStep(150);
     TVertexGrowth growth{step, (c.count - 1) / step * step + step};
-    engine.AddStripVertex(0, 77, c.swap, growth);
+    engine.AddStripVertex(strip, 77, c.swap, growth);
     const TList all = StripVertices(*mesh, 0);
     EXPECT_EQ(Length(strip.Vertices.get()), c.expected_length);
     ASSERT_EQ(static_cast<std::int32_t>(all.size()),
