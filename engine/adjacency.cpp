@@ -108,6 +108,47 @@ void FillSlotsAt(std::int32_t v, TList own, const ListOf& list_of, const TTriang
   }
 }
 
+// Lays out and fills the lists of incidence, whose Start and Items are sized for keys keys
+// and every corner of the triangles; key_of(v) gives vertex v's key.
+template <class KeyOf>
+void FillLists(const TIncidence& incidence, const TTriangle* triangles,
+               std::int32_t triangle_count, std::int32_t keys, const KeyOf& key_of) {
+  // Counting pass: Start[key + 1] counts the key's entries, then becomes its list's offset.
+  const int shift = WindowShift(keys);
+  TWindowSpan windows[kMaxWindows];
+  std::fill(windows, windows + kMaxWindows, TWindowSpan{triangle_count, -1});
+  std::int32_t* start = incidence.Start;
+  std::fill(start, start + keys + 1, 0);
+  for (std::int32_t t = 0; t < triangle_count; ++t) {
+    for (int k = 0; k < 3; ++k) {
+      const std::int32_t key = key_of(triangles[t][k]);
+      ++start[key + 1];
+      TWindowSpan& window = windows[key >> shift];
+      window.First = std::min(window.First, t);
+      window.Last = t;
+    }
+  }
+  std::int32_t offset = 0;
+  for (std::int32_t key = 0; key < keys; ++key) {
+    const std::int32_t count = start[key + 1];
+    start[key + 1] = offset;
+    offset += count;
+  }
+  // Filling in triangle order keeps every list sorted; each Start[key + 1] ends at the end
+  // of its list, which is where the next key's begins.
+  std::int32_t* items = incidence.Items;
+  const auto width = static_cast<std::uint32_t>(1) << shift;
+  for (std::int32_t w = 0; w <= (keys - 1) >> shift; ++w) {
+    const std::int32_t low = w << shift;
+    for (std::int32_t t = windows[w].First; t <= windows[w].Last; ++t) {
+      for (int k = 0; k < 3; ++k) {
+        const std::int32_t key = key_of(triangles[t][k]);
+        if (static_cast<std::uint32_t>(key - low) < width) items[start[key + 1]++] = t;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::int32_t TEngine::IncidenceKey(std::int32_t v) const {
@@ -127,39 +168,11 @@ void TEngine::FillIncidence() {
   SizeTable(Incidence.Start, keys == 0 ? 0 : static_cast<std::int64_t>(keys) + 1);
   SizeTable(Incidence.Items, corners);
   if (keys == 0) return;
-  // Counting pass: Start[key + 1] counts the key's entries, then becomes its list's offset.
-  const int shift = WindowShift(keys);
-  TWindowSpan windows[kMaxWindows];
-  std::fill(windows, windows + kMaxWindows, TWindowSpan{triangle_count, -1});
-  std::int32_t* start = Incidence.Start;
-  std::fill(start, start + keys + 1, 0);
-  for (std::int32_t t = 0; t < triangle_count; ++t) {
-    for (int k = 0; k < 3; ++k) {
-      const std::int32_t key = IncidenceKey(triangles[t][k]);
-      ++start[key + 1];
-      TWindowSpan& window = windows[key >> shift];
-      window.First = std::min(window.First, t);
-      window.Last = t;
-    }
-  }
-  std::int32_t offset = 0;
-  for (std::int32_t key = 0; key < keys; ++key) {
-    const std::int32_t count = start[key + 1];
-    start[key + 1] = offset;
-    offset += count;
-  }
-  // Filling in triangle order keeps every list sorted; each Start[key + 1] ends at the end
-  // of its list, which is where the next key's begins.
-  std::int32_t* items = Incidence.Items;
-  const auto width = static_cast<std::uint32_t>(1) << shift;
-  for (std::int32_t w = 0; w <= (keys - 1) >> shift; ++w) {
-    const std::int32_t low = w << shift;
-    for (std::int32_t t = windows[w].First; t <= windows[w].Last; ++t) {
-      for (int k = 0; k < 3; ++k) {
-        const std::int32_t key = IncidenceKey(triangles[t][k]);
-        if (static_cast<std::uint32_t>(key - low) < width) items[start[key + 1]++] = t;
-      }
-    }
+  if (Incidence.Named == nullptr) {
+    FillLists(Incidence, triangles, triangle_count, keys, [](std::int32_t v) { return v; });
+  } else {
+    FillLists(Incidence, triangles, triangle_count, keys,
+              [this](std::int32_t v) { return IncidenceKey(v); });
   }
 }
 
