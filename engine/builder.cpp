@@ -23,9 +23,11 @@ void CheckRun(const TTriStrips& mesh, std::int32_t method) {
   if (triangle_count > Length(triangles)) {
     throw std::range_error("triangle count exceeds the triangles held");
   }
+  // As unsigned, a negative index lies above every count.
+  const auto limit = static_cast<std::uint32_t>(vertex_count);
   for (std::int32_t t = 0; t < triangle_count; ++t) {
     for (int k = 0; k < 3; ++k) {
-      if (triangles[t][k] < 0 || triangles[t][k] >= vertex_count) {
+      if (static_cast<std::uint32_t>(triangles[t][k]) >= limit) {
         throw std::range_error("vertex index out of range");
       }
     }
@@ -101,7 +103,8 @@ void TEngine::GrowStrips(std::int32_t i, std::int32_t step) {
   }
 }
 
-void TEngine::BuildStrip(std::int32_t i, std::int32_t vertex_step) {
+// Flattened: every step of a strip is a handful of small calls made once per triangle.
+[[gnu::flatten]] void TEngine::BuildStrip(std::int32_t i, std::int32_t vertex_step) {
   TStrip& strip = Strip(i);
   std::int32_t a = FindStripStart();
   strip.Count = 0;
