@@ -87,23 +87,33 @@ template <class ListOf>
 void FillSlotsAt(std::int32_t v, TList own, const ListOf& list_of, const TTriangle* triangles,
                  TNeighbor* adjacency) {
   const bool long_list = own.Last - own.First > kLongList;
+  const auto fill_slot = [&](std::int32_t t, const TTriangle& tri, int l) {
+    const std::int32_t b = tri[kNextSlot[l]];
+    TList search = own;
+    std::int32_t other_end = b;
+    if (long_list && b != v) {
+      const TList far = list_of(b);
+      if (far.Last - far.First < own.Last - own.First) {
+        search = far;
+        other_end = v;
+      }
+    }
+    adjacency[t].Neighbors[l] = FirstOtherNaming(search, t, other_end, triangles);
+  };
   for (const std::int32_t* p = own.First; p < own.Last; ++p) {
     const std::int32_t t = *p;
     if (p > own.First && p[-1] == t) continue;
     const TTriangle& tri = triangles[t];
+    const int at0 = tri[0] == v;
+    const int at1 = tri[1] == v;
+    const int at2 = tri[2] == v;
+    // Selected without a branch: which corner names v follows no pattern on most meshes.
+    if (at0 + at1 + at2 == 1) {
+      fill_slot(t, tri, at1 + 2 * at2);
+      continue;
+    }
     for (int l = 0; l < 3; ++l) {
-      if (tri[l] != v) continue;
-      const std::int32_t b = tri[(l + 1) % 3];
-      TList search = own;
-      std::int32_t other_end = b;
-      if (long_list && b != v) {
-        const TList far = list_of(b);
-        if (far.Last - far.First < own.Last - own.First) {
-          search = far;
-          other_end = v;
-        }
-      }
-      adjacency[t].Neighbors[l] = FirstOtherNaming(search, t, other_end, triangles);
+      if (tri[l] == v) fill_slot(t, tri, l);
     }
   }
 }
