@@ -134,7 +134,7 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles,
       const std::int32_t key = key_of(triangles[t][k]);
       ++start[key + 1];
       TWindowSpan& window = windows[key >> shift];
-      window.First = std::min(window.First, t);
+      if (window.Last < 0) window.First = t;  // triangles come in increasing order
       window.Last = t;
     }
   }
