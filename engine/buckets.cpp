@@ -21,10 +21,23 @@ void TEngine::FillBuckets() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   SizeTable(BucketNodes, triangle_count);
   ResetBuckets();
-  // From the highest index down, so that every bucket lists its triangles in increasing order.
-  for (std::int32_t t = triangle_count - 1; t >= 0; --t) {
-    BucketNodes[t] = TBucketNode{kNoNode, kNoNode};
-    MoveToBucket(t, Adjacency[t].FreeCount);
+  // Each triangle is appended at its bucket's end, so that every bucket lists its triangles
+  // in increasing order; tails[b] is the last node of bucket b, or its head.
+  std::int32_t tails[kBucketCount];
+  for (std::int32_t b = 0; b < kBucketCount; ++b) tails[b] = BucketHead(b);
+  for (std::int32_t t = 0; t < triangle_count; ++t) {
+    const std::int32_t b = Adjacency[t].FreeCount;
+    if (static_cast<std::uint32_t>(b) >= static_cast<std::uint32_t>(kBucketCount)) {
+      BucketNodes[t] = TBucketNode{kNoNode, kNoNode};
+      continue;
+    }
+    BucketNodes[t] = TBucketNode{tails[b], kNoNode};
+    if (tails[b] >= 0) {
+      BucketNodes[tails[b]].Next = t;
+    } else {
+      BucketHeads[b].Next = t;
+    }
+    tails[b] = t;
   }
 }
 
