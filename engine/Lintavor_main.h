@@ -29,7 +29,8 @@ constexpr std::int32_t kFreeLimit = 4;
 constexpr std::int32_t kMaxTriangleCount = (UsedMark - kFreeLimit) / 3;
 static_assert(kMaxTriangleCount == 357913939);
 
-// The slot after slot k: (k + 1) mod 3, read from a table where a strip step asks for it.
+// The slot after slot k, (k + 1) mod 3, as a table: the loops that ask for it once per
+// triangle then need no division.
 constexpr std::int32_t kNextSlot[3] = {1, 2, 0};
 
 // Method indices, in the order of the method table.
@@ -125,9 +126,9 @@ class TEngine {
   void BuildStrips(std::int32_t method);
 
   // Appends v to strip, an entry of CurrentMesh's Strips, after a swap vertex when swap is
-  // set (its last two vertices and v do not form the triangle that v adds). Grows Vertices to Count +
-  // TriangleCount whenever an entry is written at growth.Next, which then moves on by
-  // growth.Step. The strip holds at least two vertices, and at least three for a swap.
+  // set (its last two vertices and v do not form the triangle that v adds). Grows Vertices
+  // to Count + TriangleCount whenever an entry is written at growth.Next, which then moves
+  // on by growth.Step. The strip holds at least two vertices, and at least three for a swap.
   void AddStripVertex(TStrip& strip, std::int32_t v, bool swap, TVertexGrowth& growth);
 
   // Releases BucketNodes, Links, Adjacency and Incidence, those that are allocated.
