@@ -11,7 +11,8 @@ packages=(cmake make ninja-build g++ pkg-config libgtest-dev libbenchmark-dev li
 # with: ask for Debian's only when there is no npm at all.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 if [[ "${1:-}" == "--windows" ]]; then
-  packages+=(g++-mingw-w64-i686 wine wine32:i386)
+  # fonts-wine: Wine's own MS Sans Serif, the face the forms ask for (only recommended by wine).
+  packages+=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine)
 fi
 
 missing=()
