@@ -164,9 +164,9 @@ std::vector<TRow> ReferenceAdjacency(const std::vector<TTriangle>& triangles) {
 }
 
 TEST_F(AdjacencyTest, VerticesSharedByManyTrianglesFollowTheRule) {
-  // Long incidence lists: fans around one apex in either winding, with rim edges shared by
-  // a third triangle, triangles naming the apex twice and a duplicate; a soup over few
-  // vertices; a fan whose apex is also the far end of its rim's slots.
+  // Long incidence lists: fans around one apex in either winding, with spokes shared by a
+  // third triangle, triangles naming the apex twice and a duplicate; a soup over few
+  // vertices; a fan whose apex is the far end of half its slots.
   const auto fan = [](std::int32_t n, bool reversed) {
     std::vector<TTriangle> t;
     for (std::int32_t i = 0; i < n; ++i) {
