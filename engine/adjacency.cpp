@@ -2,6 +2,7 @@
 // builder's working copy Links, and the vertex off a slot's edge.
 #include <algorithm>
 #include <cstddef>
+#include <emmintrin.h>
 
 #include "engine/Lintavor_main.h"
 #include "engine/tables.h"
@@ -79,6 +80,68 @@ std::int32_t FirstOtherNaming(TList list, std::int32_t t, std::int32_t b,
   return -1;
 }
 
+// Lists of up to kShortList entries, nearly all of them on most meshes, are searched all
+// at once, four triangles to a compare.
+constexpr int kShortList = 8;
+
+// The corners of one short list's triangles around the list's vertex v, read once per
+// vertex: entry i's triangle names v at corner At[i] only, with Next[i] and Prev[i] after
+// and before it (-1 past the list's end). A triangle that names v once names another
+// vertex exactly when that is its Next or its Prev, so the slots at v are searched without
+// reading a triangle again.
+struct TCorners {
+  std::int32_t Next[kShortList];
+  std::int32_t Prev[kShortList];
+  std::int32_t At[kShortList];
+};
+
+// Reads the corners of own's triangles at v into corners; false, with corners partly
+// written, when the list is longer than kShortList or one of them names v more than once.
+bool ReadCorners(std::int32_t v, TList own, const TTriangle* triangles, TCorners& corners) {
+  const std::ptrdiff_t count = own.Last - own.First;
+  if (count > kShortList) return false;
+  std::fill(corners.Next, corners.Next + kShortList, -1);
+  std::fill(corners.Prev, corners.Prev + kShortList, -1);
+  for (std::ptrdiff_t i = 0; i < count; ++i) {
+    const TTriangle& tri = triangles[own.First[i]];
+    const int at0 = tri[0] == v;
+    const int at1 = tri[1] == v;
+    const int at2 = tri[2] == v;
+    if (at0 + at1 + at2 != 1) return false;
+    // Selected without a branch: which corner names v follows no pattern on most meshes.
+    const int at = at1 + 2 * at2;
+    corners.At[i] = at;
+    corners.Next[i] = tri[kNextSlot[at]];
+    corners.Prev[i] = tri[kNextSlot[kNextSlot[at]]];
+  }
+  return true;
+}
+
+// Bit j set for each entry j of corners whose triangle names b.
+std::uint32_t EntriesNaming(const TCorners& corners, std::int32_t b) {
+  const __m128i wanted = _mm_set1_epi32(b);
+  std::uint32_t mask = 0;
+  for (int g = 0; g < kShortList / 4; ++g) {
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(corners.Next + 4 * g));
+    const __m128i prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(corners.Prev + 4 * g));
+    const __m128i hits =
+        _mm_or_si128(_mm_cmpeq_epi32(next, wanted), _mm_cmpeq_epi32(prev, wanted));
+    mask |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(hits))) << (4 * g);
+  }
+  return mask;
+}
+
+// Fills the slots at v of own's triangles from their corners: for entry i, the lowest other
+// entry whose triangle names Next[i], the slot's far end.
+void FillSlotsFromCorners(TList own, const TCorners& corners, TNeighbor* adjacency) {
+  const std::ptrdiff_t count = own.Last - own.First;
+  for (std::ptrdiff_t i = 0; i < count; ++i) {
+    const std::uint32_t others = EntriesNaming(corners, corners.Next[i]) & ~(1u << i);
+    adjacency[own.First[i]].Neighbors[corners.At[i]] =
+        others == 0 ? -1 : own.First[__builtin_ctz(others)];
+  }
+}
+
 // Fills, for each triangle of v's incidence list (sorted), the Adjacency slots whose edge
 // starts at v: the lowest other triangle of the list that also names the edge's far end.
 // A triangle that names v more than once is listed that often; its slots are filled at its
@@ -86,6 +149,11 @@ std::int32_t FirstOtherNaming(TList list, std::int32_t t, std::int32_t b,
 template <class ListOf>
 void FillSlotsAt(std::int32_t v, TList own, const ListOf& list_of, const TTriangle* triangles,
                  TNeighbor* adjacency) {
+  TCorners corners;
+  if (ReadCorners(v, own, triangles, corners)) {
+    FillSlotsFromCorners(own, corners, adjacency);
+    return;
+  }
   const bool long_list = own.Last - own.First > kLongList;
   const auto fill_slot = [&](std::int32_t t, const TTriangle& tri, int l) {
     const std::int32_t b = tri[kNextSlot[l]];
@@ -104,14 +172,6 @@ void FillSlotsAt(std::int32_t v, TList own, const ListOf& list_of, const TTriang
     const std::int32_t t = *p;
     if (p > own.First && p[-1] == t) continue;
     const TTriangle& tri = triangles[t];
-    const int at0 = tri[0] == v;
-    const int at1 = tri[1] == v;
-    const int at2 = tri[2] == v;
-    // Selected without a branch: which corner names v follows no pattern on most meshes.
-    if (at0 + at1 + at2 == 1) {
-      fill_slot(t, tri, at1 + 2 * at2);
-      continue;
-    }
     for (int l = 0; l < 3; ++l) {
       if (tri[l] == v) fill_slot(t, tri, l);
     }

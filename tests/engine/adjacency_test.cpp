@@ -163,10 +163,12 @@ std::vector<TRow> ReferenceAdjacency(const std::vector<TTriangle>& triangles) {
   return rows;
 }
 
-TEST_F(AdjacencyTest, VerticesSharedByManyTrianglesFollowTheRule) {
+TEST_F(AdjacencyTest, ListsLongAndShortFollowTheRule) {
   // Long incidence lists: fans around one apex in either winding, with spokes shared by a
   // third triangle, triangles naming the apex twice and a duplicate; a soup over few
-  // vertices; a fan whose apex is the far end of half its slots.
+  // vertices; a fan whose apex is the far end of half its slots. Short ones: a soup whose
+  // vertices have about seven triangles each, edges shared by one, two or three of them in
+  // either direction.
   const auto fan = [](std::int32_t n, bool reversed) {
     std::vector<TTriangle> t;
     for (std::int32_t i = 0; i < n; ++i) {
@@ -181,7 +183,8 @@ TEST_F(AdjacencyTest, VerticesSharedByManyTrianglesFollowTheRule) {
   std::vector<TTriangle> rim_first;
   for (std::int32_t i = 0; i < 80; ++i) rim_first.push_back({{1 + i, 2 + i, 0}});
   const std::vector<std::vector<TTriangle>> meshes = {
-      fan(100, false), fan(100, true), meshgen::RandomSoup(400, 12, 3).Triangles, rim_first};
+      fan(100, false), fan(100, true), meshgen::RandomSoup(400, 12, 3).Triangles, rim_first,
+      meshgen::RandomSoup(90, 40, 5).Triangles};
   for (std::size_t m = 0; m < meshes.size(); ++m) {
     TEngine engine;
     TMeshPtr mesh = MakeMesh(200, meshes[m]);
