@@ -42,7 +42,7 @@ bool TEngine::PassesNoSwap(std::int32_t a, std::int32_t k) const {
   const std::int32_t h = Links[a].Neighbors[k];
   const TTriangle& tri = Triangle(a);
   const std::int32_t e0 = tri[k];
-  const std::int32_t e1 = tri[(k + 1) % 3];
+  const std::int32_t e1 = tri[kNextSlot[k]];
   const TStrip& strip = Strip(CurrentMesh->StripCount - 1);
   const std::int32_t n = strip.Count;
   const AVertexIndex vertices = strip.Vertices;
