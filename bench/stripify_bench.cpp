@@ -3,7 +3,8 @@
 // the data exchange copy, then LNLN), meshoptimizer's meshopt_stripify (raw index order,
 // restart index ~0u) and OpenMesh's mesh build plus StripifierT. Meshes: a grid, the same
 // grid with its triangles shuffled, a UV sphere and a two-apex bipyramid, at about 100 000,
-// 1 000 000 and 4 000 000 triangles. Each time is the median of several runs on one thread.
+// 1 000 000 and 4 000 000 triangles. Each time is the median of several rounds on one
+// thread, in which the rows of one mesh take turns.
 //
 //   stripify_bench [size...]     sizes among 100k 1M 4M; all three when none is given
 //
@@ -44,7 +45,7 @@ struct TSize {
   std::int32_t W, H;  // grid quads, sphere slices and stacks
   int Runs;
 };
-constexpr TSize kSizes[] = {{"100k", 250, 200, 7}, {"1M", 1000, 500, 5}, {"4M", 2000, 1000, 3}};
+constexpr TSize kSizes[] = {{"100k", 250, 200, 7}, {"1M", 1000, 500, 5}, {"4M", 2000, 1000, 5}};
 const char* const kMethodNames[kMethodCount] = {"RN", "LNRN", "LS", "LNLN", "LNLS"};
 
 struct TResult {
@@ -58,19 +59,23 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// Runs run() the given number of times and keeps the median time and the largest peak.
-TResult Measure(int runs, const std::function<TResult()>& run) {
-  std::vector<double> seconds;
-  TResult result;
-  result.PeakBytes = -1;
-  for (int r = 0; r < runs; ++r) {
-    const TResult one = run();
-    seconds.push_back(one.Seconds);
-    result.PeakBytes = std::max(result.PeakBytes, one.PeakBytes);
-    result.Indices = one.Indices;
+// Runs each of runs in turn, rounds times over, and keeps for each the median time and the
+// largest peak. Taking turns spreads a busy spell of a shared machine over all of them, so
+// that the ratios between them hold better than their times.
+std::vector<TResult> MeasureInTurn(int rounds, const std::vector<std::function<TResult()>>& runs) {
+  std::vector<std::vector<double>> seconds(runs.size());
+  std::vector<TResult> results(runs.size());
+  for (TResult& result : results) result.PeakBytes = -1;
+  for (int r = 0; r < rounds; ++r) {
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const TResult one = runs[i]();
+      seconds[i].push_back(one.Seconds);
+      results[i].PeakBytes = std::max(results[i].PeakBytes, one.PeakBytes);
+      results[i].Indices = one.Indices;
+    }
   }
-  result.Seconds = Median(seconds);
-  return result;
+  for (std::size_t i = 0; i < runs.size(); ++i) results[i].Seconds = Median(seconds[i]);
+  return results;
 }
 
 double Since(std::chrono::steady_clock::time_point from) {
@@ -147,6 +152,8 @@ TResult RunModule(TTriStrips* input) {
   SharedRelease(output->Items.get());
   SharedRelease(output);
   Lintavor_FREE_DATA(nullptr);
+  // The rows that take their turn after this one then start from the same heap.
+  ReleaseEngineTables();
   return result;
 }
 
@@ -272,19 +279,29 @@ int main(int argc, char** argv) {
       for (const TTriangle& t : data.Triangles) {
         for (int k = 0; k < 3; ++k) indices.push_back(static_cast<unsigned int>(t[k]));
       }
-      const TResult meshopt = Measure(size.Runs, [&] { return RunMeshopt(indices, data.VertexCount); });
-      const TResult openmesh =
-          with_openmesh ? Measure(size.Runs, [&] { return RunOpenMesh(data); }) : TResult{};
-      std::vector<TRow> rows;
-      for (std::int32_t method = 0; method < kMethodCount; ++method) {
-        rows.push_back({name, kMethodNames[method], triangles,
-                        Measure(size.Runs, [&] { return RunMakeStrips(data, method); })});
-      }
       TTriStrips* input = meshgen::MakeTriStrips(data);
-      rows.push_back({name, "module LNLN", triangles, Measure(size.Runs, [&] { return RunModule(input); })});
+      std::vector<std::string> names;
+      std::vector<std::function<TResult()>> runs;
+      for (std::int32_t method = 0; method < kMethodCount; ++method) {
+        names.push_back(kMethodNames[method]);
+        runs.push_back([&, method] { return RunMakeStrips(data, method); });
+      }
+      names.push_back("module LNLN");
+      runs.push_back([&] { return RunModule(input); });
+      names.push_back("meshopt");
+      runs.push_back([&] { return RunMeshopt(indices, data.VertexCount); });
+      if (with_openmesh) {
+        names.push_back("OpenMesh");
+        runs.push_back([&] { return RunOpenMesh(data); });
+      }
+      const std::vector<TResult> results = MeasureInTurn(size.Runs, runs);
       ReleaseTriStrips(input);
-      rows.push_back({name, "meshopt", triangles, meshopt});
-      if (with_openmesh) rows.push_back({name, "OpenMesh", triangles, openmesh});
+      const TResult meshopt = results[kMethodCount + 1];
+      const TResult openmesh = with_openmesh ? results[kMethodCount + 2] : TResult{};
+      std::vector<TRow> rows;
+      for (std::size_t i = 0; i < runs.size(); ++i) {
+        rows.push_back({name, names[i], triangles, results[i]});
+      }
       for (const TRow& row : rows) {
         if (std::string(size.Label) == "100k") {
           cost_at_100k[{row.Mesh, row.Method}] = row.Result.Seconds / row.Triangles;
