@@ -1,11 +1,14 @@
 // Time by phase of one engine run on a grid and on the same grid shuffled: the module's
 // data exchange copy (vertices and triangles), BuildAdjacency, the builder's set-up
 // (InitLinks and FillBuckets) and, for each method, the strip building itself (MakeStrips
-// less the adjacency and set-up times). Medians of several runs, in milliseconds.
+// less the adjacency and set-up times), beside meshoptimizer's whole meshopt_stripify on the
+// same mesh (raw index order, restart index ~0u). Medians of several runs, in milliseconds.
 //
 //   stripify_phases [quads across] [quads up] [runs]     default 1000 1000 3: 2 000 000 triangles
 //
 // Under valgrind --tool=callgrind the same phases appear as the engine's functions.
+#include <meshoptimizer.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -60,9 +63,21 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
       engine.FillBuckets();
     });
   });
+  std::vector<unsigned int> indices;
+  for (const TTriangle& t : data.Triangles) {
+    for (int k = 0; k < 3; ++k) indices.push_back(static_cast<unsigned int>(t[k]));
+  }
+  std::vector<unsigned int> strip(meshopt_stripifyBound(indices.size()));
+  const double meshopt = MedianMs(runs, [&] {
+    return Seconds([&] {
+      meshopt_stripify(strip.data(), indices.data(), indices.size(),
+                       static_cast<std::size_t>(data.VertexCount), ~0u);
+    });
+  });
   const double triangles = static_cast<double>(data.Triangles.size());
-  std::printf("%s, %.0f triangles: copy %.1f ms, adjacency %.1f ms, set-up %.1f ms\n", name,
-              triangles, copy, adjacency, setup);
+  std::printf("%s, %.0f triangles: copy %.1f ms, adjacency %.1f ms, set-up %.1f ms;"
+              " meshopt_stripify %.1f ms\n",
+              name, triangles, copy, adjacency, setup, meshopt);
   for (std::int32_t method = 0; method < kMethodCount; ++method) {
     const double total = MedianMs(runs, [&] {
       TTriStrips* mesh = meshgen::MakeTriStrips(data);
