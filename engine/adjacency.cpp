@@ -172,6 +172,13 @@ void FillSlotsAt(std::int32_t v, TList own, const ListOf& list_of, const TTriang
     const std::int32_t t = *p;
     if (p > own.First && p[-1] == t) continue;
     const TTriangle& tri = triangles[t];
+    const int at0 = tri[0] == v;
+    const int at1 = tri[1] == v;
+    const int at2 = tri[2] == v;
+    if (at0 + at1 + at2 == 1) {
+      fill_slot(t, tri, at1 + 2 * at2);
+      continue;
+    }
     for (int l = 0; l < 3; ++l) {
       if (tri[l] == v) fill_slot(t, tri, l);
     }
