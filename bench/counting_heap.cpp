@@ -1,10 +1,12 @@
 // The shared heap's platform primitives for the benchmarks: the C library's heap, with each
 // block's size kept in a header so that live and peak bytes can be counted exactly. Linked
-// into the benchmark ahead of lintavor_mesh, it takes the place of shared_heap_libc.cpp.
+// into the benchmark ahead of lintavor_mesh, it takes the place of shared_heap_libc.cpp and,
+// like it, advises the large blocks onto huge pages.
 #include <cstdlib>
 #include <cstring>
 
 #include "bench/heap_meter.h"
+#include "mesh/huge_pages.h"
 #include "mesh/shared_heap_backend.h"
 
 namespace lintavor {
@@ -22,6 +24,7 @@ std::size_t SizeOf(const unsigned char* raw) {
 }
 
 void* Track(unsigned char* raw, std::size_t n) {
+  AdviseHugePages(raw, n + kHeader);
   std::memcpy(raw, &n, sizeof n);
   live += n;
   if (live > peak) peak = live;
