@@ -11,12 +11,16 @@ namespace lintavor {
 
 void* AdviseHugePages(void* block, std::size_t n) {
   if (block == nullptr || n < kHugePageBlock) return block;
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
+  // The advice covers the block's whole pages, which for a block of its own mapping is the
+  // whole mapping. Advising only the huge-page-aligned interior would split the mapping in
+  // three, and the C library can then no longer grow the block by remapping it: every
+  // resize would copy it.
+  constexpr std::uintptr_t kPage = 4096;
   const auto start = reinterpret_cast<std::uintptr_t>(block);
-  const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t last = (start + n) & ~(kHugePage - 1);
+  const std::uintptr_t first = start & ~(kPage - 1);
+  const std::uintptr_t last = (start + n + kPage - 1) & ~(kPage - 1);
   // A system without transparent huge pages refuses the advice; the block is as good.
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
   return block;
 }
 
