@@ -4,6 +4,7 @@
 #include "mesh/huge_pages.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -15,10 +16,10 @@ void* AdviseHugePages(void* block, std::size_t n) {
   // whole mapping. Advising only the huge-page-aligned interior would split the mapping in
   // three, and the C library can then no longer grow the block by remapping it: every
   // resize would copy it.
-  constexpr std::uintptr_t kPage = 4096;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const auto start = reinterpret_cast<std::uintptr_t>(block);
-  const std::uintptr_t first = start & ~(kPage - 1);
-  const std::uintptr_t last = (start + n + kPage - 1) & ~(kPage - 1);
+  const std::uintptr_t first = start & ~(page - 1);
+  const std::uintptr_t last = (start + n + page - 1) & ~(page - 1);
   // A system without transparent huge pages refuses the advice; the block is as good.
   madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
   return block;
