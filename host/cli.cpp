@@ -24,25 +24,35 @@ const char* const kMainHelp =
 
 const char* const kRunHelp =
     "Usage: orvu run INPUT [OPTIONS]\n"
-    "Reads INPUT (PLY, OBJ, OFF or STL, by its extension; - for standard input with --from),\n"
-    "runs the module on it and prints a summary.\n"
+    "Reads INPUT (PLY, OBJ, OFF, STL, glTF or GLB, by its extension; - for standard input with\n"
+    "--from), runs the module on it (on each primitive of a glTF file) and prints a summary.\n"
     "\n"
-    "  -o, --output FILE   write the result: .ply (vertices, faces, strips) or .obj (the strips'\n"
-    "                      triangles); may be given more than once; - for standard output with --to\n"
-    "      --to FORMAT     ply or obj, for -o -\n"
-    "      --from FORMAT   ply, obj, off or stl: the format of INPUT\n"
+    "  -o, --output FILE   write the result: .ply (vertices, faces, strips), .obj (the strips'\n"
+    "                      triangles), .gltf or .glb (glTF with each primitive one joined strip);\n"
+    "                      may be given more than once; - for standard output with --to\n"
+    "      --to FORMAT     ply, obj, gltf or glb, for -o -\n"
+    "      --from FORMAT   ply, obj, off, stl, gltf or glb: the format of INPUT\n"
     "      --ascii         write PLY as ASCII instead of binary\n"
     "      --json FILE     write the summary as JSON (- for standard output)\n"
     "      --png FILE      render the strips, each in its own colour, to a PNG picture\n"
     "      --size WxH      size of the picture (default 1024x768)\n"
     "      --check         verify that the strips hold every triangle once, with its winding\n"
     "      --method NAME   RN, LNRN, LS, LNLN or LNLS for this run; best runs all five and keeps\n"
-    "                      the result with the fewest strip indices\n"
+    "                      the result with the smallest index buffer (see --best-by)\n"
     "      --keep-strips   keep the strips that INPUT already has (this run only)\n"
     "      --force         build new strips even when INPUT has some (this run only)\n"
     "      --module PATH   the module library (default: liblintavor.so beside orvu)\n"
     "      --no-gui        keep the module from opening windows\n"
     "  -q, --quiet         print no summary\n"
+    "\n"
+    "  GPU index buffers and glTF:\n"
+    "      --index-buffer FORM  joined (the strips as one strip, joined by degenerate triangles;\n"
+    "                      the default) or restart (cut by a restart index): the form the summary\n"
+    "                      leads with; glTF files carry joined strips only\n"
+    "      --best-by COUNT joined, restart or separate (the strips' own indices): what --method best\n"
+    "                      ranks by; default: the --index-buffer form\n"
+    "      --strip-colors  glTF outputs get a COLOR_0 attribute in each strip's colour (vertices\n"
+    "                      are split where strips meet)\n"
     "  -h, --help          print this text\n"
     "\n"
     "Without --method, --keep-strips and --force the settings kept by 'orvu setup' are used,\n"
@@ -96,11 +106,40 @@ void ParseSize(const std::string& text, int& width, int& height) {
   }
 }
 
+bool IsOutputFormat(const std::string& format) {
+  return format == "ply" || format == "obj" || format == "gltf" || format == "glb";
+}
+
 std::string OutputFormat(const std::string& path, const std::string& to) {
   const std::string format = path == "-" ? to : Extension(path);
-  if (format == "ply" || format == "obj") return format;
-  if (path == "-") throw UsageError{"-o - needs --to ply or --to obj"};
-  throw UsageError{"cannot tell the format of " + path + ": orvu writes .ply and .obj"};
+  if (IsOutputFormat(format)) return format;
+  if (path == "-") throw UsageError{"-o - needs --to ply, obj, gltf or glb"};
+  throw UsageError{"cannot tell the format of " + path + ": orvu writes .ply, .obj, .gltf and .glb"};
+}
+
+// The options of GPU index buffers and glTF outputs; false when arg is none of them.
+bool ParseIndexBufferOption(const std::string& arg, Args& a, RunOptions& o) {
+  if (arg == "--strip-colors") o.strip_colors = true;
+  else if (arg == "--index-buffer") o.index_buffer = a.Value(arg);
+  else if (arg == "--best-by") o.best_by = a.Value(arg);
+  else return false;
+  return true;
+}
+
+void CheckIndexBufferOptions(RunOptions& o) {
+  if (o.index_buffer != "joined" && o.index_buffer != "restart") {
+    throw UsageError{"--index-buffer wants joined or restart"};
+  }
+  if (o.best_by.empty()) o.best_by = o.index_buffer;
+  if (o.best_by != "joined" && o.best_by != "restart" && o.best_by != "separate") {
+    throw UsageError{"--best-by wants joined, restart or separate"};
+  }
+  bool gltf = false;
+  for (const Output& out : o.outputs) gltf = gltf || out.format == "gltf" || out.format == "glb";
+  if (o.strip_colors && !gltf) throw UsageError{"--strip-colors needs a .gltf or .glb output"};
+  if (o.index_buffer == "restart" && gltf) {
+    throw UsageError{"glTF allows no restart index: its strips are written joined (leave out --index-buffer restart)"};
+  }
 }
 
 }  // namespace
@@ -133,26 +172,28 @@ RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
     } else if (arg == "--module") o.module = a.Value(arg);
     else if (arg == "--no-gui") o.no_gui = true;
     else if (arg == "-q" || arg == "--quiet") o.quiet = true;
+    else if (ParseIndexBufferOption(arg, a, o)) continue;
     else if (arg.size() > 1 && arg[0] == '-') throw UsageError{"unknown option " + arg};
     else if (o.input.empty()) o.input = arg;
     else throw UsageError{"more than one input file: " + arg};
   }
   if (o.input.empty()) throw UsageError{"no input file"};
-  if (!o.from.empty() && !FormatNamed(o.from)) throw UsageError{"--from wants ply, obj, off or stl"};
+  if (!o.from.empty() && !FormatNamed(o.from)) throw UsageError{"--from wants ply, obj, off, stl, gltf or glb"};
   if (o.from.empty()) {
     if (o.input == "-") throw UsageError{"reading standard input needs --from FORMAT"};
     if (!FormatNamed(Extension(o.input))) {
-      throw UsageError{"cannot tell the format of " + o.input + " (use --from ply, obj, off or stl)"};
+      throw UsageError{"cannot tell the format of " + o.input + " (use --from ply, obj, off, stl, gltf or glb)"};
     }
     o.from = Extension(o.input);
   }
-  if (!to.empty() && to != "ply" && to != "obj") throw UsageError{"--to wants ply or obj"};
+  if (!to.empty() && !IsOutputFormat(to)) throw UsageError{"--to wants ply, obj, gltf or glb"};
   int to_stdout = o.json == "-" ? 1 : 0;
   for (const std::string& path : outputs) {
     o.outputs.push_back({path, OutputFormat(path, to)});
     if (path == "-") ++to_stdout;
   }
   if (to_stdout > 1) throw UsageError{"only one result can go to standard output"};
+  CheckIndexBufferOptions(o);
   if (strcasecmp(o.method.c_str(), "best") == 0) o.method = "best";
   if (!o.method.empty() && o.method != "best" && MethodIndex(o.method) < 0) {
     throw UsageError{"unknown method " + o.method + " (RN, LNRN, LS, LNLN, LNLS or best)"};
