@@ -10,6 +10,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 #include "host/error.h"
 #include "host/io/file_io.h"
 #include "host/io/gltf_accessor.h"
@@ -136,20 +138,27 @@ struct BytesHash {
   std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
 };
 
-// Welds vertices equal in every attribute: returns the welded index of each vertex and
-// fills source with the first vertex of each welded one.
-std::vector<std::uint32_t> Weld(const tinygltf::Model& model, const tinygltf::Primitive& p, std::size_t count,
-                                std::vector<std::uint32_t>& source) {
+// Every vertex accessor of a primitive, read, so that a fault in any of them is found
+// before the module runs rather than when the file is written back.
+std::vector<AccessorData> ReadVertexData(const tinygltf::Model& model, const tinygltf::Primitive& p,
+                                         std::size_t count) {
   std::vector<AccessorData> data;
-  std::size_t row = 0;
   for (const int accessor : VertexAccessors(p)) {
     data.push_back(ReadAccessor(model, accessor));
     if (data.back().count != count) {
       throw Error("accessor " + std::to_string(accessor) + " has " + std::to_string(data.back().count) +
                   " elements where POSITION has " + std::to_string(count));
     }
-    row += data.back().element_size;
   }
+  return data;
+}
+
+// Welds vertices equal in every attribute: returns the welded index of each vertex and
+// fills source with the first vertex of each welded one.
+std::vector<std::uint32_t> Weld(const std::vector<AccessorData>& data, std::size_t count,
+                                std::vector<std::uint32_t>& source) {
+  std::size_t row = 0;
+  for (const AccessorData& a : data) row += a.element_size;
   std::string rows(row * count, '\0');
   for (std::size_t i = 0; i < count; ++i) {
     std::size_t at = i * row;
@@ -215,6 +224,7 @@ std::string ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitiv
   if (count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     throw Error("POSITION has more vertices than orvu can number");
   }
+  const std::vector<AccessorData> data = ReadVertexData(model, p, count);
   std::vector<TVertex> vertices = Vectors(positions, "POSITION");
   std::vector<TVertex> normals;
   if (const auto normal = p.attributes.find("NORMAL"); normal != p.attributes.end()) {
@@ -225,7 +235,7 @@ std::string ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitiv
   if (p.indices >= 0) {
     sequence = Indices(ReadAccessor(model, p.indices), count, "accessor " + std::to_string(p.indices));
   } else {
-    sequence = Weld(model, p, count, out.source);
+    sequence = Weld(data, count, out.source);
     std::vector<TVertex> kept(out.source.size()), kept_normals(normals.empty() ? 0 : out.source.size());
     for (std::size_t k = 0; k < out.source.size(); ++k) {
       kept[k] = vertices[out.source[k]];
@@ -242,6 +252,47 @@ std::string ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitiv
   mesh.vertices = std::move(vertices);
   mesh.normals = std::move(normals);
   return "";
+}
+
+// tinygltf leaves out what it cannot read, such as a primitive without attributes, so
+// that its numbering can part from the file's. The writer edits the file's own JSON by
+// tinygltf's numbers, so the two must agree on everything it touches.
+void CheckNumbering(const std::string& text, const tinygltf::Model& model) {
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    throw Error(std::string("the JSON cannot be parsed: ") + e.what());
+  }
+  auto count = [](const nlohmann::json& object, const char* array) -> std::size_t {
+    if (!object.is_object() || !object.contains(array)) return 0;
+    return object[array].is_array() ? object[array].size() : std::numeric_limits<std::size_t>::max();
+  };
+  auto check = [](std::size_t found, std::size_t read, const std::string& what) {
+    if (found != read) throw Error(what + " that tinygltf cannot read");
+  };
+  check(count(doc, "buffers"), model.buffers.size(), "buffers");
+  check(count(doc, "bufferViews"), model.bufferViews.size(), "buffer views");
+  check(count(doc, "accessors"), model.accessors.size(), "accessors");
+  check(count(doc, "meshes"), model.meshes.size(), "meshes");
+  for (std::size_t m = 0; m < model.meshes.size(); ++m) {
+    const nlohmann::json& mesh = doc["meshes"][m];
+    check(count(mesh, "primitives"), model.meshes[m].primitives.size(), "mesh " + std::to_string(m) + " has primitives");
+    for (std::size_t p = 0; p < model.meshes[m].primitives.size(); ++p) {
+      const nlohmann::json& primitive = mesh["primitives"][p];
+      const tinygltf::Primitive& read = model.meshes[m].primitives[p];
+      const std::string where = "mesh " + std::to_string(m) + ", primitive " + std::to_string(p) + " has";
+      check(primitive.is_object() && primitive.contains("attributes") && primitive["attributes"].is_object()
+                ? primitive["attributes"].size()
+                : 0,
+            read.attributes.size(), where + " attributes");
+      check(count(primitive, "targets"), read.targets.size(), where + " morph targets");
+      for (std::size_t t = 0; t < read.targets.size(); ++t) {
+        const nlohmann::json& target = primitive["targets"][t];
+        check(target.is_object() ? target.size() : 0, read.targets[t].size(), where + " morph target attributes");
+      }
+    }
+  }
 }
 
 bool Absolute(const std::string& path) {
@@ -273,6 +324,7 @@ GltfFile ReadGltf(const std::string& bytes, const std::string& file, bool binary
     Resources r{&resources, {}, {}};
     out.model = Parse(bytes, binary, r);
     const tinygltf::Model& model = *out.model;
+    CheckNumbering(out.json, model);
     for (std::size_t m = 0; m < model.meshes.size(); ++m) {
       for (std::size_t p = 0; p < model.meshes[m].primitives.size(); ++p) {
         GltfPrimitive primitive;

@@ -6,7 +6,9 @@
 // A primitive without indices has its identical vertices (equal in every attribute and
 // morph target) welded, so that its triangles share edges. Other primitives (points,
 // lines, compressed ones) are left as they are and listed. The file itself is kept for
-// writing back (gltf_writer.h).
+// writing back (gltf_writer.h); a file in which tinygltf would leave out an object that
+// the writer counts on (a buffer, a view, an accessor, a mesh, a primitive or one of its
+// attributes) is refused.
 #pragma once
 
 #include <cstddef>

@@ -307,7 +307,7 @@ bool WriteStrips(NewData& out, Json& primitive, const Mesh& result, std::vector<
     if (c.target < 0) {
       primitive["attributes"][c.name] = accessor;
     } else {
-      primitive["targets"][static_cast<std::size_t>(c.target)][c.name] = accessor;
+      primitive.at("targets").at(static_cast<std::size_t>(c.target))[c.name] = accessor;
     }
   }
   if (strip_colors) {
@@ -320,20 +320,30 @@ bool WriteStrips(NewData& out, Json& primitive, const Mesh& result, std::vector<
   return true;
 }
 
-// The attributes of a glTF primitive as columns to write anew.
-std::vector<Column> PrimitiveColumns(const tinygltf::Model& model, const Json& doc, const Json& primitive) {
+const char* TypeName(int type) {
+  switch (type) {
+    case TINYGLTF_TYPE_SCALAR: return "SCALAR";
+    case TINYGLTF_TYPE_VEC2: return "VEC2";
+    case TINYGLTF_TYPE_VEC3: return "VEC3";
+    case TINYGLTF_TYPE_VEC4: return "VEC4";
+    case TINYGLTF_TYPE_MAT2: return "MAT2";
+    case TINYGLTF_TYPE_MAT3: return "MAT3";
+    default: return "MAT4";
+  }
+}
+
+// The attributes of a glTF primitive as columns to write anew, as the reader found them.
+std::vector<Column> PrimitiveColumns(const tinygltf::Model& model, const tinygltf::Primitive& primitive) {
   std::vector<Column> columns;
-  auto add = [&](const std::string& name, int target, const Json& index) {
-    const int accessor = index.get<int>();
-    const Json& json = doc["accessors"][static_cast<std::size_t>(accessor)];
-    columns.push_back({name, target, ReadAccessor(model, accessor), json["type"].get<std::string>(),
-                       name == "POSITION" || json.contains("min")});
+  auto add = [&](const std::string& name, int target, int accessor) {
+    AccessorData data = ReadAccessor(model, accessor);
+    const char* type = TypeName(data.type);
+    const bool min_max = name == "POSITION" || !model.accessors[static_cast<std::size_t>(accessor)].minValues.empty();
+    columns.push_back({name, target, std::move(data), type, min_max});
   };
-  for (const auto& [name, index] : primitive["attributes"].items()) add(name, -1, index);
-  if (primitive.contains("targets")) {
-    for (std::size_t t = 0; t < primitive["targets"].size(); ++t) {
-      for (const auto& [name, index] : primitive["targets"][t].items()) add(name, static_cast<int>(t), index);
-    }
+  for (const auto& [name, accessor] : primitive.attributes) add(name, -1, accessor);
+  for (std::size_t t = 0; t < primitive.targets.size(); ++t) {
+    for (const auto& [name, accessor] : primitive.targets[t]) add(name, static_cast<int>(t), accessor);
   }
   return columns;
 }
@@ -398,23 +408,25 @@ Json Parse(const std::string& text) {
 std::string WriteGltf(const GltfFile& file, const std::vector<const Mesh*>& results, const GltfWriteOptions& o,
                       std::vector<std::string>& notes) {
   Json doc = Parse(file.json);
-  NewData data(doc);
   const tinygltf::Model& model = *file.model;
   try {
+    NewData data(doc);
     for (std::size_t i = 0; i < file.primitives.size(); ++i) {
       const GltfPrimitive& p = file.primitives[i];
-      Json& primitive = doc["meshes"][p.mesh_index]["primitives"][p.primitive_index];
+      Json& primitive = doc.at("meshes").at(p.mesh_index).at("primitives").at(p.primitive_index);
       std::vector<Column> columns;
-      if (o.strip_colors || !p.source.empty()) columns = PrimitiveColumns(model, doc, primitive);
+      if (o.strip_colors || !p.source.empty()) {
+        columns = PrimitiveColumns(model, model.meshes[p.mesh_index].primitives[p.primitive_index]);
+      }
       if (!WriteStrips(data, primitive, *results[i], std::move(columns), p.source, o.strip_colors)) {
         notes.push_back(p.label + " has no strips and is written as it was");
       }
     }
+    const UriRebase rebase(file.folder, o.output);
+    return Finish(doc, data, &model, &rebase, o.binary);
   } catch (const Json::exception& e) {
     throw Error(std::string("cannot edit the glTF JSON: ") + e.what());
   }
-  const UriRebase rebase(file.folder, o.output);
-  return Finish(doc, data, &model, &rebase, o.binary);
 }
 
 std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o, std::vector<std::string>& notes) {
