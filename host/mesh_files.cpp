@@ -61,8 +61,9 @@ MeshInput ReadMeshInput(const std::string& path, MeshFormat format) {
     case MeshFormat::kGltf:
     case MeshFormat::kGlb: {
       const std::string folder = Folder(path);
-      auto file = std::make_shared<GltfFile>(
-          ReadGltf(bytes, name, format == MeshFormat::kGlb, FolderResources(folder), input.meshes));
+      // The container is told by its first bytes, whatever the file's name says.
+      const bool binary = bytes.rfind("glTF", 0) == 0;
+      auto file = std::make_shared<GltfFile>(ReadGltf(bytes, name, binary, FolderResources(folder), input.meshes));
       file->folder = folder;
       for (const GltfPrimitive& p : file->primitives) input.labels.push_back(p.label);
       input.gltf = std::move(file);

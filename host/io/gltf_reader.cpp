@@ -209,14 +209,17 @@ std::string ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitiv
   if (p.extensions.count("KHR_draco_mesh_compression") != 0) return "compressed by KHR_draco_mesh_compression";
   const auto position = p.attributes.find("POSITION");
   if (position == p.attributes.end()) return "no POSITION";
-  for (const int accessor : VertexAccessors(p)) {
+  std::vector<int> accessors = VertexAccessors(p);
+  if (p.indices >= 0) accessors.push_back(p.indices);
+  for (const int accessor : accessors) {
     if (accessor < 0 || static_cast<std::size_t>(accessor) >= model.accessors.size()) {
-      throw Error("an attribute names accessor " + std::to_string(accessor) + ", which does not exist");
+      throw Error("it names accessor " + std::to_string(accessor) + ", which does not exist");
     }
+    // EXT_meshopt_compression and its kind leave only fallback bytes in the view's buffer.
     const int view = model.accessors[static_cast<std::size_t>(accessor)].bufferView;
     if (view >= 0 && static_cast<std::size_t>(view) < model.bufferViews.size() &&
         !model.bufferViews[static_cast<std::size_t>(view)].extensions.empty()) {
-      return "its vertex data is in a buffer view with extensions (compressed)";
+      return "its data is in a buffer view with extensions (compressed)";
     }
   }
   const AccessorData positions = ReadAccessor(model, position->second);

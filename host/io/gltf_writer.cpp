@@ -3,7 +3,9 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -117,10 +119,12 @@ class NewData {
     if (stride != 0) view["byteStride"] = stride;
     view["target"] = target;
     data_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return Push("bufferViews", std::move(view), views_);
+    const int index = Push("bufferViews", std::move(view));
+    views_.push_back(static_cast<std::size_t>(index));
+    return index;
   }
 
-  int AddAccessor(Json accessor) { return Push("accessors", std::move(accessor), accessors_); }
+  int AddAccessor(Json accessor) { return Push("accessors", std::move(accessor)); }
 
   const std::string& bytes() const { return data_; }
 
@@ -134,11 +138,10 @@ class NewData {
   }
 
  private:
-  int Push(const char* array, Json value, std::vector<std::size_t>& made) {
+  int Push(const char* array, Json value) {
     if (!doc_.contains(array)) doc_[array] = Json::array();
     Json& list = doc_[array];
     list.push_back(std::move(value));
-    made.push_back(list.size() - 1);
     if (list.size() - 1 > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
       throw Error(std::string("too many ") + array + " for glTF");
     }
@@ -147,7 +150,7 @@ class NewData {
 
   Json& doc_;
   std::string data_;
-  std::vector<std::size_t> views_, accessors_;
+  std::vector<std::size_t> views_;
 };
 
 // A vertex attribute to be written anew: its data per source vertex.

@@ -2,7 +2,7 @@
 // and checks that OUTPUT is INPUT with its triangles as strips: every primitive of
 // triangles (TRIANGLES, TRIANGLE_STRIP or TRIANGLE_FAN) became one TRIANGLE_STRIP with the
 // same triangles, each with its winding, compared by the values of its corners' attributes
-// (COLOR_0 aside); its indices use the smallest type that holds them and no restart value;
+// and morph targets (COLOR_0 aside); its indices use the smallest type that holds them and no restart value;
 // the other primitives, the nodes, materials and extensions are as they were. --colors
 // also asks for a COLOR_0 in every stripified primitive. Prints one line per primitive and
 // exits 1 at the first difference.
@@ -38,9 +38,9 @@ function triangles(p) {
 // Each triangle as the values of its corners, started at its smallest corner so that
 // the winding and nothing else decides how it reads; sorted.
 function corners(p) {
-  const semantics = p.listSemantics().filter((s) => s !== 'COLOR_0').sort();
-  const attributes = semantics.map((s) => p.getAttribute(s));
-  const key = (v) => semantics.map((s, k) => s + '=' + Array.from(attributes[k].getElement(v, [])).join(',')).join(';');
+  const named = p.listSemantics().filter((s) => s !== 'COLOR_0').sort().map((s) => [s, p.getAttribute(s)]);
+  p.listTargets().forEach((t, i) => t.listSemantics().sort().forEach((s) => named.push([`target ${i} ${s}`, t.getAttribute(s)])));
+  const key = (v) => named.map(([s, a]) => s + '=' + Array.from(a.getElement(v, [])).join(',')).join(';');
   return triangles(p).map((t) => {
     const c = t.map(key);
     let first = 0;

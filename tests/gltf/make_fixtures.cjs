@@ -4,7 +4,8 @@
 //     material with an extension, 16-bit indices with texture coordinates, no indices with
 //     normals, and lines, which orvu keeps), used by two nodes.
 //   big.glb: 32-bit indices (a grid of 75 551 vertices), a triangle strip and a triangle
-//     fan, in two meshes of two nodes.
+//     fan, and a primitive with a morph target and a sparse accessor, in three meshes of
+//     three nodes.
 const fs = require('fs');
 const path = require('path');
 const { Document, NodeIO } = require('@gltf-transform/core');
@@ -107,8 +108,16 @@ async function main(out) {
   const shapes = big.createMesh('Shapes')
     .addPrimitive(primitive(big, bin, { position: ribbon }, null, 5))
     .addPrimitive(primitive(big, bin, { position: fan }, new Uint16Array(fan.length / 3).map((_, i) => i), 6));
+  const patch = grid(3, 3, true);
+  const bump = new Float32Array(patch.position.length);
+  bump[3 * 5 + 2] = 0.5;
+  const morphed = primitive(big, bin, patch, new Uint8Array(patch.index));
+  morphed.getAttribute('POSITION').setSparse(true);
+  morphed.addTarget(big.createPrimitiveTarget().setAttribute('POSITION', accessor(big, bin, 'VEC3', bump).setSparse(true)));
+  const morph = big.createMesh('Morph').addPrimitive(morphed).setWeights([0.5]);
   big.createScene().addChild(big.createNode('Large').setMesh(large))
-    .addChild(big.createNode('Shapes').setMesh(shapes).setScale([2, 2, 2]));
+    .addChild(big.createNode('Shapes').setMesh(shapes).setScale([2, 2, 2]))
+    .addChild(big.createNode('Morph').setMesh(morph).setTranslation([0, 0, 2]));
   fs.writeFileSync(path.join(out, 'big.glb'), await io.writeBinary(big));
 }
 
