@@ -78,6 +78,20 @@ Mesh ReadMeshFile(const std::string& path, MeshFormat format) {
   return input.meshes.size() == 1 ? std::move(input.meshes[0]) : CombineMeshes(input.meshes);
 }
 
+bool CanWrite(MeshFormat f) { return f == MeshFormat::kPly || f == MeshFormat::kObj || IsGltf(f); }
+
+std::string WritableFormats(const std::string& separator, const std::string& last) {
+  std::vector<std::string> names;
+  for (const MeshFormat f : kFormats) {
+    if (CanWrite(f)) names.push_back(FormatName(f));
+  }
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    out += (i == 0 ? "" : i + 1 == names.size() ? last : separator) + names[i];
+  }
+  return out;
+}
+
 std::string EncodeMesh(const Mesh& mesh, MeshFormat format, bool ascii_ply) {
   if (format == MeshFormat::kPly) return WritePly(mesh, ascii_ply);
   if (format == MeshFormat::kObj) return WriteObj(mesh);

@@ -32,6 +32,12 @@ MeshInput ReadMeshInput(const std::string& path, MeshFormat format);
 // Reads a file of one mesh: a glTF file's primitives become one mesh.
 Mesh ReadMeshFile(const std::string& path, MeshFormat format);
 
+// Whether orvu writes the format (EncodeResults).
+bool CanWrite(MeshFormat f);
+// The names of the formats orvu writes, joined by separator and the last two by last
+// ("ply, obj, gltf or glb").
+std::string WritableFormats(const std::string& separator, const std::string& last);
+
 // The bytes of the mesh in PLY or OBJ. Throws Error for the others.
 std::string EncodeMesh(const Mesh& mesh, MeshFormat format, bool ascii_ply);
 
