@@ -198,12 +198,13 @@ int WriteColumn(NewData& out, const Column& column, const std::vector<std::uint3
   return out.AddAccessor(std::move(accessor));
 }
 
-AccessorData FloatData(std::size_t components, std::size_t count) {
+// count float VEC3 elements, zeros until set.
+AccessorData FloatVectors(std::size_t count) {
   AccessorData a;
   a.component_type = TINYGLTF_COMPONENT_TYPE_FLOAT;
-  a.type = components == 3 ? TINYGLTF_TYPE_VEC3 : TINYGLTF_TYPE_VEC4;
-  a.components = components;
-  a.element_size = 4 * components;
+  a.type = TINYGLTF_TYPE_VEC3;
+  a.components = 3;
+  a.element_size = 12;
   a.count = count;
   a.bytes.resize(a.element_size * count);
   return a;
@@ -274,7 +275,7 @@ std::vector<std::uint32_t> SplitByStrip(StripList& list, Column& colors) {
   }
   colors.name = "COLOR_0";
   colors.type = "VEC3";
-  colors.data = FloatData(3, behind.size());
+  colors.data = FloatVectors(behind.size());
   std::vector<std::uint32_t> all(behind.size());
   for (std::size_t s = 0; s < list.strips.size(); ++s) {
     for (std::size_t i = list.offsets[s]; i < list.offsets[s + 1]; ++i) {
@@ -440,7 +441,7 @@ std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o, std::vector<s
               {"meshes", {{{"primitives", {{{"attributes", Json::object()}}}}}}}};
   const std::size_t n = mesh.vertices.size();
   std::vector<Column> columns;
-  Column position{"POSITION", -1, FloatData(3, n), "VEC3", true};
+  Column position{"POSITION", -1, FloatVectors(n), "VEC3", true};
   for (std::size_t i = 0; i < n; ++i) {
     const TVertex& v = mesh.vertices[i];
     const float c[3] = {static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Z)};
@@ -451,7 +452,7 @@ std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o, std::vector<s
   }
   columns.push_back(std::move(position));
   if (!mesh.normals.empty()) {
-    Column normal{"NORMAL", -1, FloatData(3, n), "VEC3", false};
+    Column normal{"NORMAL", -1, FloatVectors(n), "VEC3", false};
     bool unit = true;
     for (std::size_t i = 0; i < n && unit; ++i) {
       const TVertex& v = mesh.normals[i];
