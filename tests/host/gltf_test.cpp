@@ -134,6 +134,24 @@ TEST(Gltf, OtherInputsWrittenAsGlb) {
   }
 }
 
+// glTF wants unit normals: a normal without direction leaves them out, with a note.
+TEST(Gltf, NormalsWithoutDirectionAreLeftOutWithANote) {
+  const std::string dir = TempFolder("gltf_zero_normal");
+  WriteFile(dir + "/quad.ply",
+            "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
+            "property float nx\nproperty float ny\nproperty float nz\nelement face 2\n"
+            "property list uchar int vertex_indices\nend_header\n"
+            "0 0 0 0 0 2\n1 0 0 0 0 1\n1 1 0 0 0 0\n0 1 0 0 0 1\n3 0 1 2\n3 0 2 3\n");
+  const Outcome o = RunOrvu({"run", dir + "/quad.ply", "-o", dir + "/quad.glb", "--no-gui"}, dir);
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_NE(o.out.find("note            normals left out of " + dir + "/quad.glb"), std::string::npos) << o.out;
+  const Outcome valid = RunNode("validate.cjs", {dir + "/quad.glb"});
+  EXPECT_EQ(valid.exit_code, 0) << valid.out;
+  const Outcome back = RunOrvu({"run", dir + "/quad.glb", "--check", "--no-gui"}, dir);
+  ASSERT_EQ(back.exit_code, 0) << back.err;
+  EXPECT_NE(back.out.find("(glb)"), std::string::npos) << back.out;
+}
+
 // The two index buffer forms from the strips' lengths: restart adds one index between
 // strips, joining at least two.
 TEST(IndexBuffer, JoinedAndRestartCountsInSummaryAndJson) {
