@@ -205,11 +205,21 @@ class TEngineCore {
   void PrefetchPlacement(std::int32_t h) const;
   // Marks a placed, lowers the counts its slots name and moves those triangles' nodes.
   void Place(std::int32_t a);
-  // How the open strip goes on from the triangle tri into its free neighbour h across slot m,
-  // gaining w: not at all, by a plain append or after a swap vertex.
+  // Edge slot k of triangle a as a strip crosses it into the neighbour H that Links names
+  // there: the edge's ends E0 and E1, and W, the first vertex of H that is neither, or -1.
+  // For a free H, W is OppositeVertex(a, k, E0, E1), read without Adjacency.
+  struct TCrossing {
+    std::int32_t E0, E1, H, W;
+  };
+  TCrossing Crossing(std::int32_t a, std::int32_t k) const;
+  // Whether p, q and the crossing's W form its H, as the last three vertices of a strip
+  // that crosses the edge without a swap. With exact, p, q and W must be H's vertices
+  // exactly (FormsTriangle); without, H's entries need only be among them (SameTriangle).
+  bool FormsAcross(const TCrossing& c, std::int32_t p, std::int32_t q, bool exact) const;
+  // How the open strip goes on from the triangle tri across c, the crossing of its slot m:
+  // not at all, by a plain append or after a swap vertex.
   enum class TJoin { kNone, kPlain, kSwap };
-  TJoin JoinsStrip(TStrip& strip, const TTriangle& tri, std::int32_t m, std::int32_t h,
-                   std::int32_t w);
+  TJoin JoinsStrip(TStrip& strip, const TTriangle& tri, std::int32_t m, const TCrossing& c);
   // Whether the free neighbour across slot k of a follows the open strip without a swap.
   bool PassesNoSwap(std::int32_t a, std::int32_t k) const;
   // Count of the open strip, StripCount - 1.
@@ -260,6 +270,22 @@ inline void TEngineCore::MoveToBucket(std::int32_t t, std::int32_t b) {
   node.Prev = BucketHead(b);
   if (node.Next != kNoNode) nodes[node.Next].Prev = t;
   head.Next = t;
+}
+
+inline TEngineCore::TCrossing TEngineCore::Crossing(std::int32_t a, std::int32_t k) const {
+  const TTriangle& tri = Triangle(a);
+  const std::int32_t e0 = tri[k];
+  const std::int32_t e1 = tri[kNextSlot[k]];
+  const std::int32_t h = Links[a].Neighbors[k];
+  return TCrossing{e0, e1, h, OffEdgeVertex(h, e0, e1)};
+}
+
+inline bool TEngineCore::FormsAcross(const TCrossing& c, std::int32_t p, std::int32_t q,
+                                     bool exact) const {
+  // H names both ends of the edge and W besides; when the ends differ those are its three
+  // distinct corners, and W with p and q forms H exactly when p and q are the two ends.
+  if (c.E0 != c.E1) return (p == c.E0 && q == c.E1) || (p == c.E1 && q == c.E0);
+  return exact ? FormsTriangle(c.H, c.W, p, q) : SameTriangle(c.H, c.W, p, q);
 }
 
 inline std::int32_t TEngineCore::OffEdgeVertex(std::int32_t n, std::int32_t a, std::int32_t b) const {
