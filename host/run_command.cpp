@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/methods.h"
 #include "host/check.h"
 #include "host/cli.h"
 #include "host/commands.h"
@@ -47,7 +48,7 @@ RunSettings ChooseSettings(const RunOptions& o, const std::string& module_name) 
   }
   const bool force = o.force ? *o.force : (kept ? RecordForce(*kept) : true);
   const std::int32_t method =
-      o.method.empty() || o.method == "best" ? (kept ? RecordMethod(*kept) : 3) : MethodIndex(o.method);
+      o.method.empty() || o.method == "best" ? (kept ? RecordMethod(*kept) : lintavor::kDefaultMethod) : MethodIndex(o.method);
   const SetupRecord r = MakeRecord(force, method);
   return {r, Describe(r) + " (this run)"};
 }
@@ -69,7 +70,7 @@ void RunOnce(const LoadedModule& module, const RunSettings& settings, const Mesh
 void RunBest(const LoadedModule& module, const RunSettings& settings, const Mesh& input, Result& out) {
   const bool force = RecordForce(*settings.record);
   Mesh best;
-  for (std::int32_t m = 0; m < kMethodCount; ++m) {
+  for (std::int32_t m = 0; m < lintavor::kMethodCount; ++m) {
     const auto start = Clock::now();
     Mesh mesh = RunModule(module, MakeRecord(force, m), input);
     MethodTrial trial{m, MeasureStrips(mesh), MillisecondsSince(start)};

@@ -8,13 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/methods.h"
 #include "host/error.h"
 #include "host/io/file_io.h"
 
 namespace orvu {
-namespace {
 
-constexpr const char* kMethodNames[kMethodCount] = {"RN", "LNRN", "LS", "LNLN", "LNLS"};
+using lintavor::kMethodCount;
+using lintavor::kMethodNames;
+
+namespace {
 
 std::string ConfigFolder() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/methods.h"
 #include "orvu_process.h"
 
 namespace orvu_test {
@@ -41,14 +42,14 @@ TEST_P(Methods, EachMethodGivesStripsThatCheck) {
   EXPECT_NE(o.out.find(std::string(", ") + GetParam() + ", force (this run)"), std::string::npos) << o.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(All, Methods, testing::Values("RN", "LNRN", "LS", "LNLN", "LNLS"));
+INSTANTIATE_TEST_SUITE_P(All, Methods, testing::ValuesIn(lintavor::kMethodNames));
 
 TEST(Methods, BestKeepsTheFewestStripIndicesOfAllFive) {
   const std::string dir = TempFolder("best");
   const Outcome o = RunOrvu({"run", BUNDLED_MESH, "--method", "BEST", "--check", "--no-gui"}, dir);
   ASSERT_EQ(o.exit_code, 0) << o.err;
   long fewest = -1;
-  for (const char* m : {"RN", "LNRN", "LS", "LNLN", "LNLS"}) {
+  for (const char* m : lintavor::kMethodNames) {
     const std::size_t at = o.out.find(std::string(m) + ": ");
     ASSERT_NE(at, std::string::npos) << m;
     const std::size_t comma = o.out.find(" strips, ", at);
