@@ -5,8 +5,6 @@
 
 namespace lintavor {
 
-const char* const ContactAddress = "stripification-bugs@example.org";
-
 namespace {
 
 using K = TComponentKind;

@@ -35,7 +35,7 @@ class TBUGform {
   TButton Close;
 };
 
-// The address that fault reports go to.
-extern const char* const ContactAddress;
+// The address that fault reports go to; the about text's last line too.
+inline constexpr char ContactAddress[] = "stripification-bugs@example.org";
 
 }  // namespace lintavor
