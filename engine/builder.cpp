@@ -40,15 +40,15 @@ void CheckRun(const TTriStrips& mesh, std::int32_t method) {
 
 void ZeroOpenStripTail(const TTriStrips& mesh) {
   // A failure leaves the open strip's list longer than its count, and the lists are grown
-  // unfilled, so the entries past the count are zeroed for the host. A list still shared
-  // (its first resize failed) is another holder's data and is left alone.
+  // unfilled, so the entries past the count are zeroed for the host. The list is the
+  // builder's own: every strip starts from a new, empty entry of Strips.
   const std::int32_t open = mesh.StripCount - 1;
   if (open < 0) return;
   const TStrip& strip = mesh.Strips.get()[open];
   const AVertexIndex vertices = strip.Vertices;
   const std::int32_t count = strip.Count;
   const std::int32_t length = Length(vertices);
-  if (length <= count || RefCountOf(vertices) > 1) return;
+  if (length <= count) return;
   std::fill(vertices + count, vertices + length, 0);
 }
 

@@ -17,7 +17,7 @@
 #include "module/Lintavor_module.h"
 #include "module/run.h"
 #include "tests/module/host_records.h"
-#include "tests/module/tracked_heap.h"
+#include "tests/support/tracked_heap.h"
 #include "tests/support/scripted_presenter.h"
 
 namespace lintavor::testing {

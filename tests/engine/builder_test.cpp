@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "engine/Lintavor_main.h"
-#include "mesh/shared_heap.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/engine_peer.h"
+#include "tests/support/tracked_heap.h"
 
 namespace lintavor {
 namespace {
 
 using testing::BucketContents;
+using testing::SharedHeapFailAt;
 using testing::MakeMesh;
 using testing::SmallGrid;
 using testing::StripVertices;
