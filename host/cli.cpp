@@ -52,15 +52,18 @@ const char* const kSetupHelp =
     "Usage: orvu setup [--module PATH]\n"
     "Shows the module's setup dialog, preset from the kept settings, and keeps what is\n"
     "confirmed with OK for later runs, in $XDG_CONFIG_HOME/orvu/ (default ~/.config/orvu/).\n"
+    "It needs a window system: without an X display it fails (exit 1), and it refuses\n"
+    "--no-gui.\n"
     "\n"
     "      --module PATH   the module library (default: liblintavor.so beside orvu)\n"
     "  -h, --help          print this text\n";
 
 const char* const kAboutHelp =
-    "Usage: orvu about [--module PATH]\n"
+    "Usage: orvu about [--module PATH] [--no-gui]\n"
     "Prints the module's about text.\n"
     "\n"
     "      --module PATH   the module library (default: liblintavor.so beside orvu)\n"
+    "      --no-gui        keep the module from opening windows (the about text needs none)\n"
     "  -h, --help          print this text\n";
 
 namespace {

@@ -3,7 +3,9 @@
 
 #include "host/cli.h"
 #include "host/commands.h"
+#include "host/error.h"
 #include "host/module_run.h"
+#include "host/window_system.h"
 
 namespace orvu {
 namespace {
@@ -25,7 +27,14 @@ int SetupCommand(const std::vector<std::string>& args) {
     std::fputs(kSetupHelp, stdout);
     return kExitOk;
   }
+  if (o.no_gui) throw UsageError{"setup shows the module's dialog, which --no-gui would forbid"};
   const LoadedModule module = Load(o);
+  // The module answers "no block" both when the user cancels and when it cannot show its
+  // dialog; only the first leaves nothing to report.
+  if (!HasWindowSystem()) {
+    throw Error("setup: no window system (no X display can be opened), so the setup dialog "
+                "cannot be shown; the kept settings stay as they were");
+  }
   const std::string& name = module.name;
   const std::optional<SetupRecord> kept = LoadKeptSetup(name);
   const std::optional<SetupRecord> chosen = RunSetupDialog(module, kept);

@@ -209,7 +209,29 @@ INSTANTIATE_TEST_SUITE_P(
                     Usage{{"run", "a.ply", "--force", "--keep-strips"}, "exclude each other"},
                     Usage{{"run", "a.ply", "-o", "-", "--to", "ply", "--json", "-"}, "only one result"},
                     Usage{{"run", "a.ply", "--size", "9x9"}, "--size wants"},
-                    Usage{{"setup", "--nope"}, "unknown argument --nope"}));
+                    Usage{{"setup", "--nope"}, "unknown argument --nope"},
+                    Usage{{"setup", "--no-gui"}, "which --no-gui would forbid"}));
+
+// Without a display the module cannot show its dialog: a failure, not a cancel, and the
+// kept block stays.
+TEST(Settings, SetupWithoutAWindowSystemFails) {
+  const std::string dir = TempFolder("setup_no_display");
+  std::filesystem::create_directories(dir + "/orvu");
+  WriteFile(dir + "/orvu/Lintavor.setup", std::string("\0\2\0\0\0", 5));
+  for (const std::string& display : {std::string(), std::string(":4711")}) {
+    const Outcome o = RunOrvu({"setup"}, dir, "/dev/null", display);
+    EXPECT_EQ(o.exit_code, 1) << "DISPLAY=" << display;
+    EXPECT_NE(o.err.find("no window system"), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "");
+  }
+  EXPECT_EQ(ReadFile(dir + "/orvu/Lintavor.setup"), std::string("\0\2\0\0\0", 5));
+}
+
+TEST(About, TakesNoGuiAndPrintsTheText) {
+  const Outcome o = RunOrvu({"about", "--no-gui"}, TempFolder("about"));
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_NE(o.out.find("Stripification\nversion 0.8.2 (5/2002)\n"), std::string::npos) << o.out;
+}
 
 TEST(CommandLine, EveryCommandHasHelp) {
   for (const char* command : {"run", "setup", "about"}) {
