@@ -36,6 +36,9 @@ const char* const kRunHelp =
     "      --png FILE      render the strips, each in its own colour, to a PNG picture\n"
     "      --size WxH      size of the picture (default 1024x768)\n"
     "      --check         verify that the strips hold every triangle once, with its winding\n"
+    "                      wherever the input is consistently oriented (exit 1 otherwise)\n"
+    "      --check=strict  the same, and the winding everywhere (exit 1 also for a turn at\n"
+    "                      an edge that the input orients inconsistently)\n"
     "      --method NAME   RN, LNRN, LS, LNLN or LNLS for this run; best runs all five and keeps\n"
     "                      the result with the fewest strip indices\n"
     "      --keep-strips   keep the strips that INPUT already has (this run only)\n"
@@ -128,6 +131,7 @@ RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
     else if (arg == "--png") o.png = a.Value(arg);
     else if (arg == "--size") ParseSize(a.Value(arg), o.width, o.height);
     else if (arg == "--check") o.check = true;
+    else if (arg == "--check=strict") o.check = o.check_strict = true;
     else if (arg == "--method") o.method = a.Value(arg);
     else if (arg == "--keep-strips" || arg == "--force") {
       const bool force = arg == "--force";

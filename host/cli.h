@@ -28,6 +28,7 @@ struct RunOptions {
   std::string json, png;
   int width = 1024, height = 768;
   bool check = false;
+  bool check_strict = false;  // --check=strict: winding turns at inconsistent edges fail too
   std::string method;            // empty, a method name or "best"
   std::optional<bool> force;     // --force / --keep-strips
   std::string module;
