@@ -75,15 +75,23 @@ void TEngineCore::ReleaseTables() {
 }
 
 void TEngineCore::BuildStrips(std::int32_t method) {
+  SetUpBuild(method);
+  BuildEveryStrip();
+}
+
+void TEngineCore::SetUpBuild(std::int32_t method) {
   SelectNext = kMethods[method];
-  const std::int32_t triangle_count = CurrentMesh->TriangleCount;
-  const std::int32_t vertex_step = VertexStep(triangle_count);
-  const std::int32_t strip_step = StripStep(triangle_count);
   Random.Seed(fixed_seed_ ? *fixed_seed_ : ClockSeed());
-  RemainingCount = triangle_count;
+  RemainingCount = CurrentMesh->TriangleCount;
   InitLinks();
   FillBuckets();
   CurrentMesh->StripCount = 0;
+}
+
+void TEngineCore::BuildEveryStrip() {
+  const std::int32_t triangle_count = CurrentMesh->TriangleCount;
+  const std::int32_t vertex_step = VertexStep(triangle_count);
+  const std::int32_t strip_step = StripStep(triangle_count);
   try {
     for (std::int32_t i = 0; RemainingCount > 0; ++i) {
       if (i % strip_step == 0) GrowStrips(i, strip_step);

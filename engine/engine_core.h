@@ -104,8 +104,13 @@ class TEngineCore {
   // --- The run (builder.cpp) ---
 
   // Builds the strips of CurrentMesh with method 0 to 4; Adjacency must be built. Releases
-  // Links at its end; Adjacency and BucketNodes stay for the next run.
+  // Links at its end; Adjacency and BucketNodes stay for the next run. Its two steps:
   void BuildStrips(std::int32_t method);
+  // Takes the method, seeds the colours, fills Links and the buckets, and empties Strips'
+  // count.
+  void SetUpBuild(std::int32_t method);
+  // Builds strips until every triangle is placed, then releases Links.
+  void BuildEveryStrip();
 
   // Appends v to strip, an entry of CurrentMesh's Strips, after a swap vertex when swap is
   // set (its last two vertices and v do not form the triangle that v adds). Grows Vertices
