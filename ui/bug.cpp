@@ -88,6 +88,18 @@ TBUGform::TBUGform()
       mBug{{FindComponent(kBUGform, "mBug")}, {}},
       Close{{FindComponent(kBUGform, "Close")}} {}
 
+std::vector<TLabel*> TBUGform::Labels() {
+  TLabel* const members[] = {&Label1, &lModule, &Label2, &Label3, &Label4};
+  std::vector<TLabel*> labels;
+  for (const TComponentDef& def : kBUGform.Components) {
+    if (def.Kind != TComponentKind::Label) continue;
+    for (TLabel* label : members) {
+      if (label->Def == &def) labels.push_back(label);
+    }
+  }
+  return labels;
+}
+
 int TBUGform::ShowModal() { return CurrentPresenter().ShowBug(*this); }
 
 void TBUGform::Label4Click() { CurrentPresenter().OpenMailto(*this, ContactAddress); }

@@ -1,6 +1,8 @@
 // The "Bug alert!" form that reports a failure of the module.
 #pragma once
 
+#include <vector>
+
 #include "ui/components.h"
 #include "ui/form_def.h"
 
@@ -20,6 +22,10 @@ class TBUGform {
 
   // The click on the "e-mail" link: hands "mailto:" + ContactAddress to the desktop.
   void Label4Click();
+
+  // The form's labels, in the order in which its definition lists them: what a backend
+  // shows with their captions.
+  std::vector<TLabel*> Labels();
 
   TPanel Panel1;
   TPanel Panel2;
