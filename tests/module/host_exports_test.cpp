@@ -32,11 +32,7 @@ std::set<std::string> DefinedDynamicSymbols() {
 }
 
 TEST(HostExports, AreExactlyTheEightFunctions) {
-  const std::set<std::string> want = {
-      "Get_Modules",         "Free_DLL_Descr",           "Lintavor_MAIN_MODULE_FUNC",
-      "Lintavor_SETUP_FUNC", "Lintavor_FREE_DATA",       "Lintavor_FREE_SETUP_DATA",
-      "Lintavor_FREE_STATE", "Lintavor_HELP_FUNC"};
-  EXPECT_EQ(DefinedDynamicSymbols(), want);
+  EXPECT_EQ(DefinedDynamicSymbols(), lintavor::testing::kExportNames);
 }
 
 // A constant of the library, not a block of any heap: nothing to allocate, so never null.
