@@ -74,9 +74,10 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
     });
   });
   const double triangles = static_cast<double>(data.Triangles.size());
-  std::printf("%s, %.0f triangles: copy %.1f ms, adjacency %.1f ms, set-up %.1f ms;"
-              " meshopt_stripify %.1f ms\n",
-              name, triangles, copy, adjacency, setup, meshopt);
+  std::printf(
+      "%s, %.0f triangles: copy %.1f ms, adjacency %.1f ms, set-up %.1f ms;"
+      " meshopt_stripify %.1f ms\n",
+      name, triangles, copy, adjacency, setup, meshopt);
   for (std::int32_t method = 0; method < kMethodCount; ++method) {
     const double total = MedianMs(runs, [&] {
       TTriStrips* mesh = meshgen::MakeTriStrips(data);

@@ -184,12 +184,12 @@ class TEngineCore {
 
   // --- The working tables ---
 
-  TTriStrips* CurrentMesh = nullptr;   // the mesh of the run
-  TIncidence Incidence;                // inside BuildAdjacency only
-  ANeighbor Adjacency = nullptr;       // TriangleCount entries; -1 where there is no neighbour
-  ANeighbor Links = nullptr;           // TriangleCount + 1 entries, the builder's working copy
-  std::int32_t Sentinel = 0;           // index of Links' last entry: TriangleCount
-  AMyList BucketNodes = nullptr;       // node t stands for triangle t
+  TTriStrips* CurrentMesh = nullptr;  // the mesh of the run
+  TIncidence Incidence;               // inside BuildAdjacency only
+  ANeighbor Adjacency = nullptr;      // TriangleCount entries; -1 where there is no neighbour
+  ANeighbor Links = nullptr;          // TriangleCount + 1 entries, the builder's working copy
+  std::int32_t Sentinel = 0;          // index of Links' last entry: TriangleCount
+  AMyList BucketNodes = nullptr;      // node t stands for triangle t
   TBucketNode BucketHeads[kBucketCount] = {};
   std::int32_t RemainingCount = 0;   // triangles not yet placed
   TSelectNext SelectNext = nullptr;  // the run's method
@@ -239,7 +239,7 @@ class TEngineCore {
 // defined here so that the builder and the methods inline them.
 
 inline bool TEngineCore::SameTriangle(std::int32_t t, std::int32_t x, std::int32_t y,
-                                  std::int32_t z) const {
+                                      std::int32_t z) const {
   const TTriangle& tri = Triangle(t);
   int matches = 0;
   for (int k = 0; k < 3; ++k) {
@@ -250,7 +250,7 @@ inline bool TEngineCore::SameTriangle(std::int32_t t, std::int32_t x, std::int32
 }
 
 inline bool TEngineCore::FormsTriangle(std::int32_t t, std::int32_t x, std::int32_t y,
-                                   std::int32_t z) const {
+                                       std::int32_t z) const {
   // SameTriangle alone would accept (v, v, w) for v, w and any third vertex: a strip would
   // then show a triangle the mesh does not hold.
   const TTriangle& tri = Triangle(t);
@@ -293,7 +293,8 @@ inline bool TEngineCore::FormsAcross(const TCrossing& c, std::int32_t p, std::in
   return exact ? FormsTriangle(c.H, c.W, p, q) : SameTriangle(c.H, c.W, p, q);
 }
 
-inline std::int32_t TEngineCore::OffEdgeVertex(std::int32_t n, std::int32_t a, std::int32_t b) const {
+inline std::int32_t TEngineCore::OffEdgeVertex(std::int32_t n, std::int32_t a,
+                                               std::int32_t b) const {
   const TTriangle& across = Triangle(n);
   for (int j = 0; j < 3; ++j) {
     if (across[j] != a && across[j] != b) return across[j];

@@ -35,7 +35,9 @@ std::int32_t MinPositive(std::int32_t x0, std::int32_t x1, std::int32_t x2) {
   return std::min({score(x0), score(x1), score(x2)});
 }
 
-std::int32_t TEngineCore::OpenStripCount() const { return Strip(CurrentMesh->StripCount - 1).Count; }
+std::int32_t TEngineCore::OpenStripCount() const {
+  return Strip(CurrentMesh->StripCount - 1).Count;
+}
 
 bool TEngineCore::PassesNoSwap(std::int32_t a, std::int32_t k) const {
   const TStrip& strip = Strip(CurrentMesh->StripCount - 1);

@@ -102,14 +102,16 @@ class Matcher {
 // it orients inconsistently.
 enum class Join { kNone, kConsistent, kInconsistent };
 
-Join JoinOf(const TTriangle& a, const TTriangle& b, const std::vector<std::uint64_t>& inconsistent) {
+Join JoinOf(const TTriangle& a, const TTriangle& b,
+            const std::vector<std::uint64_t>& inconsistent) {
   const auto names = [&](std::int32_t v) { return b[0] == v || b[1] == v || b[2] == v; };
   Join join = Join::kNone;
   for (int k = 0; k < 3; ++k) {
     const std::int32_t u = a[k];
     const std::int32_t v = a[(k + 1) % 3];
     if (!names(u) || !names(v)) continue;
-    if (std::binary_search(inconsistent.begin(), inconsistent.end(), EdgeKey(u, v))) return Join::kInconsistent;
+    if (std::binary_search(inconsistent.begin(), inconsistent.end(), EdgeKey(u, v)))
+      return Join::kInconsistent;
     join = Join::kConsistent;
   }
   return join;
@@ -121,8 +123,8 @@ CheckResult CheckStrips(const Mesh& input, const Mesh& output,
                         const std::vector<std::uint64_t>& inconsistent_edges) {
   CheckResult r;
   if (output.vertices.size() != input.vertices.size()) {
-    r.mismatch = "the output has " + std::to_string(output.vertices.size()) + " vertices, the input " +
-                 std::to_string(input.vertices.size());
+    r.mismatch = "the output has " + std::to_string(output.vertices.size()) +
+                 " vertices, the input " + std::to_string(input.vertices.size());
     return r;
   }
   Matcher matcher(input, r.degenerate);
@@ -143,12 +145,14 @@ CheckResult CheckStrips(const Mesh& input, const Mesh& output,
     ForEachStripTriangle(output.strips[s], [&](const TTriangle& t, std::size_t position) {
       if (!r.mismatch.empty()) return;
       const auto where = [&] {
-        return "strip " + std::to_string(s) + ", position " + std::to_string(position) + ": triangle " + Text(t);
+        return "strip " + std::to_string(s) + ", position " + std::to_string(position) +
+               ": triangle " + Text(t);
       };
       bool known = false;
       const Entry* entry = matcher.Match(t, &known);
       if (entry == nullptr) {
-        r.mismatch = where() + (known ? " appears more often than in the input" : " is not a triangle of the input");
+        r.mismatch = where() + (known ? " appears more often than in the input"
+                                      : " is not a triangle of the input");
         return;
       }
       const bool flipped = entry->forward != Forward(t);
@@ -156,14 +160,16 @@ CheckResult CheckStrips(const Mesh& input, const Mesh& output,
       if (join == Join::kNone) turned = false;
       if (flipped != turned) {
         if (join != Join::kInconsistent) {
-          r.mismatch = where() + (flipped ? " has the opposite winding of input triangle "
-                                          : " has the winding of input triangle ") +
+          r.mismatch = where() +
+                       (flipped ? " has the opposite winding of input triangle "
+                                : " has the winding of input triangle ") +
                        std::to_string(entry->triangle) +
                        (flipped ? "" : ", which the strip before it turned against");
           return;
         }
         if (r.winding_flips++ == 0) {
-          r.first_flip = where() + " turns against input triangle " + std::to_string(entry->triangle) +
+          r.first_flip = where() + " turns against input triangle " +
+                         std::to_string(entry->triangle) +
                          " at an edge the input orients inconsistently";
         }
         turned = flipped;

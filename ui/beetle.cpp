@@ -58,7 +58,8 @@ constexpr void Line(Pixels& px, double x0, double y0, double x1, double y1, doub
 }
 
 // A leg: a thigh and a bent shank, mirrored for the right side.
-constexpr void Leg(Pixels& px, double y, double knee_dx, double knee_dy, double foot_dx, double foot_dy) {
+constexpr void Leg(Pixels& px, double y, double knee_dx, double knee_dy, double foot_dx,
+                   double foot_dy) {
   for (const double side : {-1.0, 1.0}) {
     const double hip_x = 42 + side * 14;
     const double knee_x = hip_x + side * knee_dx;

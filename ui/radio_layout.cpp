@@ -11,8 +11,8 @@ TRect RadioItemRect(const TComponentDef& group, int text_height, int index) {
   const int item_height = items_height / per_column;
   const int top_margin = text_height + 1 + (items_height % per_column) / 2;
   const int item_width = (group.Width - 10) / columns;
-  return TRect{(index / per_column) * item_width + 8, (index % per_column) * item_height + top_margin,
-               item_width, item_height};
+  return TRect{(index / per_column) * item_width + 8,
+               (index % per_column) * item_height + top_margin, item_width, item_height};
 }
 
 }  // namespace lintavor

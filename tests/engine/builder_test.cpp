@@ -15,8 +15,8 @@ namespace lintavor {
 namespace {
 
 using testing::BucketContents;
-using testing::SharedHeapFailAt;
 using testing::MakeMesh;
+using testing::SharedHeapFailAt;
 using testing::SmallGrid;
 using testing::StripVertices;
 using testing::TMeshPtr;
