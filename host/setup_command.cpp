@@ -24,7 +24,7 @@ int SetupCommand(const std::vector<std::string>& args) {
   bool help = false;
   const ModuleOptions o = ParseModuleOnly(args, help);
   if (help) {
-    std::fputs(kSetupHelp, stdout);
+    std::fputs(SetupHelp().c_str(), stdout);
     return kExitOk;
   }
   if (o.no_gui) throw UsageError{"setup shows the module's dialog, which --no-gui would forbid"};
@@ -54,7 +54,7 @@ int AboutCommand(const std::vector<std::string>& args) {
   bool help = false;
   const ModuleOptions o = ParseModuleOnly(args, help);
   if (help) {
-    std::fputs(kAboutHelp, stdout);
+    std::fputs(AboutHelp().c_str(), stdout);
     return kExitOk;
   }
   const char* text = Load(o).help();

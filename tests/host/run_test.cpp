@@ -274,6 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Usage{{"run", "a.ply", "-o", "-", "--to", "ply", "--json", "-"}, "only one result"},
                     Usage{{"run", "a.ply", "--size", "9x9"}, "--size wants"},
                     Usage{{"setup", "--nope"}, "unknown argument --nope"},
+                    Usage{{"run", "a.ply", "--check=all"}, "--check takes no value but strict, not all"},
                     Usage{{"setup", "--no-gui"}, "which --no-gui would forbid"}));
 
 // Without a display the module cannot show its dialog: a failure, not a cancel, and the
