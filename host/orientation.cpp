@@ -21,7 +21,9 @@ std::vector<std::uint64_t> InconsistentEdges(const Mesh& mesh) {
   // The directed edges listed by their first vertex with a counting pass, so that a
   // directed edge that two triangles share shows up twice in one short list.
   const std::size_t vertex_count = mesh.vertices.size();
-  const auto counted = [&](const TTriangle& t) { return !IsDegenerate(t) && InRange(t, vertex_count); };
+  const auto counted = [&](const TTriangle& t) {
+    return !IsDegenerate(t) && InRange(t, vertex_count);
+  };
   std::vector<std::uint32_t> start(vertex_count + 1, 0);
   for (const TTriangle& t : mesh.triangles) {
     if (!counted(t)) continue;
