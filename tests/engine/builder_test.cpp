@@ -246,6 +246,17 @@ TEST(Builder, SmallMeshes) {
   }
 }
 
+// Two triangles that run along their edge 0-1 in the same direction: every method makes one
+// strip of both, which holds the second turned over, as (1, 0, 3).
+TEST(Builder, AnEdgeRunAlongAlikeTurnsTheWindingBeyondIt) {
+  for (std::int32_t method = 0; method < kMethodCount; ++method) {
+    TMeshPtr mesh = MakeMesh(4, {{{0, 1, 2}}, {{0, 1, 3}}});
+    TEngine engine;
+    engine.MakeStrips(mesh.get(), method);
+    EXPECT_EQ(AllStrips(*mesh), (std::vector<TList>{{2, 0, 1, 3}})) << kMethodNames[method];
+  }
+}
+
 TEST(Builder, UnfitRunsAreRefusedBeforeAnythingChanges) {
   struct Case {
     const char* name;
