@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/methods.h"
 #include "host/check.h"
 #include "host/cli.h"
 #include "host/commands.h"
@@ -9,6 +10,7 @@
 #include "host/io/file_io.h"
 #include "host/mesh_files.h"
 #include "host/module_run.h"
+#include "host/orientation.h"
 #include "host/render/png_writer.h"
 #include "host/render/strip_renderer.h"
 #include "host/report.h"
@@ -47,7 +49,7 @@ RunSettings ChooseSettings(const RunOptions& o, const std::string& module_name) 
   }
   const bool force = o.force ? *o.force : (kept ? RecordForce(*kept) : true);
   const std::int32_t method =
-      o.method.empty() || o.method == "best" ? (kept ? RecordMethod(*kept) : 3) : MethodIndex(o.method);
+      o.method.empty() || o.method == "best" ? (kept ? RecordMethod(*kept) : lintavor::kDefaultMethod) : MethodIndex(o.method);
   const SetupRecord r = MakeRecord(force, method);
   return {r, Describe(r) + " (this run)"};
 }
@@ -80,12 +82,12 @@ void RunBest(const LoadedModule& module, const RunSettings& settings, const std:
   const bool force = RecordForce(*settings.record);
   RunReport& report = out.report;
   report.best_by = best_by;
-  for (std::int32_t m = 0; m < kMethodCount; ++m) report.trials.push_back({m, {}, 0});
+  for (std::int32_t m = 0; m < lintavor::kMethodCount; ++m) report.trials.push_back({m, {}, 0});
   for (std::size_t i = 0; i < input.meshes.size(); ++i) {
     Mesh best;
     StripStats best_stats;
     std::int32_t best_method = -1;
-    for (std::int32_t m = 0; m < kMethodCount; ++m) {
+    for (std::int32_t m = 0; m < lintavor::kMethodCount; ++m) {
       const auto start = Clock::now();
       Mesh mesh = RunModule(module, MakeRecord(force, m), input.meshes[i]);
       const double ms = MillisecondsSince(start);
@@ -137,6 +139,11 @@ int Run(const RunOptions& o) {
   RunReport& report = result.report;
   report.read_ms = MillisecondsSince(read_start);
   report.index_buffer = o.index_buffer;
+  std::vector<std::vector<std::uint64_t>> inconsistent_edges;
+  for (const Mesh& m : input.meshes) {
+    inconsistent_edges.push_back(InconsistentEdges(m));
+    report.inconsistent_edges += static_cast<std::int64_t>(inconsistent_edges.back().size());
+  }
 
   if (o.method == "best") {
     RunBest(module, settings, o.best_by, input, result);
@@ -155,10 +162,16 @@ int Run(const RunOptions& o) {
   if (o.check) {
     const auto start = Clock::now();
     for (std::size_t i = 0; i < input.meshes.size(); ++i) {
-      const CheckResult check = CheckStrips(input.meshes[i], result.meshes[i]);
+      const CheckResult check = CheckStrips(input.meshes[i], result.meshes[i], inconsistent_edges[i]);
       const std::string where = input.labels.empty() ? "" : input.labels[i] + ": ";
       if (!check.ok) throw Error("check failed: " + where + check.mismatch);
+      if (o.check_strict && check.winding_flips > 0) {
+        throw Error("check failed (strict): " + where + "the winding turns " + std::to_string(check.winding_flips) +
+                    " time(s) at inconsistently oriented input edges; the first: " + check.first_flip);
+      }
       report.degenerate += check.degenerate;
+      if (report.first_flip.empty() && check.winding_flips > 0) report.first_flip = where + check.first_flip;
+      report.winding_flips += check.winding_flips;
     }
     report.check_ms = MillisecondsSince(start);
     report.checked = true;

@@ -22,7 +22,7 @@ Outcome RunNode(const std::string& script, const std::vector<std::string>& args)
   static int serial = 0;
   const std::string log =
       std::string(ORVU_TEST_TMP) + "/node" + std::to_string(::getpid()) + "_" + std::to_string(serial++) + ".log";
-  std::string command = "env NODE_PATH='" GLTF_NODE_PATH "' node '" GLTF_SCRIPTS "/" + script + "'";
+  std::string command = "node '" GLTF_SCRIPTS "/" + script + "'";
   for (const std::string& a : args) command += " '" + a + "'";
   const int status = std::system((command + " > '" + log + "' 2>&1").c_str());
   Outcome o;
