@@ -4,8 +4,8 @@
 // with orvu::Error naming it or returns meshes whose every index names one of their
 // vertices. Each mesh then gets one strip per triangle and is written back (.glb, and
 // with strip colours when the first byte says so), as the module's result would be;
-// reading that again must give the same triangles, less the degenerate ones. Anything else, a refusal to write included, is a
-// finding.
+// reading that again must give the same triangles, less the degenerate ones. Anything else, a
+// refusal to write included, is a finding.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,8 +28,10 @@ bool IsVertex(std::int32_t index, const orvu::Mesh& mesh) {
 bool IsDegenerate(const orvu::TTriangle& t) { return t[0] == t[1] || t[1] == t[2] || t[0] == t[2]; }
 
 void CheckMesh(const orvu::Mesh& mesh, const orvu::GltfPrimitive& p) {
-  if (!mesh.normals.empty() && mesh.normals.size() != mesh.vertices.size()) Finding("normals without one per vertex");
-  if (!p.source.empty() && p.source.size() != mesh.vertices.size()) Finding("a weld map without one entry per vertex");
+  if (!mesh.normals.empty() && mesh.normals.size() != mesh.vertices.size())
+    Finding("normals without one per vertex");
+  if (!p.source.empty() && p.source.size() != mesh.vertices.size())
+    Finding("a weld map without one entry per vertex");
   if (mesh.triangles.empty()) Finding("a primitive read without triangles");
   for (const orvu::TTriangle& t : mesh.triangles) {
     for (int k = 0; k < 3; ++k) {
@@ -94,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     gltf = orvu::ReadGltf(file, name, binary, resources, meshes);
   } catch (const orvu::Error& e) {
-    if (std::string(e.what()).rfind(name + ": ", 0) != 0) Finding("an error that does not name the file");
+    if (std::string(e.what()).rfind(name + ": ", 0) != 0)
+      Finding("an error that does not name the file");
     return 0;
   }
   if (meshes.size() != gltf.primitives.size()) Finding("not one mesh per primitive read");

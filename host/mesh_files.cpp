@@ -17,7 +17,7 @@
 namespace orvu {
 namespace {
 
-constexpr MeshFormat kFormats[] = {MeshFormat::kPly, MeshFormat::kObj, MeshFormat::kOff,
+constexpr MeshFormat kFormats[] = {MeshFormat::kPly, MeshFormat::kObj,  MeshFormat::kOff,
                                    MeshFormat::kStl, MeshFormat::kGltf, MeshFormat::kGlb};
 
 std::string Folder(const std::string& path) {
@@ -37,12 +37,18 @@ std::optional<MeshFormat> FormatNamed(const std::string& word) {
 
 const char* FormatName(MeshFormat f) {
   switch (f) {
-    case MeshFormat::kPly: return "ply";
-    case MeshFormat::kObj: return "obj";
-    case MeshFormat::kOff: return "off";
-    case MeshFormat::kStl: return "stl";
-    case MeshFormat::kGltf: return "gltf";
-    case MeshFormat::kGlb: return "glb";
+    case MeshFormat::kPly:
+      return "ply";
+    case MeshFormat::kObj:
+      return "obj";
+    case MeshFormat::kOff:
+      return "off";
+    case MeshFormat::kStl:
+      return "stl";
+    case MeshFormat::kGltf:
+      return "gltf";
+    case MeshFormat::kGlb:
+      return "glb";
   }
   return "";
 }
@@ -54,16 +60,25 @@ MeshInput ReadMeshInput(const std::string& path, MeshFormat format) {
   const std::string name = path == "-" ? "standard input" : path;
   MeshInput input;
   switch (format) {
-    case MeshFormat::kPly: input.meshes.push_back(ReadPly(bytes, name)); break;
-    case MeshFormat::kObj: input.meshes.push_back(ReadObj(bytes, name)); break;
-    case MeshFormat::kOff: input.meshes.push_back(ReadOff(bytes, name)); break;
-    case MeshFormat::kStl: input.meshes.push_back(ReadStl(bytes, name)); break;
+    case MeshFormat::kPly:
+      input.meshes.push_back(ReadPly(bytes, name));
+      break;
+    case MeshFormat::kObj:
+      input.meshes.push_back(ReadObj(bytes, name));
+      break;
+    case MeshFormat::kOff:
+      input.meshes.push_back(ReadOff(bytes, name));
+      break;
+    case MeshFormat::kStl:
+      input.meshes.push_back(ReadStl(bytes, name));
+      break;
     case MeshFormat::kGltf:
     case MeshFormat::kGlb: {
       const std::string folder = Folder(path);
       // The container is told by its first bytes, whatever the file's name says.
       const bool binary = bytes.rfind("glTF", 0) == 0;
-      auto file = std::make_shared<GltfFile>(ReadGltf(bytes, name, binary, FolderResources(folder), input.meshes));
+      auto file = std::make_shared<GltfFile>(
+          ReadGltf(bytes, name, binary, FolderResources(folder), input.meshes));
       file->folder = folder;
       for (const GltfPrimitive& p : file->primitives) input.labels.push_back(p.label);
       input.gltf = std::move(file);
@@ -98,10 +113,12 @@ std::string EncodeMesh(const Mesh& mesh, MeshFormat format, bool ascii_ply) {
   throw Error(std::string("orvu writes PLY, OBJ and glTF, not ") + FormatName(format));
 }
 
-std::string EncodeResults(const MeshInput& input, const std::vector<Mesh>& results, MeshFormat format,
-                          const EncodeOptions& o, std::vector<std::string>& notes) {
+std::string EncodeResults(const MeshInput& input, const std::vector<Mesh>& results,
+                          MeshFormat format, const EncodeOptions& o,
+                          std::vector<std::string>& notes) {
   if (!IsGltf(format)) {
-    return EncodeMesh(results.size() == 1 ? results[0] : CombineMeshes(results), format, o.ascii_ply);
+    return EncodeMesh(results.size() == 1 ? results[0] : CombineMeshes(results), format,
+                      o.ascii_ply);
   }
   const GltfWriteOptions options{format == MeshFormat::kGlb, o.strip_colors, o.path};
   if (input.gltf) {
@@ -117,7 +134,8 @@ Mesh CombineMeshes(const std::vector<Mesh>& meshes) {
   bool normals = true;
   for (const Mesh& m : meshes) normals = normals && !m.normals.empty();
   for (const Mesh& m : meshes) {
-    if (all.vertices.size() + m.vertices.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    if (all.vertices.size() + m.vertices.size() >
+        static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
       throw Error("the meshes together have more vertices than one mesh can number");
     }
     const auto base = static_cast<std::int32_t>(all.vertices.size());

@@ -22,8 +22,8 @@ bool IsGltf(MeshFormat f);
 // itself, for writing it back.
 struct MeshInput {
   std::vector<Mesh> meshes;
-  std::vector<std::string> labels;        // one per mesh, empty for a file of one mesh
-  std::shared_ptr<const GltfFile> gltf;   // for glTF inputs
+  std::vector<std::string> labels;       // one per mesh, empty for a file of one mesh
+  std::shared_ptr<const GltfFile> gltf;  // for glTF inputs
 };
 
 // Reads path ("-": standard input) as the format. Throws Error naming the file.
@@ -51,8 +51,9 @@ struct EncodeOptions {
 // input.meshes[i]): PLY and OBJ hold the results as one mesh; glTF writes a glTF input
 // back with the strips in place, and any other input as a new file. Adds what the user
 // should know to notes. Throws Error.
-std::string EncodeResults(const MeshInput& input, const std::vector<Mesh>& results, MeshFormat format,
-                          const EncodeOptions& o, std::vector<std::string>& notes);
+std::string EncodeResults(const MeshInput& input, const std::vector<Mesh>& results,
+                          MeshFormat format, const EncodeOptions& o,
+                          std::vector<std::string>& notes);
 
 // The meshes as one: vertices, triangles and strips one after another, renumbered;
 // normals only when every mesh has them.

@@ -25,11 +25,14 @@ StripStats MeasureStrips(const Mesh& mesh) {
     s.longest = std::max(s.longest, real);
     strip_triangles += real;
   }
-  s.joined_indices = static_cast<std::int64_t>(lintavor::JoinedIndexCount(offsets.data(), mesh.strips.size()));
-  s.restart_indices = static_cast<std::int64_t>(lintavor::RestartIndexCount(offsets.data(), mesh.strips.size()));
+  s.joined_indices =
+      static_cast<std::int64_t>(lintavor::JoinedIndexCount(offsets.data(), mesh.strips.size()));
+  s.restart_indices =
+      static_cast<std::int64_t>(lintavor::RestartIndexCount(offsets.data(), mesh.strips.size()));
   if (s.strips > 0) s.mean = static_cast<double>(strip_triangles) / static_cast<double>(s.strips);
   if (s.triangles > 0) {
-    s.indices_per_triangle = static_cast<double>(s.strip_indices) / static_cast<double>(s.triangles);
+    s.indices_per_triangle =
+        static_cast<double>(s.strip_indices) / static_cast<double>(s.triangles);
   }
   return s;
 }
@@ -37,7 +40,8 @@ StripStats MeasureStrips(const Mesh& mesh) {
 void AddStats(StripStats& total, const StripStats& part) {
   const std::int64_t strips = total.strips + part.strips;
   if (strips > 0) {
-    total.mean = (total.mean * static_cast<double>(total.strips) + part.mean * static_cast<double>(part.strips)) /
+    total.mean = (total.mean * static_cast<double>(total.strips) +
+                  part.mean * static_cast<double>(part.strips)) /
                  static_cast<double>(strips);
   }
   total.triangles += part.triangles;
@@ -48,8 +52,9 @@ void AddStats(StripStats& total, const StripStats& part) {
   total.joined_indices += part.joined_indices;
   total.restart_indices += part.restart_indices;
   total.longest = std::max(total.longest, part.longest);
-  total.indices_per_triangle =
-      total.triangles > 0 ? static_cast<double>(total.strip_indices) / static_cast<double>(total.triangles) : 0;
+  total.indices_per_triangle = total.triangles > 0 ? static_cast<double>(total.strip_indices) /
+                                                         static_cast<double>(total.triangles)
+                                                   : 0;
 }
 
 std::int64_t IndexCount(const StripStats& s, const std::string& form) {

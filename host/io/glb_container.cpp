@@ -30,10 +30,13 @@ std::size_t Padded(std::size_t n) { return (n + 3) / 4 * 4; }
 }  // namespace
 
 GlbChunks SplitGlb(const std::string& bytes) {
-  if (bytes.size() < 20 || Word(bytes, 0) != kMagic) throw Error("not a binary glTF file (no glTF header)");
-  if (Word(bytes, 4) != 2) throw Error("binary glTF version " + std::to_string(Word(bytes, 4)) + ", not 2");
+  if (bytes.size() < 20 || Word(bytes, 0) != kMagic)
+    throw Error("not a binary glTF file (no glTF header)");
+  if (Word(bytes, 4) != 2)
+    throw Error("binary glTF version " + std::to_string(Word(bytes, 4)) + ", not 2");
   const std::uint32_t length = Word(bytes, 8);
-  if (length > bytes.size() || length < 20) throw Error("the header's length does not match the file");
+  if (length > bytes.size() || length < 20)
+    throw Error("the header's length does not match the file");
   GlbChunks chunks;
   const std::uint64_t json_length = Word(bytes, 12);
   if (Word(bytes, 16) != kJson || json_length == 0 || 20 + json_length > length) {
@@ -44,7 +47,8 @@ GlbChunks SplitGlb(const std::string& bytes) {
   if (next + 8 <= length) {
     const std::uint64_t bin_length = Word(bytes, next);
     if (Word(bytes, next + 4) == kBin) {
-      if (next + 8 + bin_length > length) throw Error("the BIN chunk reaches past the end of the file");
+      if (next + 8 + bin_length > length)
+        throw Error("the BIN chunk reaches past the end of the file");
       chunks.bin = std::string_view(bytes).substr(next + 8, bin_length);
       chunks.has_bin = true;
     }
@@ -56,7 +60,8 @@ std::string JoinGlb(const std::string& json, const std::string& bin, bool has_bi
   const std::uint64_t json_chunk = Padded(json.size());
   const std::uint64_t bin_chunk = has_bin ? Padded(bin.size()) : 0;
   const std::uint64_t total = 12 + 8 + json_chunk + (has_bin ? 8 + bin_chunk : 0);
-  if (total > std::numeric_limits<std::uint32_t>::max()) throw Error("the result is too large for binary glTF (4 GiB)");
+  if (total > std::numeric_limits<std::uint32_t>::max())
+    throw Error("the result is too large for binary glTF (4 GiB)");
   std::string out;
   out.reserve(static_cast<std::size_t>(total));
   AppendWord(out, kMagic);

@@ -14,8 +14,8 @@
 
 #include "host/error.h"
 #include "host/io/file_io.h"
-#include "host/io/gltf_accessor.h"
 #include "host/io/glb_container.h"
+#include "host/io/gltf_accessor.h"
 
 namespace orvu {
 namespace {
@@ -32,7 +32,9 @@ struct Resources {
   std::string refusal;
 };
 
-std::string Relative(const std::string& path) { return path.rfind("./", 0) == 0 ? path.substr(2) : path; }
+std::string Relative(const std::string& path) {
+  return path.rfind("./", 0) == 0 ? path.substr(2) : path;
+}
 
 bool Exists(const std::string& path, void* user) {
   auto& r = *static_cast<Resources*>(user);
@@ -49,7 +51,8 @@ bool Exists(const std::string& path, void* user) {
 
 std::string Expand(const std::string& path, void*) { return path; }
 
-bool ReadResource(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* user) {
+bool ReadResource(std::vector<unsigned char>* out, std::string* err, const std::string& path,
+                  void* user) {
   auto& r = *static_cast<Resources*>(user);
   const auto it = r.loaded.find(Relative(path));
   if (it == r.loaded.end()) {
@@ -66,21 +69,26 @@ bool RefuseWrite(std::string* err, const std::string&, const std::vector<unsigne
 }
 
 // Images are kept as the file has them, so nothing decodes them.
-bool KeepImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
+bool KeepImage(tinygltf::Image*, const int, std::string*, std::string*, int, int,
+               const unsigned char*, int, void*) {
   return true;
 }
 
-std::shared_ptr<tinygltf::Model> Parse(const std::string& bytes, bool binary, Resources& resources) {
+std::shared_ptr<tinygltf::Model> Parse(const std::string& bytes, bool binary,
+                                       Resources& resources) {
   tinygltf::TinyGLTF loader;
   loader.SetFsCallbacks({&Exists, &Expand, &ReadResource, &RefuseWrite, &resources});
   loader.SetImageLoader(&KeepImage, nullptr);
   auto model = std::make_shared<tinygltf::Model>();
   std::string err, warn;
-  if (bytes.size() > std::numeric_limits<unsigned int>::max()) throw Error("the file is larger than 4 GiB");
+  if (bytes.size() > std::numeric_limits<unsigned int>::max())
+    throw Error("the file is larger than 4 GiB");
   const auto size = static_cast<unsigned int>(bytes.size());
-  const bool ok = binary ? loader.LoadBinaryFromMemory(model.get(), &err, &warn,
-                                                       reinterpret_cast<const unsigned char*>(bytes.data()), size, "")
-                         : loader.LoadASCIIFromString(model.get(), &err, &warn, bytes.data(), size, "");
+  const bool ok =
+      binary ? loader.LoadBinaryFromMemory(model.get(), &err, &warn,
+                                           reinterpret_cast<const unsigned char*>(bytes.data()),
+                                           size, "")
+             : loader.LoadASCIIFromString(model.get(), &err, &warn, bytes.data(), size, "");
   if (!resources.refusal.empty()) throw Error(resources.refusal);
   if (!ok) {
     while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
@@ -91,7 +99,8 @@ std::shared_ptr<tinygltf::Model> Parse(const std::string& bytes, bool binary, Re
 
 std::string Label(const tinygltf::Model& model, std::size_t m, std::size_t p) {
   const std::string& name = model.meshes[m].name;
-  return "mesh " + std::to_string(m) + (name.empty() ? "" : " \"" + name + "\"") + ", primitive " + std::to_string(p);
+  return "mesh " + std::to_string(m) + (name.empty() ? "" : " \"" + name + "\"") + ", primitive " +
+         std::to_string(p);
 }
 
 std::vector<TVertex> Vectors(const AccessorData& a, const std::string& what) {
@@ -106,18 +115,20 @@ std::vector<TVertex> Vectors(const AccessorData& a, const std::string& what) {
   return out;
 }
 
-std::vector<std::uint32_t> Indices(const AccessorData& a, std::size_t vertices, const std::string& what) {
-  if (a.type != TINYGLTF_TYPE_SCALAR || (a.component_type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
-                                         a.component_type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
-                                         a.component_type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)) {
+std::vector<std::uint32_t> Indices(const AccessorData& a, std::size_t vertices,
+                                   const std::string& what) {
+  if (a.type != TINYGLTF_TYPE_SCALAR ||
+      (a.component_type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+       a.component_type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+       a.component_type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)) {
     throw Error(what + ": indices must be unsigned 8-, 16- or 32-bit scalars");
   }
   std::vector<std::uint32_t> out(a.count);
   for (std::size_t i = 0; i < a.count; ++i) {
     out[i] = static_cast<std::uint32_t>(a.Raw(i, 0));
     if (out[i] >= vertices) {
-      throw Error(what + ": index " + std::to_string(out[i]) + " is not one of the " + std::to_string(vertices) +
-                  " vertices");
+      throw Error(what + ": index " + std::to_string(out[i]) + " is not one of the " +
+                  std::to_string(vertices) + " vertices");
     }
   }
   return out;
@@ -146,8 +157,9 @@ std::vector<AccessorData> ReadVertexData(const tinygltf::Model& model, const tin
   for (const int accessor : VertexAccessors(p)) {
     data.push_back(ReadAccessor(model, accessor));
     if (data.back().count != count) {
-      throw Error("accessor " + std::to_string(accessor) + " has " + std::to_string(data.back().count) +
-                  " elements where POSITION has " + std::to_string(count));
+      throw Error("accessor " + std::to_string(accessor) + " has " +
+                  std::to_string(data.back().count) + " elements where POSITION has " +
+                  std::to_string(count));
     }
   }
   return data;
@@ -171,8 +183,8 @@ std::vector<std::uint32_t> Weld(const std::vector<AccessorData>& data, std::size
   seen.reserve(count);
   std::vector<std::uint32_t> welded(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const auto [it, fresh] =
-        seen.try_emplace(std::string_view(rows).substr(i * row, row), static_cast<std::uint32_t>(source.size()));
+    const auto [it, fresh] = seen.try_emplace(std::string_view(rows).substr(i * row, row),
+                                              static_cast<std::uint32_t>(source.size()));
     if (fresh) source.push_back(static_cast<std::uint32_t>(i));
     welded[i] = it->second;
   }
@@ -186,7 +198,8 @@ std::vector<TTriangle> Triangles(int mode, const std::vector<std::uint32_t>& s) 
   std::vector<TTriangle> out;
   if (mode == kTriangles) {
     out.reserve(s.size() / 3);
-    for (std::size_t i = 0; i + 2 < s.size(); i += 3) out.push_back({{at(i), at(i + 1), at(i + 2)}});
+    for (std::size_t i = 0; i + 2 < s.size(); i += 3)
+      out.push_back({{at(i), at(i + 1), at(i + 2)}});
     return out;
   }
   for (std::size_t i = 0; i + 2 < s.size(); ++i) {
@@ -194,7 +207,8 @@ std::vector<TTriangle> Triangles(int mode, const std::vector<std::uint32_t>& s) 
     if (mode == kFan) {
       t = {{at(i + 1), at(i + 2), at(0)}};
     } else {
-      t = i % 2 == 0 ? TTriangle{{at(i), at(i + 1), at(i + 2)}} : TTriangle{{at(i + 1), at(i), at(i + 2)}};
+      t = i % 2 == 0 ? TTriangle{{at(i), at(i + 1), at(i + 2)}}
+                     : TTriangle{{at(i + 1), at(i), at(i + 2)}};
     }
     if (!Degenerate(t)) out.push_back(t);
   }
@@ -202,11 +216,13 @@ std::vector<TTriangle> Triangles(int mode, const std::vector<std::uint32_t>& s) 
 }
 
 // The primitive as a mesh, or why it is left as it is (empty: read).
-std::string ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& p, GltfPrimitive& out,
-                          Mesh& mesh) {
+std::string ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& p,
+                          GltfPrimitive& out, Mesh& mesh) {
   const int mode = p.mode < 0 ? kTriangles : p.mode;
-  if (mode != kTriangles && mode != kStrip && mode != kFan) return "mode " + std::to_string(mode) + " is not triangles";
-  if (p.extensions.count("KHR_draco_mesh_compression") != 0) return "compressed by KHR_draco_mesh_compression";
+  if (mode != kTriangles && mode != kStrip && mode != kFan)
+    return "mode " + std::to_string(mode) + " is not triangles";
+  if (p.extensions.count("KHR_draco_mesh_compression") != 0)
+    return "compressed by KHR_draco_mesh_compression";
   const auto position = p.attributes.find("POSITION");
   if (position == p.attributes.end()) return "no POSITION";
   std::vector<int> accessors = VertexAccessors(p);
@@ -236,10 +252,12 @@ std::string ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitiv
   }
   std::vector<std::uint32_t> sequence;
   if (p.indices >= 0) {
-    sequence = Indices(ReadAccessor(model, p.indices), count, "accessor " + std::to_string(p.indices));
+    sequence =
+        Indices(ReadAccessor(model, p.indices), count, "accessor " + std::to_string(p.indices));
   } else {
     sequence = Weld(data, count, out.source);
-    std::vector<TVertex> kept(out.source.size()), kept_normals(normals.empty() ? 0 : out.source.size());
+    std::vector<TVertex> kept(out.source.size()),
+        kept_normals(normals.empty() ? 0 : out.source.size());
     for (std::size_t k = 0; k < out.source.size(); ++k) {
       kept[k] = vertices[out.source[k]];
       if (!normals.empty()) kept_normals[k] = normals[out.source[k]];
@@ -269,7 +287,8 @@ void CheckNumbering(const std::string& text, const tinygltf::Model& model) {
   }
   auto count = [](const nlohmann::json& object, const char* array) -> std::size_t {
     if (!object.is_object() || !object.contains(array)) return 0;
-    return object[array].is_array() ? object[array].size() : std::numeric_limits<std::size_t>::max();
+    return object[array].is_array() ? object[array].size()
+                                    : std::numeric_limits<std::size_t>::max();
   };
   auto check = [](std::size_t found, std::size_t read, const std::string& what) {
     if (found != read) throw Error(what + " that tinygltf cannot read");
@@ -280,19 +299,23 @@ void CheckNumbering(const std::string& text, const tinygltf::Model& model) {
   check(count(doc, "meshes"), model.meshes.size(), "meshes");
   for (std::size_t m = 0; m < model.meshes.size(); ++m) {
     const nlohmann::json& mesh = doc["meshes"][m];
-    check(count(mesh, "primitives"), model.meshes[m].primitives.size(), "mesh " + std::to_string(m) + " has primitives");
+    check(count(mesh, "primitives"), model.meshes[m].primitives.size(),
+          "mesh " + std::to_string(m) + " has primitives");
     for (std::size_t p = 0; p < model.meshes[m].primitives.size(); ++p) {
       const nlohmann::json& primitive = mesh["primitives"][p];
       const tinygltf::Primitive& read = model.meshes[m].primitives[p];
-      const std::string where = "mesh " + std::to_string(m) + ", primitive " + std::to_string(p) + " has";
-      check(primitive.is_object() && primitive.contains("attributes") && primitive["attributes"].is_object()
+      const std::string where =
+          "mesh " + std::to_string(m) + ", primitive " + std::to_string(p) + " has";
+      check(primitive.is_object() && primitive.contains("attributes") &&
+                    primitive["attributes"].is_object()
                 ? primitive["attributes"].size()
                 : 0,
             read.attributes.size(), where + " attributes");
       check(count(primitive, "targets"), read.targets.size(), where + " morph targets");
       for (std::size_t t = 0; t < read.targets.size(); ++t) {
         const nlohmann::json& target = primitive["targets"][t];
-        check(target.is_object() ? target.size() : 0, read.targets[t].size(), where + " morph target attributes");
+        check(target.is_object() ? target.size() : 0, read.targets[t].size(),
+              where + " morph target attributes");
       }
     }
   }
@@ -308,7 +331,8 @@ bool Absolute(const std::string& path) {
 
 ResourceReader FolderResources(const std::string& folder) {
   return [folder](const std::string& path) {
-    if (Absolute(path)) throw Error("the buffer URI " + path + " is not a relative path; orvu reads only those");
+    if (Absolute(path))
+      throw Error("the buffer URI " + path + " is not a relative path; orvu reads only those");
     const std::string full = folder.empty() ? path : folder + "/" + path;
     struct stat info;
     if (::stat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -318,8 +342,8 @@ ResourceReader FolderResources(const std::string& folder) {
   };
 }
 
-GltfFile ReadGltf(const std::string& bytes, const std::string& file, bool binary, const ResourceReader& resources,
-                  std::vector<Mesh>& meshes) {
+GltfFile ReadGltf(const std::string& bytes, const std::string& file, bool binary,
+                  const ResourceReader& resources, std::vector<Mesh>& meshes) {
   GltfFile out;
   out.binary = binary;
   try {
@@ -336,7 +360,8 @@ GltfFile ReadGltf(const std::string& bytes, const std::string& file, bool binary
         primitive.primitive_index = p;
         primitive.label = Label(model, m, p);
         try {
-          const std::string why = ReadPrimitive(model, model.meshes[m].primitives[p], primitive, mesh);
+          const std::string why =
+              ReadPrimitive(model, model.meshes[m].primitives[p], primitive, mesh);
           if (!why.empty()) {
             out.skipped.push_back(primitive.label + ": " + why);
             continue;

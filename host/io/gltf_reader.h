@@ -27,8 +27,9 @@ class Model;
 namespace orvu {
 
 struct GltfPrimitive {
-  std::size_t mesh_index = 0, primitive_index = 0;  // meshes[mesh_index].primitives[primitive_index]
-  std::string label;                                // e.g. mesh 0 "Cube", primitive 1
+  // meshes[mesh_index].primitives[primitive_index] of the file.
+  std::size_t mesh_index = 0, primitive_index = 0;
+  std::string label;                  // e.g. mesh 0 "Cube", primitive 1
   std::vector<std::uint32_t> source;  // when welded: the primitive's vertex behind each mesh vertex
 };
 
@@ -50,7 +51,7 @@ ResourceReader FolderResources(const std::string& folder);
 
 // Parses bytes, the whole file (binary: GLB); file names it in messages. meshes receives
 // the mesh of each of the file's primitives, in their order. Throws Error naming the file.
-GltfFile ReadGltf(const std::string& bytes, const std::string& file, bool binary, const ResourceReader& resources,
-                  std::vector<Mesh>& meshes);
+GltfFile ReadGltf(const std::string& bytes, const std::string& file, bool binary,
+                  const ResourceReader& resources, std::vector<Mesh>& meshes);
 
 }  // namespace orvu

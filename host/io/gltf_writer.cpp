@@ -14,8 +14,8 @@
 
 #include "engine/index_buffer.h"
 #include "host/error.h"
-#include "host/io/gltf_accessor.h"
 #include "host/io/glb_container.h"
+#include "host/io/gltf_accessor.h"
 
 namespace orvu {
 namespace {
@@ -59,7 +59,8 @@ bool IsRelative(const std::string& uri) {
 std::string PercentDecode(const std::string& uri) {
   std::string out;
   for (std::size_t i = 0; i < uri.size(); ++i) {
-    if (uri[i] == '%' && i + 2 < uri.size() && std::isxdigit(static_cast<unsigned char>(uri[i + 1])) &&
+    if (uri[i] == '%' && i + 2 < uri.size() &&
+        std::isxdigit(static_cast<unsigned char>(uri[i + 1])) &&
         std::isxdigit(static_cast<unsigned char>(uri[i + 2]))) {
       out += static_cast<char>(std::stoi(uri.substr(i + 1, 2), nullptr, 16));
       i += 2;
@@ -174,12 +175,14 @@ int WriteColumn(NewData& out, const Column& column, const std::vector<std::uint3
   const std::size_t stride = Align4(a.element_size);
   std::vector<std::uint8_t> bytes(stride * vertices.size(), 0);
   for (std::size_t k = 0; k < vertices.size(); ++k) {
-    std::memcpy(bytes.data() + k * stride, a.bytes.data() + vertices[k] * a.element_size, a.element_size);
+    std::memcpy(bytes.data() + k * stride, a.bytes.data() + vertices[k] * a.element_size,
+                a.element_size);
   }
-  Json accessor = {{"bufferView", out.AddView(bytes, kArrayBuffer, stride == a.element_size ? 0 : stride)},
-                   {"componentType", a.component_type},
-                   {"count", vertices.size()},
-                   {"type", column.type}};
+  Json accessor = {
+      {"bufferView", out.AddView(bytes, kArrayBuffer, stride == a.element_size ? 0 : stride)},
+      {"componentType", a.component_type},
+      {"count", vertices.size()},
+      {"type", column.type}};
   if (a.normalized) accessor["normalized"] = true;
   if (column.min_max) {
     Json min = Json::array(), max = Json::array();
@@ -238,7 +241,8 @@ int WriteIndices(NewData& out, const StripList& list) {
   const std::size_t strip_count = list.strips.size();
   std::vector<std::uint32_t> joined(lintavor::JoinedIndexCount(list.offsets.data(), strip_count));
   lintavor::JoinStrips(joined.data(), list.vertices.data(), list.offsets.data(), strip_count);
-  const std::uint32_t largest = joined.empty() ? 0 : *std::max_element(joined.begin(), joined.end());
+  const std::uint32_t largest =
+      joined.empty() ? 0 : *std::max_element(joined.begin(), joined.end());
   const std::size_t size = largest < 0xFF ? 1 : largest < 0xFFFF ? 2 : 4;
   const int component = size == 1   ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE
                         : size == 2 ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT
@@ -268,7 +272,8 @@ std::vector<std::uint32_t> SplitByStrip(StripList& list, Column& colors) {
   for (std::size_t s = 0; s < list.strips.size(); ++s) {
     numbered.clear();
     for (std::size_t i = list.offsets[s]; i < list.offsets[s + 1]; ++i) {
-      const auto [it, fresh] = numbered.try_emplace(list.vertices[i], static_cast<std::uint32_t>(behind.size()));
+      const auto [it, fresh] =
+          numbered.try_emplace(list.vertices[i], static_cast<std::uint32_t>(behind.size()));
       if (fresh) behind.push_back(list.vertices[i]);
       list.vertices[i] = it->second;
     }
@@ -280,7 +285,8 @@ std::vector<std::uint32_t> SplitByStrip(StripList& list, Column& colors) {
   for (std::size_t s = 0; s < list.strips.size(); ++s) {
     for (std::size_t i = list.offsets[s]; i < list.offsets[s + 1]; ++i) {
       for (std::size_t c = 0; c < 3; ++c) {
-        SetFloat(colors.data, list.vertices[i], c, std::clamp(list.strips[s]->color[c], 0.0f, 1.0f));
+        SetFloat(colors.data, list.vertices[i], c,
+                 std::clamp(list.strips[s]->color[c], 0.0f, 1.0f));
       }
     }
   }
@@ -305,7 +311,8 @@ bool WriteStrips(NewData& out, Json& primitive, const Mesh& result, std::vector<
     for (std::uint32_t v = 0; v < behind.size(); ++v) behind[v] = v;
   }
   std::vector<std::uint32_t> sources(behind.size());
-  for (std::size_t k = 0; k < behind.size(); ++k) sources[k] = source.empty() ? behind[k] : source[behind[k]];
+  for (std::size_t k = 0; k < behind.size(); ++k)
+    sources[k] = source.empty() ? behind[k] : source[behind[k]];
   for (const Column& c : columns) {
     const int accessor = WriteColumn(out, c, sources);
     if (c.target < 0) {
@@ -326,28 +333,38 @@ bool WriteStrips(NewData& out, Json& primitive, const Mesh& result, std::vector<
 
 const char* TypeName(int type) {
   switch (type) {
-    case TINYGLTF_TYPE_SCALAR: return "SCALAR";
-    case TINYGLTF_TYPE_VEC2: return "VEC2";
-    case TINYGLTF_TYPE_VEC3: return "VEC3";
-    case TINYGLTF_TYPE_VEC4: return "VEC4";
-    case TINYGLTF_TYPE_MAT2: return "MAT2";
-    case TINYGLTF_TYPE_MAT3: return "MAT3";
-    default: return "MAT4";
+    case TINYGLTF_TYPE_SCALAR:
+      return "SCALAR";
+    case TINYGLTF_TYPE_VEC2:
+      return "VEC2";
+    case TINYGLTF_TYPE_VEC3:
+      return "VEC3";
+    case TINYGLTF_TYPE_VEC4:
+      return "VEC4";
+    case TINYGLTF_TYPE_MAT2:
+      return "MAT2";
+    case TINYGLTF_TYPE_MAT3:
+      return "MAT3";
+    default:
+      return "MAT4";
   }
 }
 
 // The attributes of a glTF primitive as columns to write anew, as the reader found them.
-std::vector<Column> PrimitiveColumns(const tinygltf::Model& model, const tinygltf::Primitive& primitive) {
+std::vector<Column> PrimitiveColumns(const tinygltf::Model& model,
+                                     const tinygltf::Primitive& primitive) {
   std::vector<Column> columns;
   auto add = [&](const std::string& name, int target, int accessor) {
     AccessorData data = ReadAccessor(model, accessor);
     const char* type = TypeName(data.type);
-    const bool min_max = name == "POSITION" || !model.accessors[static_cast<std::size_t>(accessor)].minValues.empty();
+    const bool min_max = name == "POSITION" ||
+                         !model.accessors[static_cast<std::size_t>(accessor)].minValues.empty();
     columns.push_back({name, target, std::move(data), type, min_max});
   };
   for (const auto& [name, accessor] : primitive.attributes) add(name, -1, accessor);
   for (std::size_t t = 0; t < primitive.targets.size(); ++t) {
-    for (const auto& [name, accessor] : primitive.targets[t]) add(name, static_cast<int>(t), accessor);
+    for (const auto& [name, accessor] : primitive.targets[t])
+      add(name, static_cast<int>(t), accessor);
   }
   return columns;
 }
@@ -355,10 +372,13 @@ std::vector<Column> PrimitiveColumns(const tinygltf::Model& model, const tinyglt
 // Buffers and images after the primitives: the new bytes join buffer 0 in the BIN chunk of
 // a .glb, or go into a buffer of their own in a .gltf, where every buffer is a file or a
 // data URI.
-std::string Finish(Json& doc, NewData& data, const tinygltf::Model* model, const UriRebase* rebase, bool binary) {
+std::string Finish(Json& doc, NewData& data, const tinygltf::Model* model, const UriRebase* rebase,
+                   bool binary) {
   if (!doc.contains("buffers")) doc["buffers"] = Json::array();
   Json& buffers = doc["buffers"];
-  auto original = [&](std::size_t b) -> const std::vector<unsigned char>& { return model->buffers[b].data; };
+  auto original = [&](std::size_t b) -> const std::vector<unsigned char>& {
+    return model->buffers[b].data;
+  };
   for (std::size_t b = 0; b < buffers.size(); ++b) {
     if (rebase) rebase->Apply(buffers[b]);
     if (!buffers[b].contains("uri") && (!binary || b > 0)) {
@@ -371,8 +391,9 @@ std::string Finish(Json& doc, NewData& data, const tinygltf::Model* model, const
   if (!binary) {
     if (!data.bytes().empty()) {
       const std::string& bytes = data.bytes();
-      buffers.push_back({{"byteLength", bytes.size()},
-                         {"uri", DataUri(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())}});
+      buffers.push_back(
+          {{"byteLength", bytes.size()},
+           {"uri", DataUri(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())}});
       data.Place(buffers.size() - 1, 0);
     }
     if (buffers.empty()) doc.erase("buffers");
@@ -409,8 +430,8 @@ Json Parse(const std::string& text) {
 
 }  // namespace
 
-std::string WriteGltf(const GltfFile& file, const std::vector<const Mesh*>& results, const GltfWriteOptions& o,
-                      std::vector<std::string>& notes) {
+std::string WriteGltf(const GltfFile& file, const std::vector<const Mesh*>& results,
+                      const GltfWriteOptions& o, std::vector<std::string>& notes) {
   Json doc = Parse(file.json);
   const tinygltf::Model& model = *file.model;
   try {
@@ -422,7 +443,8 @@ std::string WriteGltf(const GltfFile& file, const std::vector<const Mesh*>& resu
       if (o.strip_colors || !p.source.empty()) {
         columns = PrimitiveColumns(model, model.meshes[p.mesh_index].primitives[p.primitive_index]);
       }
-      if (!WriteStrips(data, primitive, *results[i], std::move(columns), p.source, o.strip_colors)) {
+      if (!WriteStrips(data, primitive, *results[i], std::move(columns), p.source,
+                       o.strip_colors)) {
         notes.push_back(p.label + " has no strips and is written as it was");
       }
     }
@@ -433,7 +455,8 @@ std::string WriteGltf(const GltfFile& file, const std::vector<const Mesh*>& resu
   }
 }
 
-std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o, std::vector<std::string>& notes) {
+std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o,
+                      std::vector<std::string>& notes) {
   Json doc = {{"asset", {{"version", "2.0"}, {"generator", "orvu"}}},
               {"scene", 0},
               {"scenes", {{{"nodes", {0}}}}},
@@ -446,7 +469,8 @@ std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o, std::vector<s
     const TVertex& v = mesh.vertices[i];
     const float c[3] = {static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Z)};
     for (std::size_t k = 0; k < 3; ++k) {
-      if (!std::isfinite(c[k])) throw Error("a vertex coordinate does not fit glTF's 32-bit floats");
+      if (!std::isfinite(c[k]))
+        throw Error("a vertex coordinate does not fit glTF's 32-bit floats");
       SetFloat(position.data, i, k, c[k]);
     }
   }
@@ -459,17 +483,23 @@ std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o, std::vector<s
       const double length = std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z);
       unit = std::isfinite(length) && length > 0;
       for (std::size_t k = 0; k < 3 && unit; ++k) {
-        SetFloat(normal.data, i, k, static_cast<float>((k == 0 ? v.X : k == 1 ? v.Y : v.Z) / length));
+        SetFloat(normal.data, i, k,
+                 static_cast<float>((k == 0   ? v.X
+                                     : k == 1 ? v.Y
+                                              : v.Z) /
+                                    length));
       }
     }
     if (unit) {
       columns.push_back(std::move(normal));
     } else {
-      notes.push_back("normals left out of " + o.output + ": glTF wants unit normals and some have no direction");
+      notes.push_back("normals left out of " + o.output +
+                      ": glTF wants unit normals and some have no direction");
     }
   }
   NewData data(doc);
-  if (!WriteStrips(data, doc["meshes"][0]["primitives"][0], mesh, std::move(columns), {}, o.strip_colors)) {
+  if (!WriteStrips(data, doc["meshes"][0]["primitives"][0], mesh, std::move(columns), {},
+                   o.strip_colors)) {
     throw Error("the mesh has no strips to write as glTF");
   }
   return Finish(doc, data, nullptr, nullptr, o.binary);

@@ -25,8 +25,8 @@ struct GltfWriteOptions {
 
 // The file of a glTF input with the module's results in place: results[i] holds the strips
 // of file.primitives[i]. Adds to notes what the user should know. Throws Error.
-std::string WriteGltf(const GltfFile& file, const std::vector<const Mesh*>& results, const GltfWriteOptions& o,
-                      std::vector<std::string>& notes);
+std::string WriteGltf(const GltfFile& file, const std::vector<const Mesh*>& results,
+                      const GltfWriteOptions& o, std::vector<std::string>& notes);
 
 // A new file holding mesh as one primitive of one node.
 std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o, std::vector<std::string>& notes);

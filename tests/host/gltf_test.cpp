@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 // Runs a script of tests/gltf with node; the outcome's out holds both of its streams.
 Outcome RunNode(const std::string& script, const std::vector<std::string>& args) {
   static int serial = 0;
-  const std::string log =
-      std::string(ORVU_TEST_TMP) + "/node" + std::to_string(::getpid()) + "_" + std::to_string(serial++) + ".log";
+  const std::string log = std::string(ORVU_TEST_TMP) + "/node" + std::to_string(::getpid()) + "_" +
+                          std::to_string(serial++) + ".log";
   std::string command = "node '" GLTF_SCRIPTS "/" + script + "'";
   for (const std::string& a : args) command += " '" + a + "'";
   const int status = std::system((command + " > '" + log + "' 2>&1").c_str());
@@ -77,7 +77,8 @@ TEST_P(GltfRoundTrip, ValidatesAndKeepsEveryTriangleWithItsWinding) {
   if (colors) compare.push_back("--colors");
   const Outcome same = RunNode("compare.cjs", compare);
   EXPECT_EQ(same.exit_code, 0) << same.out;
-  EXPECT_NE(same.out.find("compare: the same " + Figure(run.out, "triangles") + " triangles with their winding"),
+  EXPECT_NE(same.out.find("compare: the same " + Figure(run.out, "triangles") +
+                          " triangles with their winding"),
             std::string::npos)
       << same.out << run.out;
 }
@@ -86,28 +87,41 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, GltfRoundTrip,
     testing::Values(
         RoundTrip{"gltf_beside", "scene.gltf", "strips.gltf", {}},
-        RoundTrip{"gltf_to_glb_elsewhere", "scene.gltf", "elsewhere/strips.glb", {"--method", "best"}},
-        RoundTrip{"gltf_colors_elsewhere", "scene.gltf", "elsewhere/colors.gltf", {"--strip-colors"}},
+        RoundTrip{
+            "gltf_to_glb_elsewhere", "scene.gltf", "elsewhere/strips.glb", {"--method", "best"}},
+        RoundTrip{
+            "gltf_colors_elsewhere", "scene.gltf", "elsewhere/colors.gltf", {"--strip-colors"}},
         RoundTrip{"glb_to_glb", "big.glb", "strips.glb", {"--method", "LNLS"}},
         RoundTrip{"glb_colors_to_gltf", "big.glb", "elsewhere/colors.gltf", {"--strip-colors"}},
-        RoundTrip{"glb_best_by_restart", "big.glb", "restart.glb", {"--method", "best", "--best-by", "restart"}}),
+        RoundTrip{"glb_best_by_restart",
+                  "big.glb",
+                  "restart.glb",
+                  {"--method", "best", "--best-by", "restart"}}),
     [](const testing::TestParamInfo<RoundTrip>& i) { return std::string(i.param.name); });
 
 // A glTF file lists each primitive, keeps the lines primitive, and names its index type.
 TEST(Gltf, SummaryListsEachPrimitive) {
   const std::string dir = FixtureFolder("gltf_summary");
-  const Outcome o = RunOrvu({"run", dir + "/scene.gltf", "--no-gui", "--json", dir + "/s.json"}, dir);
+  const Outcome o =
+      RunOrvu({"run", dir + "/scene.gltf", "--no-gui", "--json", dir + "/s.json"}, dir);
   ASSERT_EQ(o.exit_code, 0) << o.err;
-  EXPECT_NE(o.out.find("primitive       mesh 0 \"Parts\", primitive 0: 60 triangles,"), std::string::npos) << o.out;
-  EXPECT_NE(o.out.find("primitive       mesh 0 \"Parts\", primitive 1: 576 triangles,"), std::string::npos);
-  EXPECT_NE(o.out.find("primitive       mesh 0 \"Parts\", primitive 2: 32 triangles,"), std::string::npos);
-  EXPECT_NE(o.out.find("kept as it was  mesh 0 \"Parts\", primitive 3: mode 1 is not triangles"), std::string::npos);
+  EXPECT_NE(o.out.find("primitive       mesh 0 \"Parts\", primitive 0: 60 triangles,"),
+            std::string::npos)
+      << o.out;
+  EXPECT_NE(o.out.find("primitive       mesh 0 \"Parts\", primitive 1: 576 triangles,"),
+            std::string::npos);
+  EXPECT_NE(o.out.find("primitive       mesh 0 \"Parts\", primitive 2: 32 triangles,"),
+            std::string::npos);
+  EXPECT_NE(o.out.find("kept as it was  mesh 0 \"Parts\", primitive 3: mode 1 is not triangles"),
+            std::string::npos);
   EXPECT_EQ(Figure(o.out, "triangles"), "668");
   const std::string json = ReadFile(dir + "/s.json");
-  EXPECT_NE(json.find("\"label\": \"mesh 0 \\\"Parts\\\", primitive 2\", \"triangles\": 32"), std::string::npos)
+  EXPECT_NE(json.find("\"label\": \"mesh 0 \\\"Parts\\\", primitive 2\", \"triangles\": 32"),
+            std::string::npos)
       << json;
-  EXPECT_NE(json.find("\"skipped\": [\"mesh 0 \\\"Parts\\\", primitive 3: mode 1 is not triangles\"]"),
-            std::string::npos);
+  EXPECT_NE(
+      json.find("\"skipped\": [\"mesh 0 \\\"Parts\\\", primitive 3: mode 1 is not triangles\"]"),
+      std::string::npos);
 }
 
 // Other inputs become a new glTF file: one node, one primitive of one joined strip, whose
@@ -116,7 +130,8 @@ TEST(Gltf, OtherInputsWrittenAsGlb) {
   const std::string dir = TempFolder("gltf_from_ply");
   for (const std::vector<std::string>& extra : {std::vector<std::string>{}, {"--strip-colors"}}) {
     const std::string out = dir + (extra.empty() ? "/knot.glb" : "/colors.glb");
-    std::vector<std::string> args{"run", BUNDLED_MESH, "-o", out, "--no-gui", "--json", dir + "/s.json"};
+    std::vector<std::string> args{"run",      BUNDLED_MESH, "-o",           out,
+                                  "--no-gui", "--json",     dir + "/s.json"};
     args.insert(args.end(), extra.begin(), extra.end());
     const Outcome o = RunOrvu(args, dir);
     ASSERT_EQ(o.exit_code, 0) << o.err;
@@ -130,7 +145,9 @@ TEST(Gltf, OtherInputsWrittenAsGlb) {
     const std::string json = ReadFile(dir + "/s.json");
     const std::size_t at = json.find("\"joined_indices\": ");
     ASSERT_NE(at, std::string::npos);
-    EXPECT_EQ(joined.rfind("joined " + std::to_string(std::stol(json.substr(at + 18))) + " (", 0), 0u) << joined;
+    EXPECT_EQ(joined.rfind("joined " + std::to_string(std::stol(json.substr(at + 18))) + " (", 0),
+              0u)
+        << joined;
   }
 }
 
@@ -138,13 +155,16 @@ TEST(Gltf, OtherInputsWrittenAsGlb) {
 TEST(Gltf, NormalsWithoutDirectionAreLeftOutWithANote) {
   const std::string dir = TempFolder("gltf_zero_normal");
   WriteFile(dir + "/quad.ply",
-            "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
+            "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty "
+            "float z\n"
             "property float nx\nproperty float ny\nproperty float nz\nelement face 2\n"
             "property list uchar int vertex_indices\nend_header\n"
             "0 0 0 0 0 2\n1 0 0 0 0 1\n1 1 0 0 0 0\n0 1 0 0 0 1\n3 0 1 2\n3 0 2 3\n");
   const Outcome o = RunOrvu({"run", dir + "/quad.ply", "-o", dir + "/quad.glb", "--no-gui"}, dir);
   ASSERT_EQ(o.exit_code, 0) << o.err;
-  EXPECT_NE(o.out.find("note            normals left out of " + dir + "/quad.glb"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("note            normals left out of " + dir + "/quad.glb"),
+            std::string::npos)
+      << o.out;
   const Outcome valid = RunNode("validate.cjs", {dir + "/quad.glb"});
   EXPECT_EQ(valid.exit_code, 0) << valid.out;
   const Outcome back = RunOrvu({"run", dir + "/quad.glb", "--check", "--no-gui"}, dir);
@@ -156,18 +176,22 @@ TEST(Gltf, NormalsWithoutDirectionAreLeftOutWithANote) {
 // strips, joining at least two.
 TEST(IndexBuffer, JoinedAndRestartCountsInSummaryAndJson) {
   const std::string dir = TempFolder("index_buffer");
-  const Outcome o = RunOrvu({"run", BUNDLED_MESH, "--no-gui", "--method", "LS", "--index-buffer", "restart",
-                             "--json", dir + "/s.json"},
+  const Outcome o = RunOrvu({"run", BUNDLED_MESH, "--no-gui", "--method", "LS", "--index-buffer",
+                             "restart", "--json", dir + "/s.json"},
                             dir);
   ASSERT_EQ(o.exit_code, 0) << o.err;
   const std::string json = ReadFile(dir + "/s.json");
-  auto number = [&](const std::string& key) { return std::stol(json.substr(json.find("\"" + key + "\": ") + key.size() + 4)); };
+  auto number = [&](const std::string& key) {
+    return std::stol(json.substr(json.find("\"" + key + "\": ") + key.size() + 4));
+  };
   const long strips = number("strips"), separate = number("strip_indices");
   EXPECT_EQ(number("restart_indices"), separate + strips - 1);
   EXPECT_GE(number("joined_indices"), separate + 2 * (strips - 1));
   EXPECT_LE(number("joined_indices"), separate + 3 * (strips - 1));
   EXPECT_NE(json.find("\"index_buffer\": \"restart\""), std::string::npos);
-  EXPECT_EQ(Figure(o.out, "index buffer").rfind("restart " + std::to_string(number("restart_indices")) + " (", 0), 0u)
+  EXPECT_EQ(Figure(o.out, "index buffer")
+                .rfind("restart " + std::to_string(number("restart_indices")) + " (", 0),
+            0u)
       << o.out;
 }
 
@@ -183,7 +207,8 @@ class BestByForms : public testing::TestWithParam<BestBy> {};
 TEST_P(BestByForms, KeepsTheSmallestCount) {
   const std::string dir = TempFolder(std::string("best_by_") + GetParam().form);
   std::vector<std::string> args{"run", BUNDLED_MESH, "--method", "best", "--no-gui"};
-  if (std::string(GetParam().form) != "default") args.insert(args.end(), {"--best-by", GetParam().form});
+  if (std::string(GetParam().form) != "default")
+    args.insert(args.end(), {"--best-by", GetParam().form});
   const Outcome o = RunOrvu(args, dir);
   ASSERT_EQ(o.exit_code, 0) << o.err;
   long smallest = -1, kept = -1;
@@ -202,8 +227,11 @@ TEST_P(BestByForms, KeepsTheSmallestCount) {
 
 INSTANTIATE_TEST_SUITE_P(Forms, BestByForms,
                          testing::Values(BestBy{"default", "joined"}, BestBy{"joined", "joined"},
-                                         BestBy{"restart", "restart"}, BestBy{"separate", "indices"}),
-                         [](const testing::TestParamInfo<BestBy>& i) { return std::string(i.param.form); });
+                                         BestBy{"restart", "restart"},
+                                         BestBy{"separate", "indices"}),
+                         [](const testing::TestParamInfo<BestBy>& i) {
+                           return std::string(i.param.form);
+                         });
 
 std::string Base64(const std::string& bytes) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -231,7 +259,8 @@ std::string OneTriangle(const std::string& index_bytes, const std::string& uri =
          R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]},)"
          R"({"bufferView":1,"componentType":5121,"count":3,"type":"SCALAR"}],)"
          R"("bufferViews":[{"buffer":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":3}],)"
-         R"("buffers":[{"byteLength":)" + std::to_string(data.size()) + R"(,"uri":")" + u + R"("}]})";
+         R"("buffers":[{"byteLength":)" +
+         std::to_string(data.size()) + R"(,"uri":")" + u + R"("}]})";
 }
 
 struct BadGltf {
@@ -266,10 +295,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "the buffer file"},
         BadGltf{"truncated_glb", std::string("glTF\2\0\0\0\100\0\0\0", 12) + std::string(8, '\0'),
                 "the header's length does not match the file"},
-        BadGltf{"only_lines",
-                R"({"asset":{"version":"2.0"},"meshes":[{"primitives":[{"attributes":{"POSITION":0},"mode":1}]}],)"
-                R"("accessors":[{"componentType":5126,"count":2,"type":"VEC3","min":[0,0,0],"max":[0,0,0]}]})",
-                "no mesh primitive of triangles to read"},
+        BadGltf{
+            "only_lines",
+            R"({"asset":{"version":"2.0"},"meshes":[{"primitives":[{"attributes":{"POSITION":0},"mode":1}]}],)"
+            R"("accessors":[{"componentType":5126,"count":2,"type":"VEC3","min":[0,0,0],"max":[0,0,0]}]})",
+            "no mesh primitive of triangles to read"},
         BadGltf{"not_json", "{\"asset\": ", ""}),
     [](const testing::TestParamInfo<BadGltf>& i) { return std::string(i.param.name); });
 
@@ -292,11 +322,17 @@ TEST_P(RefusesGltfOptions, AsWrongUsage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, RefusesGltfOptions,
-    testing::Values(BadOptions{"restart_in_gltf", {"--index-buffer", "restart", "-o", "x.glb"}, "glTF allows no restart"},
-                    BadOptions{"colors_without_gltf", {"--strip-colors", "-o", "x.ply"}, "--strip-colors needs"},
-                    BadOptions{"unknown_form", {"--index-buffer", "fan"}, "--index-buffer wants joined or restart"},
-                    BadOptions{"unknown_ranking", {"--best-by", "fewest"}, "--best-by wants joined, restart"},
-                    BadOptions{"stdout_needs_to", {"-o", "-", "--to", "usd"}, "--to wants ply, obj, gltf or glb"}),
+    testing::Values(
+        BadOptions{"restart_in_gltf",
+                   {"--index-buffer", "restart", "-o", "x.glb"},
+                   "glTF allows no restart"},
+        BadOptions{
+            "colors_without_gltf", {"--strip-colors", "-o", "x.ply"}, "--strip-colors needs"},
+        BadOptions{
+            "unknown_form", {"--index-buffer", "fan"}, "--index-buffer wants joined or restart"},
+        BadOptions{"unknown_ranking", {"--best-by", "fewest"}, "--best-by wants joined, restart"},
+        BadOptions{
+            "stdout_needs_to", {"-o", "-", "--to", "usd"}, "--to wants ply, obj, gltf or glb"}),
     [](const testing::TestParamInfo<BadOptions>& i) { return std::string(i.param.name); });
 
 }  // namespace
