@@ -3,7 +3,7 @@
 // triangles (TRIANGLES, TRIANGLE_STRIP or TRIANGLE_FAN) became one TRIANGLE_STRIP with the
 // same triangles, each with its winding, compared by the values of its corners' attributes
 // and morph targets (COLOR_0 aside); its indices use the smallest type that holds them and no restart value;
-// the other primitives, the nodes, materials and extensions are as they were. --colors
+// the other primitives, the nodes, materials, textures and extensions are as they were. --colors
 // also asks for a COLOR_0 in every stripified primitive. Prints one line per primitive and
 // exits 1 at the first difference.
 const { NodeIO } = require('@gltf-transform/core');
@@ -75,6 +75,8 @@ function same(a, b, what) {
        b.listNodes().map((n) => [n.getName(), n.getTranslation(), n.getScale(), n.getExtras(), b.listMeshes().indexOf(n.getMesh())]), 'nodes');
   same(a.listMaterials().map((m) => [m.getName(), m.getBaseColorFactor(), m.getEmissiveFactor()]),
        b.listMaterials().map((m) => [m.getName(), m.getBaseColorFactor(), m.getEmissiveFactor()]), 'materials');
+  same(a.listTextures().map((t) => [t.getName(), t.getSize()]), b.listTextures().map((t) => [t.getName(), t.getSize()]),
+       'textures');
   const meshes = a.listMeshes(), outMeshes = b.listMeshes();
   same(meshes.map((m) => m.listPrimitives().length), outMeshes.map((m) => m.listPrimitives().length), 'primitives per mesh');
   let total = 0;

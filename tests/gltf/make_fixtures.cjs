@@ -1,8 +1,9 @@
 // Writes the glTF files of the round-trip tests into the folder given, made with
 // @gltf-transform/core so that they come from another writer than orvu's:
-//   scene.gltf + scene.bin: one mesh of four primitives (8-bit indices with normals and a
-//     material with an extension, 16-bit indices with texture coordinates, no indices with
-//     normals, and lines, which orvu keeps), used by two nodes.
+//   scene.gltf + scene.bin + dot.png: one mesh of four primitives (8-bit indices with
+//     normals and a material with an extension, 16-bit indices with texture coordinates and
+//     a textured material, no indices with normals, and lines, which orvu keeps), used by
+//     two nodes.
 //   big.glb: 32-bit indices (a grid of 75 551 vertices), a triangle strip and a triangle
 //     fan, and a primitive with a morph target and a sparse accessor, in three meshes of
 //     three nodes.
@@ -77,12 +78,16 @@ async function main(out) {
   const scene = new Document();
   const buffer = scene.createBuffer('data').setURI('scene.bin');
   const red = scene.createMaterial('Red').setBaseColorFactor([0.8, 0.1, 0.1, 1]);
+  // A 1 x 1 PNG in a file of its own, so that its URI has to follow the output.
+  const dot = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVQI12P4z8AAAAMBAQAY3Y2wAAAAAElFTkSuQmCC', 'base64');
+  const textured = scene.createMaterial('Textured')
+    .setBaseColorTexture(scene.createTexture('Dot').setImage(dot).setMimeType('image/png').setURI('dot.png'));
   const small = grid(6, 5, true);
   const ring = Object.assign(torus(24, 12), { uvs: true });
   const lines = { position: [0, 0, 0, 1, 0, 0, 1, 1, 0] };
   const mesh = scene.createMesh('Parts')
     .addPrimitive(primitive(scene, buffer, small, new Uint8Array(small.index)).setMaterial(red))
-    .addPrimitive(primitive(scene, buffer, ring, new Uint16Array(ring.index)))
+    .addPrimitive(primitive(scene, buffer, ring, new Uint16Array(ring.index)).setMaterial(textured))
     .addPrimitive(primitive(scene, buffer, unindexed(grid(4, 4, true)), null))
     .addPrimitive(primitive(scene, buffer, lines, new Uint8Array([0, 1, 1, 2]), 1));
   const first = scene.createNode('First').setMesh(mesh);

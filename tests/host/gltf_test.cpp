@@ -41,7 +41,7 @@ std::string Figure(const std::string& out, const std::string& label) {
 // A folder holding a copy of the fixtures, so that outputs can lie beside them.
 std::string FixtureFolder(const std::string& name) {
   const std::string dir = TempFolder(name);
-  for (const char* f : {"scene.gltf", "scene.bin", "big.glb"}) {
+  for (const char* f : {"scene.gltf", "scene.bin", "dot.png", "big.glb"}) {
     fs::copy_file(std::string(GLTF_FIXTURES) + "/" + f, dir + "/" + f);
   }
   fs::create_directories(dir + "/elsewhere");
