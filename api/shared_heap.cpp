@@ -14,31 +14,42 @@
 namespace lintavor {
 namespace {
 
-// A caller's allocator has no resize, which then takes a new block and a copy: each of its
-// blocks carries its size ahead of it, in a header that keeps the block's alignment.
-constexpr std::size_t kSizeHeader = 16;
+// A caller's allocator has no resize: each of its blocks carries its size and its capacity
+// ahead of it, in a header that keeps the block's alignment. A block grows by half again at
+// least when it moves, so that a strip's list, which grows many times, is copied a few
+// times instead of at every step; it shrinks in place down to half its capacity.
+struct THeader {
+  std::size_t Size;
+  std::size_t Capacity;
+};
+constexpr std::size_t kHeaderBytes = 16;
+static_assert(sizeof(THeader) <= kHeaderBytes);
 
-unsigned char* HeaderOf(void* block) { return static_cast<unsigned char*>(block) - kSizeHeader; }
+unsigned char* RawOf(void* block) { return static_cast<unsigned char*>(block) - kHeaderBytes; }
 
-std::size_t SizeOf(void* block) {
-  std::size_t n;
-  std::memcpy(&n, HeaderOf(block), sizeof n);
-  return n;
+THeader HeaderOf(void* block) {
+  THeader header;
+  std::memcpy(&header, RawOf(block), sizeof header);
+  return header;
 }
 
-void* AllocateFrom(const api::TAllocator& allocator, std::size_t n) {
-  if (allocator.Allocate == nullptr) return AdviseHugePages(std::malloc(n), n);
-  if (n > SIZE_MAX - kSizeHeader) return nullptr;
-  auto* raw = static_cast<unsigned char*>(allocator.Allocate(n + kSizeHeader));
+void SetHeader(void* block, THeader header) { std::memcpy(RawOf(block), &header, sizeof header); }
+
+void* AllocateFrom(const api::TAllocator& allocator, std::size_t size, std::size_t capacity) {
+  if (allocator.Allocate == nullptr) return AdviseHugePages(std::malloc(size), size);
+  if (capacity > SIZE_MAX - kHeaderBytes) return nullptr;
+  auto* raw = static_cast<unsigned char*>(allocator.Allocate(capacity + kHeaderBytes));
   if (raw == nullptr) return nullptr;
-  std::memcpy(raw, &n, sizeof n);
-  return raw + kSizeHeader;
+  void* block = raw + kHeaderBytes;
+  SetHeader(block, {size, capacity});
+  return block;
 }
 
 }  // namespace
 
 void* SharedAlloc(std::size_t n) {
-  void* block = AllocateFrom(api::CallAllocator(), n == 0 ? 1 : n);
+  if (n == 0) n = 1;
+  void* block = AllocateFrom(api::CallAllocator(), n, n);
   if (block == nullptr) throw std::bad_alloc();
   return block;
 }
@@ -51,11 +62,16 @@ void* SharedResize(void* block, std::size_t n) {
     if (moved == nullptr) throw std::bad_alloc();
     return moved;
   }
-  void* fresh = AllocateFrom(allocator, n);
+  const THeader header = HeaderOf(block);
+  if (n <= header.Capacity && n >= header.Capacity / 2) {
+    SetHeader(block, {n, header.Capacity});
+    return block;
+  }
+  const std::size_t grown = header.Capacity + header.Capacity / 2;
+  void* fresh = AllocateFrom(allocator, n, n > header.Capacity && grown > n ? grown : n);
   if (fresh == nullptr) throw std::bad_alloc();
-  const std::size_t old_size = SizeOf(block);
-  std::memcpy(fresh, block, old_size < n ? old_size : n);
-  allocator.Deallocate(HeaderOf(block));
+  std::memcpy(fresh, block, header.Size < n ? header.Size : n);
+  allocator.Deallocate(RawOf(block));
   return fresh;
 }
 
@@ -65,7 +81,7 @@ void SharedRelease(void* block) {
   if (allocator.Deallocate == nullptr) {
     std::free(block);
   } else {
-    allocator.Deallocate(HeaderOf(block));
+    allocator.Deallocate(RawOf(block));
   }
 }
 
