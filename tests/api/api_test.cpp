@@ -349,6 +349,32 @@ TEST_F(ApiAllocator, FailingEachAllocationInTurnGivesOutOfMemoryAndLeavesNothing
   }
 }
 
+TEST_F(ApiAllocator, LongStripsGrowAndAreCutOnTheHookAsOnTheCLibrarysHeap) {
+  // Strips far longer than their first list: each grows many times, in place or moved, and
+  // is cut to its length at the end.
+  for (const meshgen::TMeshData& mesh :
+       {meshgen::Torus(250, 200), meshgen::Sphere(100, 200), meshgen::Sphere(2, 30000)}) {
+    const std::vector<unsigned int> indices = Indices(mesh);
+    for (int method : {LINTAVOR_RN, LINTAVOR_LNLN}) {
+      lintavor_set_allocator(nullptr, nullptr);
+      const TStrips plain = Strips(indices, mesh.VertexCount, method, 4);
+      const TBuffer joined = Joined(indices, mesh.VertexCount, method);
+      lintavor_set_allocator(THook::Allocate, THook::Deallocate);
+      THook::Reset(0);
+      EXPECT_EQ(Strips(indices, mesh.VertexCount, method, 4), plain);
+      EXPECT_EQ(Joined(indices, mesh.VertexCount, method), joined);
+      EXPECT_EQ(THook::live, 0);
+      ASSERT_EQ(plain.Result, LINTAVOR_OK);
+      // The first list holds the larger of 100 and a hundredth of the triangles.
+      const std::size_t first_list = std::max<std::size_t>(100, mesh.Triangles.size() / 100);
+      EXPECT_GT(std::max_element(plain.Strips.begin(), plain.Strips.end(),
+                                 [](const auto& a, const auto& b) { return a.size() < b.size(); })
+                    ->size(),
+                10 * first_list);
+    }
+  }
+}
+
 TEST_F(ApiAllocator, NullRestoresTheCLibrarysHeap) {
   THook::Reset(0);
   EXPECT_EQ(Restart(kGrid, 9, LINTAVOR_LNLS).Result, LINTAVOR_OK);
