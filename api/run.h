@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 #include "api/allocator.h"
 #include "lintavor/lintavor.h"

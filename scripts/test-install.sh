@@ -19,7 +19,7 @@ consume() {
   export PKG_CONFIG_PATH=$(dirname "$(find "$root" -name lintavor.pc)")
   libdir=$(pkg-config --variable=libdir lintavor)
   # shellcheck disable=SC2046 # the flags are separate words
-  cc -std=c99 -Wall -Wextra -Werror tests/consumer/main.c $(pkg-config --cflags --libs lintavor) \
+  cc -std=c99 -Wall -Wextra -Wpedantic -Werror tests/consumer/main.c $(pkg-config --cflags --libs lintavor) \
     -Wl,-rpath,"$libdir" -o "$scratch/$name-pkg-config"
   "$scratch/$name-pkg-config"
   echo "consumer against $name: CMake package and pkg-config builds run"
