@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
+#include <stdexcept>
 
 #include "api/allocator.h"
 #include "lintavor/lintavor.h"
@@ -45,19 +45,19 @@ struct TFlatStrips {
 // The counted strips of mesh, laid end to end into flat.
 void Flatten(const TTriStrips& mesh, TFlatStrips& flat);
 
-// Runs body (returning a result code) on this call's heap; out of memory gives
-// LINTAVOR_E_OUT_OF_MEMORY and no exception leaves.
+// Runs body (returning a result code) on this call's heap; no exception leaves.
 template <class Body>
 int Guarded(Body&& body) noexcept {
   TCallHeap heap;
   try {
     return body();
-  } catch (const std::bad_alloc&) {
-    return LINTAVOR_E_OUT_OF_MEMORY;
-  } catch (...) {
-    // What the engine refuses besides memory are sizes its arrays cannot hold; the checks
+  } catch (const std::range_error&) {
+    // Besides memory, the engine refuses only sizes its arrays cannot hold; the checks
     // before the run have refused every other input it would.
     return LINTAVOR_E_TOO_LARGE;
+  } catch (...) {
+    // std::bad_alloc, or whatever a caller's allocate function throws.
+    return LINTAVOR_E_OUT_OF_MEMORY;
   }
 }
 

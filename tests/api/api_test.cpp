@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "tests/api/api_calls.h"
@@ -373,6 +374,15 @@ TEST_F(ApiAllocator, LongStripsGrowAndAreCutOnTheHookAsOnTheCLibrarysHeap) {
                 10 * first_list);
     }
   }
+}
+
+TEST_F(ApiAllocator, AnAllocateThatThrowsIsOutOfMemory) {
+  // A C++ program's allocate may throw instead of returning null; nothing of it leaves.
+  lintavor_set_allocator([](std::size_t) -> void* { throw std::runtime_error("no memory"); },
+                         THook::Deallocate);
+  EXPECT_EQ(Restart(kGrid, 9, LINTAVOR_LNLN).Result, LINTAVOR_E_OUT_OF_MEMORY);
+  lintavor_set_allocator([](std::size_t) -> void* { throw std::bad_alloc(); }, THook::Deallocate);
+  EXPECT_EQ(Joined(kGrid, 9, LINTAVOR_LNLN).Result, LINTAVOR_E_OUT_OF_MEMORY);
 }
 
 TEST_F(ApiAllocator, NullRestoresTheCLibrarysHeap) {
