@@ -6,8 +6,8 @@
 
 namespace lintavor::api {
 
-int CheckTriangles(const unsigned int* indices, std::size_t index_count,
-                   std::size_t vertex_count, int method, const unsigned int* restart) {
+int CheckTriangles(const unsigned int* indices, std::size_t index_count, std::size_t vertex_count,
+                   int method, const unsigned int* restart) {
   if (method < LINTAVOR_RN || method > LINTAVOR_LNLS) return LINTAVOR_E_METHOD;
   if (index_count % 3 != 0) return LINTAVOR_E_INDEX_COUNT;
   if (index_count / 3 > LINTAVOR_MAX_TRIANGLES || vertex_count > LINTAVOR_MAX_VERTICES) {
@@ -17,15 +17,14 @@ int CheckTriangles(const unsigned int* indices, std::size_t index_count,
   if (std::any_of(indices, end, [&](unsigned int i) { return i >= vertex_count; })) {
     return LINTAVOR_E_INDEX_RANGE;
   }
-  if (restart != nullptr && *restart < vertex_count &&
-      std::find(indices, end, *restart) != end) {
+  if (restart != nullptr && *restart < vertex_count && std::find(indices, end, *restart) != end) {
     return LINTAVOR_E_RESTART_INDEX;
   }
   return LINTAVOR_OK;
 }
 
-TMeshPtr BuildStrips(const unsigned int* indices, std::size_t index_count,
-                     std::size_t vertex_count, int method, std::uint64_t seed) {
+TMeshPtr BuildStrips(const unsigned int* indices, std::size_t index_count, std::size_t vertex_count,
+                     int method, std::uint64_t seed) {
   static_assert(kMaxTriangleCount == LINTAVOR_MAX_TRIANGLES);
   const auto triangle_count = static_cast<std::int32_t>(index_count / 3);
   TMeshPtr mesh(CreateTriStrips());

@@ -16,8 +16,8 @@ namespace lintavor::api {
 // LINTAVOR_OK, or the first of the method, count, size, range and restart checks that the
 // triangle list fails; restart is null for the forms without a restart index. The pointers
 // are checked by the caller.
-int CheckTriangles(const unsigned int* indices, std::size_t index_count,
-                   std::size_t vertex_count, int method, const unsigned int* restart);
+int CheckTriangles(const unsigned int* indices, std::size_t index_count, std::size_t vertex_count,
+                   int method, const unsigned int* restart);
 
 struct TMeshRelease {
   void operator()(TTriStrips* mesh) const { ReleaseTriStrips(mesh); }
@@ -27,8 +27,8 @@ using TMeshPtr = std::unique_ptr<TTriStrips, TMeshRelease>;
 // A mesh of the checked triangle list covered with strips by method, the colours drawn from
 // seed: the engine's run on a copy of the triangles, with a TEngine of this call's own.
 // Everything else it took is released, the triangles included.
-TMeshPtr BuildStrips(const unsigned int* indices, std::size_t index_count,
-                     std::size_t vertex_count, int method, std::uint64_t seed);
+TMeshPtr BuildStrips(const unsigned int* indices, std::size_t index_count, std::size_t vertex_count,
+                     int method, std::uint64_t seed);
 
 // The strips of a mesh laid end to end, as the index buffer forms read them: strip s is
 // Vertices[Offsets[s]] to Vertices[Offsets[s + 1] - 1]. Both arrays are the call's.

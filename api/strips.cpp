@@ -22,7 +22,8 @@ extern "C" int lintavor_stripify_strips(unsigned int* vertices, size_t* offsets,
     for (std::int32_t s = 0; s < count; ++s) {
       offsets[s] = at;
       const std::int32_t* strip = strips[s].Vertices;
-      for (std::int32_t i = 0; i < strips[s].Count; ++i) vertices[at++] = static_cast<unsigned>(strip[i]);
+      for (std::int32_t i = 0; i < strips[s].Count; ++i)
+        vertices[at++] = static_cast<unsigned>(strip[i]);
       if (colors != nullptr) {
         for (int c = 0; c < 4; ++c) colors[4 * s + c] = strips[s].Color[c];
       }

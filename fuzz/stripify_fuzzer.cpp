@@ -67,9 +67,12 @@ void RequireSameTriangles(const std::vector<unsigned int>& input, const unsigned
 
 std::size_t VertexCount(FuzzedDataProvider& in) {
   switch (in.ConsumeIntegralInRange(0, 7)) {
-    case 0: return in.ConsumeIntegral<std::uint32_t>();
-    case 1: return in.ConsumeIntegral<std::uint64_t>();
-    default: return in.ConsumeIntegralInRange<std::size_t>(0, 64);
+    case 0:
+      return in.ConsumeIntegral<std::uint32_t>();
+    case 1:
+      return in.ConsumeIntegral<std::uint64_t>();
+    default:
+      return in.ConsumeIntegralInRange<std::size_t>(0, 64);
   }
 }
 
@@ -79,7 +82,8 @@ unsigned int Index(FuzzedDataProvider& in, std::size_t vertex_count) {
   }
   const std::size_t top = std::min<std::size_t>(vertex_count - 1, 0xFFFFFFFFu);
   // Mostly among the first few vertices, so that triangles share edges.
-  if (in.ConsumeBool()) return in.ConsumeIntegralInRange<unsigned int>(0, std::min<std::size_t>(top, 40));
+  if (in.ConsumeBool())
+    return in.ConsumeIntegralInRange<unsigned int>(0, std::min<std::size_t>(top, 40));
   return in.ConsumeIntegralInRange<unsigned int>(0, static_cast<unsigned int>(top));
 }
 
@@ -95,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fail_at = in.ConsumeIntegralInRange(0, 3) == 0 ? in.ConsumeIntegralInRange(1, 40) : 0;
   std::vector<unsigned int> indices;
   const std::size_t wanted = in.ConsumeIntegralInRange<std::size_t>(0, kMaxIndices);
-  while (indices.size() < wanted && in.remaining_bytes() > 0) indices.push_back(Index(in, vertex_count));
+  while (indices.size() < wanted && in.remaining_bytes() > 0)
+    indices.push_back(Index(in, vertex_count));
   if (indices.size() % 3 != 0 && in.ConsumeBool()) indices.resize(indices.size() / 3 * 3);
 
   const std::size_t bound = lintavor_stripify_bound(indices.size());
@@ -166,8 +171,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (form == 0) RequireSameTriangles(indices, destination.data(), written, restart);
   if (form == 1) {
     // A joined buffer holds no restart index; any index above the vertices will do.
-    const unsigned int none = vertex_count < 0xFFFFFFFFu ? static_cast<unsigned int>(vertex_count) : 0;
-    if (vertex_count < 0xFFFFFFFFu) RequireSameTriangles(indices, destination.data(), written, none);
+    const unsigned int none =
+        vertex_count < 0xFFFFFFFFu ? static_cast<unsigned int>(vertex_count) : 0;
+    if (vertex_count < 0xFFFFFFFFu)
+      RequireSameTriangles(indices, destination.data(), written, none);
   }
   return 0;
 }

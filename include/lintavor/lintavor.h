@@ -39,14 +39,13 @@ extern "C" {
 
 /* Results. When several checks fail, the first in this order is reported. */
 #define LINTAVOR_OK 0
-#define LINTAVOR_E_NULL_ARGUMENT (-1)  /* a buffer the call needs is null */
-#define LINTAVOR_E_METHOD (-2)         /* method is not one of LINTAVOR_RN .. LINTAVOR_LNLS */
-#define LINTAVOR_E_INDEX_COUNT (-3)    /* index_count is not a multiple of 3 */
-#define LINTAVOR_E_TOO_LARGE (-4)      /* more than LINTAVOR_MAX_TRIANGLES triangles, or
-                                          vertex_count above LINTAVOR_MAX_VERTICES */
-#define LINTAVOR_E_INDEX_RANGE (-5)    /* an index is not below vertex_count */
-#define LINTAVOR_E_RESTART_INDEX (-6)  /* an index equals restart_index */
-#define LINTAVOR_E_OUT_OF_MEMORY (-7)  /* the allocator returned null */
+#define LINTAVOR_E_NULL_ARGUMENT (-1) /* a buffer the call needs is null */
+#define LINTAVOR_E_METHOD (-2)        /* method is not one of LINTAVOR_RN .. LINTAVOR_LNLS */
+#define LINTAVOR_E_INDEX_COUNT (-3)   /* index_count is not a multiple of 3 */
+#define LINTAVOR_E_TOO_LARGE (-4)     /* more triangles or vertices than the limits below */
+#define LINTAVOR_E_INDEX_RANGE (-5)   /* an index is not below vertex_count */
+#define LINTAVOR_E_RESTART_INDEX (-6) /* an index equals restart_index */
+#define LINTAVOR_E_OUT_OF_MEMORY (-7) /* the allocator returned null or threw */
 
 #define LINTAVOR_MAX_TRIANGLES 357913939u
 #define LINTAVOR_MAX_VERTICES 2147483647u

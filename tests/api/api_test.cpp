@@ -57,7 +57,8 @@ TEST_P(ApiBadInput, IsRefusedWithItsCodeAndNothingWritten) {
     EXPECT_EQ(lintavor_stripify_strips(destination.data(), offsets.data(), colors.data(), &written,
                                        c.Indices.data(), n, c.VertexCount, c.Method, 1),
               c.Expected);
-    EXPECT_TRUE(std::all_of(offsets.begin(), offsets.end(), [](std::size_t v) { return v == kCanary; }));
+    EXPECT_TRUE(
+        std::all_of(offsets.begin(), offsets.end(), [](std::size_t v) { return v == kCanary; }));
     EXPECT_TRUE(std::all_of(colors.begin(), colors.end(), [](float v) { return v == 9.0f; }));
   }
   EXPECT_EQ(written, 12345u);
@@ -73,19 +74,26 @@ INSTANTIATE_TEST_SUITE_P(
         TBadInput{"method 5", kGrid, 9, 5, ~0u, LINTAVOR_E_METHOD},
         TBadInput{"four indices", {0, 1, 2, 3}, 4, LINTAVOR_LNLN, ~0u, LINTAVOR_E_INDEX_COUNT},
         TBadInput{"one index", {0}, 1, LINTAVOR_RN, ~0u, LINTAVOR_E_INDEX_COUNT},
-        TBadInput{"vertex count above 2^31 - 1", {0, 1, 2}, std::size_t{1} << 31, LINTAVOR_LNLN,
-                  ~0u, LINTAVOR_E_TOO_LARGE},
-        TBadInput{"index equal to the vertex count", {0, 1, 9}, 9, LINTAVOR_LNLS, ~0u,
+        TBadInput{"vertex count above 2^31 - 1",
+                  {0, 1, 2},
+                  std::size_t{1} << 31,
+                  LINTAVOR_LNLN,
+                  ~0u,
+                  LINTAVOR_E_TOO_LARGE},
+        TBadInput{"index equal to the vertex count",
+                  {0, 1, 9},
+                  9,
+                  LINTAVOR_LNLS,
+                  ~0u,
                   LINTAVOR_E_INDEX_RANGE},
         TBadInput{"index ~0u", {0, ~0u, 1}, 9, LINTAVOR_LNLS, 5, LINTAVOR_E_INDEX_RANGE},
         TBadInput{"no vertices", {0, 0, 0}, 0, LINTAVOR_RN, ~0u, LINTAVOR_E_INDEX_RANGE},
         TBadInput{"restart index used", kGrid, 9, LINTAVOR_LNLN, 8, LINTAVOR_E_RESTART_INDEX},
         // The first failing check decides: method, then count, size, range, restart.
         TBadInput{"bad method and count", {0, 1}, 9, 7, ~0u, LINTAVOR_E_METHOD},
-        TBadInput{"bad count and range", {0, 1, 2, 99}, 9, LINTAVOR_RN, ~0u,
-                  LINTAVOR_E_INDEX_COUNT},
-        TBadInput{"bad range and restart", {0, 1, 99}, 9, LINTAVOR_RN, 0,
-                  LINTAVOR_E_INDEX_RANGE}));
+        TBadInput{
+            "bad count and range", {0, 1, 2, 99}, 9, LINTAVOR_RN, ~0u, LINTAVOR_E_INDEX_COUNT},
+        TBadInput{"bad range and restart", {0, 1, 99}, 9, LINTAVOR_RN, 0, LINTAVOR_E_INDEX_RANGE}));
 
 TEST(Api, MoreTrianglesThanTheEngineTakesAreRefusedBeforeAnyIndexIsRead) {
   // Past LINTAVOR_MAX_TRIANGLES the count alone refuses the call; the buffer is not read.
@@ -105,18 +113,25 @@ TEST(Api, NullBuffersAreRefused) {
   unsigned int destination[6];
   std::size_t written = 0;
   std::size_t offsets[2];
-  EXPECT_EQ(lintavor_stripify(nullptr, &written, kGrid.data(), 3, 9, 0, ~0u), LINTAVOR_E_NULL_ARGUMENT);
-  EXPECT_EQ(lintavor_stripify(destination, nullptr, kGrid.data(), 3, 9, 0, ~0u), LINTAVOR_E_NULL_ARGUMENT);
-  EXPECT_EQ(lintavor_stripify(destination, &written, nullptr, 3, 9, 0, ~0u), LINTAVOR_E_NULL_ARGUMENT);
-  EXPECT_EQ(lintavor_stripify_joined(destination, nullptr, kGrid.data(), 3, 9, 0), LINTAVOR_E_NULL_ARGUMENT);
-  EXPECT_EQ(lintavor_stripify_strips(destination, nullptr, nullptr, &written, kGrid.data(), 3, 9, 0, 1),
+  EXPECT_EQ(lintavor_stripify(nullptr, &written, kGrid.data(), 3, 9, 0, ~0u),
             LINTAVOR_E_NULL_ARGUMENT);
-  EXPECT_EQ(lintavor_stripify_strips(destination, offsets, nullptr, nullptr, kGrid.data(), 3, 9, 0, 1),
+  EXPECT_EQ(lintavor_stripify(destination, nullptr, kGrid.data(), 3, 9, 0, ~0u),
             LINTAVOR_E_NULL_ARGUMENT);
+  EXPECT_EQ(lintavor_stripify(destination, &written, nullptr, 3, 9, 0, ~0u),
+            LINTAVOR_E_NULL_ARGUMENT);
+  EXPECT_EQ(lintavor_stripify_joined(destination, nullptr, kGrid.data(), 3, 9, 0),
+            LINTAVOR_E_NULL_ARGUMENT);
+  EXPECT_EQ(
+      lintavor_stripify_strips(destination, nullptr, nullptr, &written, kGrid.data(), 3, 9, 0, 1),
+      LINTAVOR_E_NULL_ARGUMENT);
+  EXPECT_EQ(
+      lintavor_stripify_strips(destination, offsets, nullptr, nullptr, kGrid.data(), 3, 9, 0, 1),
+      LINTAVOR_E_NULL_ARGUMENT);
   // No triangles need no buffers but the counts.
   EXPECT_EQ(lintavor_stripify(nullptr, &written, nullptr, 0, 0, 0, ~0u), LINTAVOR_OK);
   EXPECT_EQ(written, 0u);
-  EXPECT_EQ(lintavor_stripify_strips(nullptr, offsets, nullptr, &written, nullptr, 0, 0, 0, 1), LINTAVOR_OK);
+  EXPECT_EQ(lintavor_stripify_strips(nullptr, offsets, nullptr, &written, nullptr, 0, 0, 0, 1),
+            LINTAVOR_OK);
   EXPECT_EQ(written, 0u);
   EXPECT_EQ(offsets[0], 0u);
 }
@@ -182,7 +197,8 @@ void PrintTo(const TBoundCase& c, std::ostream* os) { *os << c.Name; }
 meshgen::TMeshData Isolated(std::int32_t n) {
   meshgen::TMeshData mesh;
   mesh.VertexCount = 3 * n;
-  for (std::int32_t t = 0; t < n; ++t) mesh.Triangles.push_back(TTriangle{{3 * t, 3 * t + 1, 3 * t + 2}});
+  for (std::int32_t t = 0; t < n; ++t)
+    mesh.Triangles.push_back(TTriangle{{3 * t, 3 * t + 1, 3 * t + 2}});
   return mesh;
 }
 
@@ -207,8 +223,9 @@ TEST_P(ApiBound, EveryFormStaysWithinItAndWritesNothingPastWhatItReports) {
         result = lintavor_stripify_joined(buffer.data(), &written, indices.data(), indices.size(),
                                           mesh.VertexCount, method);
       } else {
-        result = lintavor_stripify_strips(buffer.data(), offsets.data(), nullptr, &written,
-                                          indices.data(), indices.size(), mesh.VertexCount, method, 1);
+        result =
+            lintavor_stripify_strips(buffer.data(), offsets.data(), nullptr, &written,
+                                     indices.data(), indices.size(), mesh.VertexCount, method, 1);
         EXPECT_TRUE(std::all_of(offsets.begin() + static_cast<std::ptrdiff_t>(written) + 1,
                                 offsets.end(), [](std::size_t v) { return v == kCanary; }));
         written = offsets[written];
@@ -233,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Api, IsolatedTrianglesFillTheJoinedFormToTheBoundLessThree) {
   const std::vector<unsigned int> indices = Indices(Isolated(500));
-  EXPECT_EQ(Joined(indices, 1500, LINTAVOR_RN).Indices.size(), lintavor_stripify_bound(indices.size()) - 3);
+  EXPECT_EQ(Joined(indices, 1500, LINTAVOR_RN).Indices.size(),
+            lintavor_stripify_bound(indices.size()) - 3);
 }
 
 // Each triangle as its corners rotated so that the least comes first: the same triangle
@@ -255,7 +273,8 @@ TEST(Api, UnstripifyGivesBackAnOrientedMeshWithItsWinding) {
     for (const TBuffer& strips : {Restart(indices, sphere.VertexCount, method),
                                   Joined(indices, sphere.VertexCount, method)}) {
       std::vector<unsigned int> list(lintavor_unstripify_bound(strips.Indices.size()), kCanary);
-      list.resize(lintavor_unstripify(list.data(), strips.Indices.data(), strips.Indices.size(), ~0u));
+      list.resize(
+          lintavor_unstripify(list.data(), strips.Indices.data(), strips.Indices.size(), ~0u));
       EXPECT_EQ(Oriented(list), Oriented(indices)) << "method " << method;
     }
   }

@@ -27,7 +27,8 @@ TStripList ModuleStrips(const meshgen::TMeshData& mesh, std::int32_t method) {
   TStripList strips;
   if (output != nullptr) {
     const auto* result = static_cast<const TTriStrips*>(output->Items.get()->Data.get());
-    for (const auto& strip : StripVertices(*result)) strips.emplace_back(strip.begin(), strip.end());
+    for (const auto& strip : StripVertices(*result))
+      strips.emplace_back(strip.begin(), strip.end());
   } else {
     ADD_FAILURE() << "the module's run failed";
   }
@@ -87,8 +88,8 @@ TEST(ApiGolden, EveryRunOfTheCorpusGivesTheModulesStrips) {
                                 module.size(), ~0u));
       EXPECT_EQ(Restart(indices, mesh.VertexCount, method).Indices, expected);
       expected.resize(lintavor_stripify_bound(indices.size()));
-      expected.resize(JoinStrips(expected.data(), flat.Vertices.data(), flat.Offsets.data(),
-                                 module.size()));
+      expected.resize(
+          JoinStrips(expected.data(), flat.Vertices.data(), flat.Offsets.data(), module.size()));
       EXPECT_EQ(Joined(indices, mesh.VertexCount, method).Indices, expected);
       ++runs;
     }
