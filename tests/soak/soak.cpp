@@ -1,7 +1,8 @@
 // The soak: many runs of the built module, loaded as a host loads it, on random meshes, each
 // followed by the releases a host makes (the output list and item, Lintavor_FREE_DATA, its
-// own input and block). Every run's output is checked in full, and the process's memory,
-// once the first 100 runs have brought every heap to its working size, must not grow.
+// own input and block). Every run's output is checked in full. The process's memory is
+// sampled every 100 runs, after a run on a small fixed mesh; once the first 100 runs have
+// brought every heap to its working size, it must not grow.
 //
 // Usage: lintavor_soak [gtest flags] [RUNS [SEED]]   (RUNS above 100, default 10000)
 #include <gtest/gtest.h>
@@ -104,7 +105,8 @@ TEST(Soak, RunsOnRandomMeshesHoldAndMemoryStaysFlat) {
   PrintTrend("as it stands", trend.Settled.Bytes, trend.Last.Bytes, trend.Highest.Bytes);
   PrintTrend("with the heaps' free pages returned", trend.Settled.Trimmed, trend.Last.Trimmed,
              trend.Highest.Trimmed);
-  const std::int64_t growth = trend.Last.Trimmed - trend.Settled.Trimmed;
+  // No sample after the settling runs, the last included, may lie 1 MB above them.
+  const std::int64_t growth = trend.Highest.Trimmed - trend.Settled.Trimmed;
   ::testing::Test::RecordProperty("growth_bytes", std::to_string(growth));
   EXPECT_LT(growth, kAllowedGrowth) << kProcessMemoryName << " grew";
 }
