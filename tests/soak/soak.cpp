@@ -25,6 +25,13 @@ namespace {
 constexpr int kSettlingRuns = 100;
 constexpr int kSampleEvery = 100;
 constexpr std::int64_t kAllowedGrowth = 1000 * 1000;
+// AddressSanitizer holds freed blocks in quarantine: its build checks every run, but its
+// memory figures say nothing about the module.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kMemoryJudged = false;
+#else
+constexpr bool kMemoryJudged = true;
+#endif
 
 int g_runs = 10000;
 std::uint64_t g_seed = 1;
@@ -108,7 +115,11 @@ TEST(Soak, RunsOnRandomMeshesHoldAndMemoryStaysFlat) {
   // No sample after the settling runs, the last included, may lie 1 MB above them.
   const std::int64_t growth = trend.Highest.Trimmed - trend.Settled.Trimmed;
   ::testing::Test::RecordProperty("growth_bytes", std::to_string(growth));
-  EXPECT_LT(growth, kAllowedGrowth) << kProcessMemoryName << " grew";
+  if (kMemoryJudged) {
+    EXPECT_LT(growth, kAllowedGrowth) << kProcessMemoryName << " grew";
+  } else {
+    std::printf("soak: memory not judged: AddressSanitizer keeps freed blocks\n");
+  }
 }
 
 }  // namespace
