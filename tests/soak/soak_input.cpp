@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "mesh/shared_heap.h"
 #include "tests/module/bad_inputs.h"
 #include "tests/support/meshgen.h"
 
@@ -19,8 +18,9 @@ std::int32_t Uniform(std::mt19937_64& random, std::int32_t low, std::int32_t hig
 
 bool Chance(std::mt19937_64& random, double p) { return std::bernoulli_distribution(p)(random); }
 
-// A side between 1 and the largest that still leaves a second side of at least min_other
-// for quads pairs of triangles, capped so that the meshes are not all long thin bands.
+// One side of a mesh of quads quads (two triangles each): between 1 and the largest that
+// leaves the other side at least min_other, and at most 400, so that not every mesh is a
+// long thin band.
 std::int32_t Side(std::mt19937_64& random, std::int32_t quads, std::int32_t min_other) {
   return Uniform(random, 1, std::clamp(quads / min_other, 1, 400));
 }
