@@ -22,5 +22,5 @@ fuzz/ci.sh
 
 scripts/test-windows.sh
 
-# 2000 of the soak's runs on each library: about a minute and a half in all.
+# 2000 of the soak's runs on each library: about 70 s, on two cores too.
 scripts/soak.sh 2000
