@@ -34,9 +34,11 @@ void PrintTo(const TFullDiskCase& c, std::ostream* os) { *os << c.Name; }
 std::vector<std::string> Expand(const std::vector<std::string>& args, const std::string& disk) {
   std::vector<std::string> out;
   for (std::string a : args) {
-    for (const auto& [key, value] : {std::pair<std::string, std::string>{"{disk}", disk},
-                                     {"{mesh}", ORVU_SAMPLE_MESH}}) {
-      for (std::size_t at; (at = a.find(key)) != std::string::npos;) a.replace(at, key.size(), value);
+    for (const auto& [key, value] :
+         {std::pair<std::string, std::string>{"{disk}", disk}, {"{mesh}", ORVU_SAMPLE_MESH}}) {
+      for (std::size_t at; (at = a.find(key)) != std::string::npos;) {
+        a.replace(at, key.size(), value);
+      }
     }
     out.push_back(a);
   }
@@ -67,7 +69,9 @@ std::vector<std::string> Changes(const TContents& before, const TContents& after
     }
   }
   for (const auto& [name, bytes] : after) {
-    if (before.count(name) == 0) changes.push_back(name + " is new (" + std::to_string(bytes.size()) + " bytes)");
+    if (before.count(name) == 0) {
+      changes.push_back(name + " is new (" + std::to_string(bytes.size()) + " bytes)");
+    }
   }
   return changes;
 }
@@ -77,7 +81,8 @@ class FullDiskRun : public ::testing::TestWithParam<std::tuple<TFullDiskCase, bo
 // The second parameter: whether each output already exists on the disk.
 TEST_P(FullDiskRun, NamesTheFileExitsOneAndLeavesTheFolderAsItWas) {
   const auto& [c, existing] = GetParam();
-  const std::string work = TempFolder(std::string("full_disk_") + c.Name + (existing ? "_over" : ""));
+  const std::string work =
+      TempFolder(std::string("full_disk_") + c.Name + (existing ? "_over" : ""));
   const std::string roomy = work + "/roomy", disk = work + "/disk";
   fs::create_directories(roomy);
   fs::create_directories(disk);
@@ -114,11 +119,16 @@ const std::vector<TFullDiskCase> kWriters = {
     {"BinaryPly", {"run", "{mesh}", "-o", "{disk}/out.ply"}, {"out.ply"}, 0},
     {"BinaryPlyPartWay", {"run", "{mesh}", "-o", "{disk}/out.ply"}, {"out.ply"}, kPartWay},
     {"AsciiPly", {"run", "{mesh}", "--ascii", "-o", "{disk}/out.ply"}, {"out.ply"}, 0},
-    {"AsciiPlyPartWay", {"run", "{mesh}", "--ascii", "-o", "{disk}/out.ply"}, {"out.ply"}, kPartWay},
+    {"AsciiPlyPartWay",
+     {"run", "{mesh}", "--ascii", "-o", "{disk}/out.ply"},
+     {"out.ply"},
+     kPartWay},
     {"Obj", {"run", "{mesh}", "-o", "{disk}/out.obj"}, {"out.obj"}, 0},
     {"ObjPartWay", {"run", "{mesh}", "-o", "{disk}/out.obj"}, {"out.obj"}, kPartWay},
     {"Png", {"run", "{mesh}", "--png", "{disk}/out.png", "--size", "400x300"}, {"out.png"}, 0},
-    {"PngPartWay", {"run", "{mesh}", "--png", "{disk}/out.png", "--size", "400x300"}, {"out.png"},
+    {"PngPartWay",
+     {"run", "{mesh}", "--png", "{disk}/out.png", "--size", "400x300"},
+     {"out.png"},
      kPartWay},
     // The summary is smaller than a page, so it only meets a disk that is already full.
     {"Json", {"run", "{mesh}", "--json", "{disk}/summary.json"}, {"summary.json"}, 0},

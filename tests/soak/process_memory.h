@@ -7,7 +7,7 @@
 namespace lintavor::soak {
 
 struct TProcessMemory {
-  std::int64_t Bytes = 0;    // as it stands
+  std::int64_t Bytes = 0;  // as it stands
   // After the heaps have handed their free pages back to the system: what the process's
   // live blocks take. The C library keeps freed pages for later requests, as many as the
   // order of earlier block sizes left behind, which hides any trend in Bytes.

@@ -43,12 +43,14 @@ std::string Cycle(testing::TLoadedModule& module, TSoakInput& in) {
   testing::TStderrCapture capture;
   TDataList* output = module.Main(in.Block.Block, in.Input.List, nullptr);
   const std::vector<std::string> report = capture.Lines();
-  const std::string failure = in.RefusalLines != nullptr ? CheckRefused(in, output, before, report)
-                                                         : CheckStripped(in, output, before, report);
+  const std::string failure = in.RefusalLines != nullptr
+                                  ? CheckRefused(in, output, before, report)
+                                  : CheckStripped(in, output, before, report);
   testing::TLoadedModule::ReleaseOutput(output);
   const std::int32_t freed = module.FreeData(nullptr);
   ReleaseSoakInput(in);
-  return !failure.empty() || freed == 0 ? failure : "Lintavor_FREE_DATA gave " + std::to_string(freed);
+  return !failure.empty() || freed == 0 ? failure
+                                        : "Lintavor_FREE_DATA gave " + std::to_string(freed);
 }
 
 // The memory after a run on the 2 by 2 grid: the engine's tables, which outlive a run at
@@ -74,10 +76,12 @@ struct TMemoryTrend {
 };
 
 void PrintTrend(const char* what, std::int64_t settled, std::int64_t last, std::int64_t highest) {
-  std::printf("soak: %s %s after run %d: %lld bytes; at the end: %lld (%+lld); highest sample: %lld (%+lld)\n",
-              kProcessMemoryName, what, kSettlingRuns, static_cast<long long>(settled),
-              static_cast<long long>(last), static_cast<long long>(last - settled),
-              static_cast<long long>(highest), static_cast<long long>(highest - settled));
+  std::printf(
+      "soak: %s %s after run %d: %lld bytes; at the end: %lld (%+lld); highest sample: %lld "
+      "(%+lld)\n",
+      kProcessMemoryName, what, kSettlingRuns, static_cast<long long>(settled),
+      static_cast<long long>(last), static_cast<long long>(last - settled),
+      static_cast<long long>(highest), static_cast<long long>(highest - settled));
 }
 
 TEST(Soak, RunsOnRandomMeshesHoldAndMemoryStaysFlat) {

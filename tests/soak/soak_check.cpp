@@ -27,7 +27,8 @@ TKey Rotated(const TKey& t) {
 template <class E>
 bool SameArray(const E* a, const E* b) {
   const std::int32_t n = Length(a);
-  return n == Length(b) && (n == 0 || std::memcmp(a, b, static_cast<std::size_t>(n) * sizeof(E)) == 0);
+  return n == Length(b) &&
+         (n == 0 || std::memcmp(a, b, static_cast<std::size_t>(n) * sizeof(E)) == 0);
 }
 
 // Without a block the module forces.
@@ -116,8 +117,8 @@ std::string CheckBuiltStrips(const TTriStrips& mesh) {
     // nearest 5/6, which still lies below 5/6.
     for (int c = 0; c < 3; ++c) {
       if (!(strip.Color[c] >= 0.5f && strip.Color[c] < 5.0 / 6.0)) {
-        return "strip " + std::to_string(i) + " has colour component " + std::to_string(c) +
-               " = " + std::to_string(strip.Color[c]) + ", not a light colour";
+        return "strip " + std::to_string(i) + " has colour component " + std::to_string(c) + " = " +
+               std::to_string(strip.Color[c]) + ", not a light colour";
       }
     }
     if (strip.Color[3] != 0.0f) return "strip " + std::to_string(i) + " has a fourth component";
@@ -134,7 +135,8 @@ std::string CheckInputKept(const TSoakInput& in, const testing::TSnapshot& befor
 }  // namespace
 
 std::string CheckStripped(const TSoakInput& in, const TDataList* output,
-                          const testing::TSnapshot& before, const std::vector<std::string>& report) {
+                          const testing::TSnapshot& before,
+                          const std::vector<std::string>& report) {
   if (!report.empty()) return "the run reported: " + report.front();
   if (output == nullptr) return "the run gave no list";
   const TDataItem* item = output->Items;

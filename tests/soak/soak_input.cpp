@@ -195,8 +195,8 @@ const std::vector<TFlaw>& Flaws() {
       {"a method outside 0 to 4", false, &kStripLines,
        [](std::mt19937_64& random, TSoakInput& in) {
          ReleaseBlock(in.Block);
-         in.Block = testing::MakeBlock(1, Chance(random, 0.5) ? Uniform(random, 5, 1 << 30)
-                                                              : -Uniform(random, 1, 1 << 30));
+         in.Block = testing::MakeBlock(
+             1, Chance(random, 0.5) ? Uniform(random, 5, 1 << 30) : -Uniform(random, 1, 1 << 30));
        }},
       {"a negative TriangleCount", false, &kStripLines,
        [](std::mt19937_64& random, TSoakInput& in) {
@@ -235,7 +235,8 @@ TSoakInput MakeSoakInput(std::mt19937_64& random, bool flawed) {
 
   std::string settings = "no block (LNLN, force)";
   if (Chance(random, 0.9)) {
-    const std::uint8_t force = Chance(random, 0.5) ? static_cast<std::uint8_t>(Uniform(random, 1, 255)) : 0;
+    const std::uint8_t force =
+        Chance(random, 0.5) ? static_cast<std::uint8_t>(Uniform(random, 1, 255)) : 0;
     const std::int32_t method = Uniform(random, 0, 4);
     in.Block = testing::MakeBlock(force, method, Chance(random, 0.5));
     settings = "method " + std::to_string(method) + (force != 0 ? ", force" : ", keep strips");

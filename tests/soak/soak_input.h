@@ -17,9 +17,9 @@ constexpr std::int32_t kMaxTriangles = 50000;
 
 struct TSoakInput {
   testing::THostInput Input;
-  testing::THostBlock Block;   // Block stays null for a run with the module's default
-  std::string Description;     // what was drawn, for a failure message
-  bool Oriented = false;       // the strips must then keep each triangle's winding
+  testing::THostBlock Block;  // Block stays null for a run with the module's default
+  std::string Description;    // what was drawn, for a failure message
+  bool Oriented = false;      // the strips must then keep each triangle's winding
   // For a flawed input, the lines of the phase that must refuse it; null otherwise.
   const std::vector<std::string>* RefusalLines = nullptr;
 };
