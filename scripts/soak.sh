@@ -14,7 +14,7 @@ scripts/deps.sh --windows
 echo "=== soak: liblintavor.so, ${runs} runs"
 cmake --preset release >/dev/null
 cmake --build --preset release -j 8 --target lintavor_soak
-env -u DISPLAY -u WAYLAND_DISPLAY build/release/tests/soak/lintavor_soak "$runs" "$seed"
+build/release/tests/soak/lintavor_soak "$runs" "$seed"
 
 echo "=== soak: lintavor.dll under Wine, ${runs} runs"
 cmake --preset windows >/dev/null
