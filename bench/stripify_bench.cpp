@@ -1,8 +1,9 @@
 // The engine side by side with two peers on the same meshes, in one table: MakeStrips by
 // each method, the module's whole run (Lintavor_MAIN_MODULE_FUNC without a setup block:
 // the data exchange copy, then LNLN), meshoptimizer's meshopt_stripify (raw index order,
-// restart index ~0u) and OpenMesh's mesh build plus StripifierT. Meshes: a grid, the same
-// grid with its triangles shuffled, a UV sphere and a two-apex bipyramid, at about 100 000,
+// restart index ~0u), the C library's lintavor_stripify by LNLN on the same buffer, and
+// OpenMesh's mesh build plus StripifierT. Meshes: a grid, the same grid with its triangles
+// shuffled, a UV sphere and a two-apex bipyramid, at about 100 000,
 // 1 000 000 and 4 000 000 triangles. Each time is the median of several rounds on one
 // thread, in which the rows of one mesh take turns.
 //
@@ -14,6 +15,7 @@
 // (for the engine rows: the highest live bytes during the call, less what was live before
 // it and less the output left at its end; for meshoptimizer: its scratch memory); and the
 // output's strip indices per triangle.
+#include <lintavor/lintavor.h>
 #include <meshoptimizer.h>
 
 #include <OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh>
@@ -190,6 +192,33 @@ TResult RunMeshopt(const std::vector<unsigned int>& indices, std::int32_t vertex
   return result;
 }
 
+// The C library's call on the same buffer as meshopt_stripify (restart form, ~0u), on the C
+// library's heap, or with hooked set on an allocator hook that counts its working memory
+// like meshoptimizer's scratch. A hook has no resize, so a strip's growth there is a copy.
+TResult RunLintavor(const std::vector<unsigned int>& indices, std::int32_t vertex_count,
+                    bool hooked) {
+  if (hooked) {
+    lintavor_set_allocator(MeshoptAllocate, MeshoptRelease);
+  } else {
+    lintavor_set_allocator(nullptr, nullptr);
+  }
+  std::vector<unsigned int> strip(lintavor_stripify_bound(indices.size()));
+  meshopt_peak = meshopt_live;
+  std::size_t written = 0;
+  const auto start = std::chrono::steady_clock::now();
+  const int code = lintavor_stripify(strip.data(), &written, indices.data(), indices.size(),
+                                     static_cast<std::size_t>(vertex_count), LINTAVOR_LNLN, ~0u);
+  TResult result;
+  result.Seconds = Since(start);
+  if (code != LINTAVOR_OK) {
+    std::fprintf(stderr, "lintavor_stripify: %s\n", lintavor_error_message(code));
+    std::exit(1);
+  }
+  result.PeakBytes = hooked ? static_cast<double>(meshopt_peak - meshopt_live) : -1;
+  result.Indices = static_cast<double>(written);
+  return result;
+}
+
 using TOpenMesh = OpenMesh::TriMesh_ArrayKernelT<>;
 
 TResult RunOpenMesh(const meshgen::TMeshData& data) {
@@ -289,6 +318,10 @@ int main(int argc, char** argv) {
       runs.push_back([&] { return RunModule(input); });
       names.push_back("meshopt");
       runs.push_back([&] { return RunMeshopt(indices, data.VertexCount); });
+      names.push_back("lintavor_stripify LNLN");
+      runs.push_back([&] { return RunLintavor(indices, data.VertexCount, false); });
+      names.push_back("lintavor_stripify LNLN, hook");
+      runs.push_back([&] { return RunLintavor(indices, data.VertexCount, true); });
       if (with_openmesh) {
         names.push_back("OpenMesh");
         runs.push_back([&] { return RunOpenMesh(data); });
@@ -296,7 +329,7 @@ int main(int argc, char** argv) {
       const std::vector<TResult> results = MeasureInTurn(size.Runs, runs);
       ReleaseTriStrips(input);
       const TResult meshopt = results[kMethodCount + 1];
-      const TResult openmesh = with_openmesh ? results[kMethodCount + 2] : TResult{};
+      const TResult openmesh = with_openmesh ? results[kMethodCount + 4] : TResult{};
       std::vector<TRow> rows;
       for (std::size_t i = 0; i < runs.size(); ++i) {
         rows.push_back({name, names[i], triangles, results[i]});

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the release build, the
-# AddressSanitizer + UndefinedBehaviorSanitizer build, a short run of each fuzz target on
-# its committed seeds, and the 32-bit Windows build under Wine.
+# AddressSanitizer + UndefinedBehaviorSanitizer build, the C library installed and built
+# against (and its Debian package), its threaded test under ThreadSanitizer, a short run of
+# each fuzz target on its committed seeds, the 32-bit Windows build under Wine, and a short
+# soak of both libraries.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,7 +20,18 @@ for preset in release asan; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+echo "=== C library: installed tree, consumers, Debian package"
+scripts/test-install.sh build/release
+
+echo "=== tsan build and the C library's threaded test"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan
+
 echo "=== fuzz targets (short run on the committed seeds)"
 fuzz/ci.sh
 
 scripts/test-windows.sh
+
+# 2000 of the soak's runs on each library: about 70 s, on two cores too.
+scripts/soak.sh 2000
