@@ -121,6 +121,7 @@ int Run(const RunOptions& o) {
   report.input_normals = !input.normals.empty();
   report.input_strips = static_cast<std::int64_t>(input.strips.size());
   report.module = module.name;
+  report.cache = MeasureCaches(input, result.mesh, o.compare);
 
   if (o.check) {
     const auto start = Clock::now();
