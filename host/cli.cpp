@@ -181,9 +181,15 @@ RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
   CLI::App app;
   help = Parse(RunParser(app, o, outputs, size, force, keep), args);
   if (help) return o;
+  bool names_only = false;  // after "--" every argument is an input
   for (const std::string& extra : app.remaining()) {
-    if (extra.size() > 1 && extra[0] == '-') throw UsageError{"unknown option " + extra};
-    o.inputs.push_back(extra);
+    if (!names_only && extra == "--") {
+      names_only = true;
+    } else if (!names_only && extra.size() > 1 && extra[0] == '-') {
+      throw UsageError{"unknown option " + extra};
+    } else {
+      o.inputs.push_back(extra);
+    }
   }
   if (o.inputs.empty()) throw UsageError{"no input file"};
   if (o.out_dir.empty() && o.inputs.size() > 1) throw UsageError{"more than one input file: " + o.inputs[1]};

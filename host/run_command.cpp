@@ -149,7 +149,7 @@ int RunCommand(const std::vector<std::string>& args) {
     std::fputs(RunHelp().c_str(), stdout);
     return kExitOk;
   }
-  if (!o.out_dir.empty()) throw Error("runs over many files (-d) are not built yet");
+  if (!o.out_dir.empty()) return BatchCommand(o);
   return Run(o);
 }
 
