@@ -158,7 +158,7 @@ std::string OutputFormat(const std::string& path, const std::string& to) {
   throw UsageError{"cannot tell the format of " + path + ": orvu writes ." + WritableFormats(" and .")};
 }
 
-void CheckBatch(const RunOptions& o, bool size_given) {
+void CheckBatch(const RunOptions& o, bool outputs_given, bool size_given) {
   if (o.recursive && o.out_dir.empty()) throw UsageError{"-r goes with -d DIR"};
   if (o.jobs != 0 && o.out_dir.empty()) throw UsageError{"--jobs goes with -d DIR"};
   if (o.out_dir.empty()) return;
@@ -167,7 +167,7 @@ void CheckBatch(const RunOptions& o, bool size_given) {
     if (input == "-") throw UsageError{"-d reads files and folders, not standard input"};
   }
   if (!o.from.empty()) throw UsageError{"-d tells each file's format by its extension: leave out --from"};
-  if (!o.outputs.empty()) throw UsageError{"-d names the outputs itself: leave out -o"};
+  if (outputs_given) throw UsageError{"-d names the outputs itself: leave out -o"};
   if (!o.png.empty() || size_given) throw UsageError{"--png and --size are for one input, not -d"};
 }
 
@@ -198,7 +198,7 @@ RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
   if (force || keep) o.force = force;
   if (!size.empty()) ParseSize(size, o.width, o.height);
   if (!o.from.empty() && !FormatNamed(o.from)) throw UsageError{"--from wants ply, obj, off or stl"};
-  CheckBatch(o, !size.empty());
+  CheckBatch(o, !outputs.empty(), !size.empty());
   if (!o.to.empty()) {
     const std::optional<MeshFormat> f = FormatNamed(o.to);
     if (!f || !CanWrite(*f)) throw UsageError{"--to wants " + WritableFormats(" or ")};
