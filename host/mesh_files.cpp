@@ -31,7 +31,8 @@ const char* FormatName(MeshFormat f) {
 }
 
 Mesh ReadMeshFile(const std::string& path, MeshFormat format) {
-  const std::string bytes = ReadWholeFile(path);
+  const FileBytes file(path);
+  const std::string_view bytes = file.view();
   const std::string name = path == "-" ? "standard input" : path;
   switch (format) {
     case MeshFormat::kPly: return ReadPly(bytes, name);

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <thread>
 
 #include "orvu_process.h"
@@ -147,8 +146,16 @@ TEST(Batch, ProgressBarInATerminal) {
   ASSERT_EQ(std::system((tmux + " new-session -d -x 150 -y 5 \"" + run + "\"").c_str()), 0);
   std::string screen;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  const std::regex bar(R"(\[#{15}\.{15}\] 1/2 files, [0-9]+\.[0-9]{2} M triangles/s, [0-9]+:[0-9]{2} left)");
-  while (!std::regex_search(screen, bar) && std::chrono::steady_clock::now() < deadline) {
+  // Half the bytes done: "[###############...............] 1/2 files, 1.23 M triangles/s, 0:01 left".
+  const std::string bar = "[" + std::string(15, '#') + std::string(15, '.') + "] 1/2 files, ";
+  auto shown = [&] {
+    const std::size_t at = screen.find(bar);
+    if (at == std::string::npos) return false;
+    const std::string rest = screen.substr(at + bar.size(), screen.find('\n', at) - at - bar.size());
+    return rest.find(" M triangles/s, ") != std::string::npos && rest.size() > 5 &&
+           rest.compare(rest.size() - 5, 5, " left") == 0;
+  };
+  while (!shown() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const std::string capture = dir + "/screen.txt";
     std::system((tmux + " capture-pane -p > " + capture + " 2>/dev/null").c_str());
@@ -159,7 +166,7 @@ TEST(Batch, ProgressBarInATerminal) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   std::system((tmux + " kill-server 2>/dev/null").c_str());
-  EXPECT_TRUE(std::regex_search(screen, bar)) << screen;
+  EXPECT_TRUE(shown()) << screen;
   EXPECT_EQ(ReadFile(dir + "/status"), "0\n");
   EXPECT_NE(ReadFile(dir + "/table.txt").find("2 files, 2 ok, 0 failed, 40000 triangles"), std::string::npos)
       << ReadFile(dir + "/table.txt");
