@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "host/check.h"
 #include "host/io/file_io.h"
 #include "host/io/ply_reader.h"
 #include "host/io/ply_writer.h"
@@ -106,6 +107,27 @@ void BM_Stripify(benchmark::State& state) {
   state.SetLabel(orvu::MethodName(method));
 }
 BENCHMARK(BM_Stripify)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --check beside the module's run it checks, taking turns; check_share is the check's
+// time over the module's.
+void BM_CheckBesideModule(benchmark::State& state) {
+  const orvu::Mesh input = orvu::ReadMeshFile(MeshFile(), orvu::MeshFormat::kPly);
+  double module = 0, check = 0;
+  for (auto _ : state) {
+    auto t = Clock::now();
+    const orvu::Mesh result = orvu::RunModule(Module(), std::nullopt, input);
+    module += Seconds(t);
+    t = Clock::now();
+    const orvu::CheckResult r = orvu::CheckStrips(input, result);
+    check += Seconds(t);
+    if (!r.ok) state.SkipWithError(r.mismatch.c_str());
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["module_ms"] = 1e3 * module / n;
+  state.counters["check_ms"] = 1e3 * check / n;
+  state.counters["check_share"] = check / module;
+}
+BENCHMARK(BM_CheckBesideModule)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // A whole run as `orvu run knot.ply -o out.ply` makes it; module_share is the module's part.
 void BM_WholeRun(benchmark::State& state) {
