@@ -417,7 +417,8 @@ class BodyReader {
     auto type_of = [&](int role) { return e.props[static_cast<std::size_t>(role)].value_type; };
     const std::size_t ox = offset_of(r.x), oy = offset_of(r.y), oz = offset_of(r.z);
     const Type tx = type_of(r.x), ty = type_of(r.y), tz = type_of(r.z);
-    const bool normals = r.nx >= 0;
+    // Normals only while every vertex so far has one; ReadPly drops them otherwise.
+    const bool normals = r.nx >= 0 && mesh_.normals.size() == mesh_.vertices.size();
     const std::size_t onx = normals ? offset_of(r.nx) : 0, ony = normals ? offset_of(r.ny) : 0,
                       onz = normals ? offset_of(r.nz) : 0;
     const Type tnx = normals ? type_of(r.nx) : tx, tny = normals ? type_of(r.ny) : tx, tnz = normals ? type_of(r.nz) : tx;
@@ -674,6 +675,8 @@ Mesh ReadPly(std::string_view bytes, const std::string& file) {
     BinarySource src(bytes, h.body, file_big != host_big, file);
     ReadBody(src, h, mesh, bytes.size());
   }
+  // Several vertex elements, not all with normals: which normal is whose is lost, so none stay.
+  if (mesh.normals.size() != mesh.vertices.size()) mesh.normals.clear();
   if (mesh.triangles.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     FileError(file, 0, "more triangles than a mesh can hold");
   }
