@@ -270,7 +270,9 @@ class BinarySource {
     }
     return 0;
   }
+  // Before the first element (a fault of the header's counts) there is no element to name.
   [[noreturn]] void Fail(const std::string& what) {
+    if (element_ == nullptr) FileError(file_, 0, what);
     FileError(file_, 0, element_->name + " " + std::to_string(index_) + ": " + what);
   }
   void Finish() {

@@ -120,6 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"index_binary.ply", TwoTrianglesPly(7), "face 1: vertex index 7 is not below the vertex count 3"},
         BadFile{"negative_binary.ply", TwoTrianglesPly(-1), "face 1: vertex index -1 is not below the vertex count 3"},
         BadFile{"cut_face.ply", Cut(TwoTrianglesPly(2), TwoTrianglesPly(2).size() - 6), "face 1: the file ends inside this element"},
+        BadFile{"vertices_beyond_int.ply", "ply\nformat binary_little_endian 1.0\nelement vertex 21\n"
+                                           "element vertex 2147483647\nend_header\n", "more vertices than a mesh can hold"},
         BadFile{"nan.stl", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex nan 0 0\nvertex 0 1 0\n"
                            "endloop\nendfacet\nendsolid x\n", "line 5: a vertex that is not a number"},
         BadFile{"cut.stl", Cut(CubeAsciiStl(), 200), "line 12: the file ends inside a facet"},
