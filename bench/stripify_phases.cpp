@@ -18,12 +18,11 @@
 #include <vector>
 
 #include "engine/Lintavor_main.h"
+#include "engine/engine_core.h"
 #include "tests/support/meshgen.h"
 
 namespace lintavor::bench {
 namespace {
-
-const char* const kMethodNames[kMethodCount] = {"RN", "LNRN", "LS", "LNLN", "LNLS"};
 
 double MedianMs(int runs, const std::function<double()>& run) {
   std::vector<double> seconds;
@@ -50,12 +49,12 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
     return s;
   });
   const double adjacency = MedianMs(runs, [&] {
-    TEngine engine;
+    TEngineCore engine;
     engine.CurrentMesh = input;
     return Seconds([&] { engine.BuildAdjacency(); });
   });
   const double setup = MedianMs(runs, [&] {
-    TEngine engine;
+    TEngineCore engine;
     engine.CurrentMesh = input;
     engine.BuildAdjacency();
     return Seconds([&] {

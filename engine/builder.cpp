@@ -8,6 +8,10 @@
 namespace lintavor {
 namespace {
 
+// The Sentinel starts at UsedMark and is lowered up to three times per placed triangle; it
+// must stay at kFreeLimit or above to read as taken.
+static_assert(kMaxTriangleCount == (UsedMark - kFreeLimit) / 3);
+
 // Refuses a run the builder cannot carry out safely, before anything changes.
 void CheckRun(const TTriStrips& mesh, std::int32_t method) {
   if (method < 0 || method >= kMethodCount) {
@@ -61,7 +65,7 @@ void TEngine::MakeStrips(TTriStrips* mesh, std::int32_t method) {
   BuildStrips(method);
 }
 
-void TEngine::ReleaseTables() {
+void TEngineCore::ReleaseTables() {
   Drop(BucketNodes);
   Drop(Links);
   Drop(Adjacency);
@@ -70,7 +74,7 @@ void TEngine::ReleaseTables() {
   Drop(Incidence.Named);
 }
 
-void TEngine::BuildStrips(std::int32_t method) {
+void TEngineCore::BuildStrips(std::int32_t method) {
   SelectNext = kMethods[method];
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   const std::int32_t vertex_step = VertexStep(triangle_count);
@@ -93,7 +97,7 @@ void TEngine::BuildStrips(std::int32_t method) {
   Drop(Links);
 }
 
-void TEngine::GrowStrips(std::int32_t i, std::int32_t step) {
+void TEngineCore::GrowStrips(std::int32_t i, std::int32_t step) {
   SetLength(CurrentMesh->Strips, static_cast<std::int64_t>(i) + step);
   for (std::int32_t e = i; e < i + step; ++e) {
     TStrip& strip = Strip(e);
@@ -104,7 +108,7 @@ void TEngine::GrowStrips(std::int32_t i, std::int32_t step) {
 }
 
 // Flattened: every step of a strip is a handful of small calls made once per triangle.
-[[gnu::flatten]] void TEngine::BuildStrip(std::int32_t i, std::int32_t vertex_step) {
+[[gnu::flatten]] void TEngineCore::BuildStrip(std::int32_t i, std::int32_t vertex_step) {
   TStrip& strip = Strip(i);
   std::int32_t a = FindStripStart();
   strip.Count = 0;
@@ -142,7 +146,7 @@ void TEngine::GrowStrips(std::int32_t i, std::int32_t step) {
   SetLength(strip.Vertices, strip.Count.get());
 }
 
-void TEngine::PrefetchPlacement(std::int32_t h) const {
+void TEngineCore::PrefetchPlacement(std::int32_t h) const {
   __builtin_prefetch(&Triangle(h));
   __builtin_prefetch(&BucketNodes[h]);
   for (int k = 0; k < 3; ++k) {
@@ -152,7 +156,7 @@ void TEngine::PrefetchPlacement(std::int32_t h) const {
   }
 }
 
-void TEngine::Place(std::int32_t a) {
+void TEngineCore::Place(std::int32_t a) {
   Links[a].FreeCount = UsedMark;
   MoveToBucket(a, kPlacedBucket);
   --RemainingCount;
@@ -161,7 +165,7 @@ void TEngine::Place(std::int32_t a) {
   for (int k = 0; k < 3; ++k) MoveToBucket(n[k], Links[n[k]].FreeCount);
 }
 
-TEngine::TJoin TEngine::JoinsStrip(TStrip& strip, const TTriangle& tri, std::int32_t m,
+TEngineCore::TJoin TEngineCore::JoinsStrip(TStrip& strip, const TTriangle& tri, std::int32_t m,
                                    std::int32_t h, std::int32_t w) {
   // The strip goes on into h only if its newest three vertices will form h: after the plain
   // append (z, y side), after the swap (z, x side), or after turning a lone start triangle
@@ -191,7 +195,7 @@ TEngine::TJoin TEngine::JoinsStrip(TStrip& strip, const TTriangle& tri, std::int
   return TJoin::kNone;
 }
 
-void TEngine::AddStripVertex(TStrip& strip, std::int32_t v, bool swap, TVertexGrowth& growth) {
+void TEngineCore::AddStripVertex(TStrip& strip, std::int32_t v, bool swap, TVertexGrowth& growth) {
   const std::int32_t n = strip.Count;
   // Room is made just before the entry at growth.Next is written, for the rest of the mesh
   // at once: a strip holds at most two vertices per triangle plus one.
