@@ -25,7 +25,7 @@ struct RunReport {
   std::string settings;  // how the block was made, e.g. "LNLN, force (kept)"
   StripStats stats;
   CacheReport cache;
-  double read_ms = 0, module_ms = 0, check_ms = 0, write_ms = 0;
+  double read_ms = 0, module_ms = 0, cache_ms = 0, check_ms = 0, write_ms = 0;
   bool checked = false;
   std::int64_t degenerate = 0;  // input triangles that no strip can hold
   std::vector<MethodTrial> trials;

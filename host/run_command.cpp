@@ -121,7 +121,9 @@ int Run(const RunOptions& o) {
   report.input_normals = !input.normals.empty();
   report.input_strips = static_cast<std::int64_t>(input.strips.size());
   report.module = module.name;
+  const auto cache_start = Clock::now();
   report.cache = MeasureCaches(input, result.mesh, o.compare);
+  report.cache_ms = MillisecondsSince(cache_start);
 
   if (o.check) {
     const auto start = Clock::now();

@@ -53,6 +53,7 @@ std::string SummaryText(const RunReport& r) {
   Line(out, "", CacheRow("strips", r.cache.strips));
   if (r.cache.optimised) Line(out, "", CacheRow("meshopt list", *r.cache.optimised));
   Line(out, "time", Format("read %.1f ms", r.read_ms) + Format(", module %.1f ms", r.module_ms) +
+                        Format(", cache figures %.1f ms", r.cache_ms) +
                         (r.checked ? Format(", check %.1f ms", r.check_ms) : "") +
                         Format(", write %.1f ms", r.write_ms));
   Line(out, "checked",

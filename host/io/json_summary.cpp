@@ -59,7 +59,7 @@ std::string SummaryJson(const RunReport& r) {
   out += "  \"vertex_cache\": {\"input\": " + Cache(r.cache.input) + ",\n    \"strips\": " + Cache(r.cache.strips) +
          (r.cache.optimised ? ",\n    \"optimised\": " + Cache(*r.cache.optimised) : std::string()) + "},\n";
   out += "  \"time_ms\": {\"read\": " + Number(r.read_ms) + ", \"module\": " + Number(r.module_ms) +
-         ", \"check\": " + Number(r.check_ms) + ", \"write\": " + Number(r.write_ms) + "},\n";
+         ", \"cache\": " + Number(r.cache_ms) + ", \"check\": " + Number(r.check_ms) + ", \"write\": " + Number(r.write_ms) + "},\n";
   out += "  \"checked\": " + std::string(r.checked ? "true" : "false") + ",\n";
   out += "  \"degenerate_unchecked\": " + std::to_string(r.degenerate) + ",\n";
   out += "  \"methods\": [";
