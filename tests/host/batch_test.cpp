@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "orvu_process.h"
+#include "samples.h"
 
 namespace orvu_test {
 namespace {
@@ -68,6 +69,23 @@ TEST(Batch, ABrokenFileFailsAloneAndIsListed) {
   EXPECT_EQ(Count(json, "\"status\": \"ok\""), 3u) << json;
   EXPECT_EQ(Count(json, "\"checked\": true"), 3u) << json;
   EXPECT_NE(json.find("\"error\": \"the header announces"), std::string::npos) << json;
+}
+
+// A module that takes its process down takes only its file's worker with it.
+TEST(Batch, AWorkerThatDiesFailsOnlyItsFile) {
+  const std::string dir = TempFolder("batch_abort");
+  CopyBundled(dir + "/in/a.ply");
+  WriteFile(dir + "/in/cube.off", CubeOff("OFF"));
+  CopyBundled(dir + "/in/z.ply");
+  const Outcome o = RunOrvu({"run", dir + "/in", "-d", dir + "/out", "--jobs", "1", "--module",
+                             FAULTY_DIR "/libfaulty_kAbortsOnCube.so", "--no-gui"},
+                            dir);
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_NE(o.out.find("3 files, 2 ok, 1 failed, 40000 triangles"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("failed: " + dir + "/in/cube.off: the worker was ended by signal 6"), std::string::npos) << o.out;
+  EXPECT_TRUE(Exists(dir + "/out/a.ply"));
+  EXPECT_TRUE(Exists(dir + "/out/z.ply"));
+  EXPECT_FALSE(Exists(dir + "/out/cube.ply"));
 }
 
 TEST(Batch, AnOutputNeverReplacesAnInput) {

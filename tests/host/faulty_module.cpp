@@ -1,5 +1,6 @@
 // Module libraries that go wrong on purpose, one fault each, for orvu's loader and run
 // tests. FAULT names the fault; every library is otherwise a well-formed module "Faulty".
+// kAbortsOnCube ends the whole process on a mesh of 12 triangles, as a crashing module would.
 // kGated is no fault but a brake for tests that watch a run from outside: its first run in
 // the folder $ORVU_TEST_GATE returns at once, every later one waits for the file "open" there.
 #include <unistd.h>
@@ -19,7 +20,7 @@ namespace {
 
 using namespace lintavor;
 
-enum class Fault { kWrongKind, kWrongType, kNoName, kNoExports, kNullResult, kWrongOutputType, kBadIndex, kDropsTriangle, kGated };
+enum class Fault { kWrongKind, kWrongType, kNoName, kNoExports, kNullResult, kWrongOutputType, kBadIndex, kDropsTriangle, kGated, kAbortsOnCube };
 constexpr Fault kFault = Fault::FAULT;
 
 char* Text(const char* s) {
@@ -102,6 +103,9 @@ void PassGate() {
 EXPORT TDataList* Faulty_MAIN_MODULE_FUNC(TSetupBlock*, TDataList* input, void*) {
   if (kFault == Fault::kNullResult) return nullptr;
   if (kFault == Fault::kGated) PassGate();
+  if (kFault == Fault::kAbortsOnCube && static_cast<TTriStrips*>(input->Items.get()[0].Data.get())->TriangleCount == 12) {
+    std::abort();
+  }
   held = CopyWithStrips(*static_cast<TTriStrips*>(input->Items.get()[0].Data.get()));
   auto* list = static_cast<TDataList*>(SharedAlloc(sizeof(TDataList)));
   auto* item = static_cast<TDataItem*>(SharedAlloc(sizeof(TDataItem)));
