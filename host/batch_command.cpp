@@ -11,6 +11,7 @@
 #include "host/commands.h"
 #include "host/error.h"
 #include "host/io/file_io.h"
+#include "host/mesh_files.h"
 #include "host/module_loader.h"
 #include "host/progress.h"
 #include "host/workers.h"
@@ -145,7 +146,7 @@ std::string Json(const RunOptions& o, const std::vector<BatchItem>& items, const
 int BatchCommand(const RunOptions& o) {
   const auto start = std::chrono::steady_clock::now();
   std::vector<BatchItem> items = PlanBatch(o.inputs, o.out_dir, o.to, o.recursive);
-  if (items.empty()) throw Error("no mesh files (ply, obj, off, stl) in the inputs given");
+  if (items.empty()) throw Error("no mesh files (" + FormatNames(", ", false) + ") in the inputs given");
   std::vector<Row> rows(items.size());
   std::vector<std::vector<std::string>> commands;
   std::vector<std::size_t> item_of;  // the item of each command

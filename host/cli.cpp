@@ -154,8 +154,8 @@ std::string OutputFormat(const std::string& path, const std::string& to) {
   const std::string format = path == "-" ? to : Extension(path);
   const std::optional<MeshFormat> f = FormatNamed(format);
   if (f && CanWrite(*f)) return FormatName(*f);
-  if (path == "-") throw UsageError{"-o - needs --to " + WritableFormats(" or --to ")};
-  throw UsageError{"cannot tell the format of " + path + ": orvu writes ." + WritableFormats(" and .")};
+  if (path == "-") throw UsageError{"-o - needs --to " + FormatNames(" or --to ", true)};
+  throw UsageError{"cannot tell the format of " + path + ": orvu writes ." + FormatNames(" and .", true)};
 }
 
 void CheckBatch(const RunOptions& o, bool outputs_given, bool size_given) {
@@ -201,7 +201,7 @@ RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
   CheckBatch(o, !outputs.empty(), !size.empty());
   if (!o.to.empty()) {
     const std::optional<MeshFormat> f = FormatNamed(o.to);
-    if (!f || !CanWrite(*f)) throw UsageError{"--to wants " + WritableFormats(" or ")};
+    if (!f || !CanWrite(*f)) throw UsageError{"--to wants " + FormatNames(" or ", true) + ", not " + o.to};
     o.to = FormatName(*f);
   } else if (!o.out_dir.empty()) {
     o.to = "ply";
