@@ -152,7 +152,8 @@ TEST(Batch, ProgressBarInATerminal) {
   CopyBundled(dir + "/in/a.ply");
   CopyBundled(dir + "/in/b.ply");
   fs::create_directories(dir + "/gate");
-  const std::string socket = dir + "/tmux.socket";
+  // A socket path of its own, short enough for any build folder.
+  const std::string socket = "/tmp/orvu_batch_bar_" + std::to_string(::getpid());
   std::string env = "env -i HOME=" + dir + " XDG_CONFIG_HOME=" + dir + " PATH=/usr/bin:/bin ORVU_TEST_GATE=" + dir +
                     "/gate LSAN_OPTIONS=suppressions=" ORVU_LSAN_SUPPRESSIONS;
   for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
@@ -184,6 +185,7 @@ TEST(Batch, ProgressBarInATerminal) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   std::system((tmux + " kill-server 2>/dev/null").c_str());
+  fs::remove(socket);
   EXPECT_TRUE(shown()) << screen;
   EXPECT_EQ(ReadFile(dir + "/status"), "0\n");
   EXPECT_NE(ReadFile(dir + "/table.txt").find("2 files, 2 ok, 0 failed, 40000 triangles"), std::string::npos)
