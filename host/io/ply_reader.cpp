@@ -466,7 +466,8 @@ class BodyReader {
       const std::size_t left = src_.Left();
       if (left < before + count_size) break;
       const std::int64_t corners = LoadInteger(list.count_type, p + before, swap);
-      if (corners < 3 || static_cast<std::uint64_t>(corners) > (left - before - count_size - after) / entry) break;
+      const std::size_t room = left - before - count_size;
+      if (corners < 3 || room < after || static_cast<std::uint64_t>(corners) > (room - after) / entry) break;
       const char* at = p + before + count_size;
       if (!QuickFace(list.value_type, at, static_cast<std::size_t>(corners), entry, swap)) break;
       src_.Advance(before + count_size + static_cast<std::size_t>(corners) * entry + after);

@@ -98,6 +98,17 @@ std::string TwoTrianglesPly(int third) {
   return s;
 }
 
+// A face whose list is followed by a property, cut right after the list.
+std::string FlagCutOffPly() {
+  std::string s = "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                  "property float z\nelement face 1\nproperty list ushort uint vertex_indices\nproperty int flag\n"
+                  "end_header\n";
+  for (int v = 0; v < 9; ++v) Put<float>(s, static_cast<float>(v % 4 == 0), false);
+  Put<std::uint16_t>(s, 3, false);
+  for (const std::uint32_t i : {0u, 1u, 2u}) Put<std::uint32_t>(s, i, false);
+  return s;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Formats, RefusesBadFile,
     testing::Values(
@@ -120,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"index_binary.ply", TwoTrianglesPly(7), "face 1: vertex index 7 is not below the vertex count 3"},
         BadFile{"negative_binary.ply", TwoTrianglesPly(-1), "face 1: vertex index -1 is not below the vertex count 3"},
         BadFile{"cut_face.ply", Cut(TwoTrianglesPly(2), TwoTrianglesPly(2).size() - 6), "face 1: the file ends inside this element"},
+        BadFile{"flag_cut_off.ply", FlagCutOffPly(), "face 0: the file ends inside this element"},
         BadFile{"vertices_beyond_int.ply", "ply\nformat binary_little_endian 1.0\nelement vertex 21\n"
                                            "element vertex 2147483647\nend_header\n", "more vertices than a mesh can hold"},
         BadFile{"nan.stl", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex nan 0 0\nvertex 0 1 0\n"
