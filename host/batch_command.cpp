@@ -40,8 +40,9 @@ std::vector<std::string> WorkerCommand(const std::string& self, const RunOptions
                                 "--module=" + (o.module.empty() ? DefaultModulePath() : o.module)};
   if (!o.method.empty()) c.push_back("--method=" + o.method);
   if (o.force) c.push_back(*o.force ? "--force" : "--keep-strips");
-  for (const auto& [on, flag] : {std::pair{o.ascii, "--ascii"}, std::pair{o.check, "--check"},
-                                 std::pair{o.compare, "--compare"}, std::pair{o.no_gui, "--no-gui"}}) {
+  if (o.check) c.emplace_back(o.check_strict ? "--check=strict" : "--check");
+  for (const auto& [on, flag] : {std::pair{o.ascii, "--ascii"}, std::pair{o.compare, "--compare"},
+                                 std::pair{o.no_gui, "--no-gui"}}) {
     if (on) c.emplace_back(flag);
   }
   c.emplace_back("--");

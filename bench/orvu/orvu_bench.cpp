@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "host/check.h"
+#include "host/orientation.h"
 #include "host/io/file_io.h"
 #include "host/io/ply_reader.h"
 #include "host/io/ply_writer.h"
@@ -108,8 +109,8 @@ void BM_Stripify(benchmark::State& state) {
 }
 BENCHMARK(BM_Stripify)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// --check beside the module's run it checks, taking turns; check_share is the check's
-// time over the module's.
+// --check (the input's inconsistent edges and the comparison) beside the module's run it
+// checks, taking turns; check_share is the check's time over the module's.
 void BM_CheckBesideModule(benchmark::State& state) {
   const orvu::Mesh input = orvu::ReadMeshFile(MeshFile(), orvu::MeshFormat::kPly);
   double module = 0, check = 0;
@@ -118,7 +119,7 @@ void BM_CheckBesideModule(benchmark::State& state) {
     const orvu::Mesh result = orvu::RunModule(Module(), std::nullopt, input);
     module += Seconds(t);
     t = Clock::now();
-    const orvu::CheckResult r = orvu::CheckStrips(input, result);
+    const orvu::CheckResult r = orvu::CheckStrips(input, result, orvu::InconsistentEdges(input));
     check += Seconds(t);
     if (!r.ok) state.SkipWithError(r.mismatch.c_str());
   }

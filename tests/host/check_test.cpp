@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/check.h"
+#include "host/orientation.h"
 
 namespace orvu {
 namespace {
@@ -24,6 +25,10 @@ Mesh WithStrips(const Mesh& input, std::vector<std::vector<std::int32_t>> strips
   return out;
 }
 
+CheckResult Check(const Mesh& input, const Mesh& output) {
+  return CheckStrips(input, output, InconsistentEdges(input));
+}
+
 struct Case {
   const char* name;
   std::vector<std::vector<std::int32_t>> strips;
@@ -32,17 +37,17 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-class Check : public testing::TestWithParam<Case> {};
+class Checks : public testing::TestWithParam<Case> {};
 
 // Band(2): triangles (0 3 1) (1 3 4) (1 4 2) (2 4 5); one strip 0 3 1 4 2 5 covers it.
-TEST_P(Check, NamesTheFirstFault) {
-  const CheckResult r = CheckStrips(Band(2), WithStrips(Band(2), GetParam().strips));
+TEST_P(Checks, NamesTheFirstFault) {
+  const CheckResult r = Check(Band(2), WithStrips(Band(2), GetParam().strips));
   EXPECT_EQ(r.ok, std::string(GetParam().mismatch).empty());
   EXPECT_EQ(r.mismatch, GetParam().mismatch);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Check,
+    Cases, Checks,
     testing::Values(
         Case{"whole", {{0, 3, 1, 4, 2, 5}}, ""},
         Case{"in_pieces_any_corner_first", {{3, 1, 0}, {1, 3, 4, 4, 1, 2}, {4, 5, 2}}, ""},
@@ -61,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Check, DegenerateInputTrianglesAreCountedNotWanted) {
   Mesh input = Band(1);
   input.triangles.push_back(TTriangle{{0, 0, 1}});
-  const CheckResult r = CheckStrips(input, WithStrips(input, {{0, 2, 1, 3}}));
+  const CheckResult r = Check(input, WithStrips(input, {{0, 2, 1, 3}}));
   EXPECT_TRUE(r.ok) << r.mismatch;
   EXPECT_EQ(r.degenerate, 1);
 }
@@ -69,14 +74,25 @@ TEST(Check, DegenerateInputTrianglesAreCountedNotWanted) {
 TEST(Check, RepeatedInputTrianglesNeedAsManyInStrips) {
   Mesh input = Band(1);
   input.triangles.push_back(input.triangles[0]);
-  EXPECT_EQ(CheckStrips(input, WithStrips(input, {{0, 2, 1, 3}})).mismatch, "input triangle 2 (0 2 1) is in no strip");
-  EXPECT_TRUE(CheckStrips(input, WithStrips(input, {{0, 2, 1, 3}, {0, 2, 1}})).ok);
+  EXPECT_EQ(Check(input, WithStrips(input, {{0, 2, 1, 3}})).mismatch, "input triangle 2 (0 2 1) is in no strip");
+  EXPECT_TRUE(Check(input, WithStrips(input, {{0, 2, 1, 3}, {0, 2, 1}})).ok);
+}
+
+// (0 1 2) and (0 1 3) both run 0 -> 1: a strip across that edge turns, which is counted.
+TEST(Check, ATurnAtAnInconsistentEdgeIsCountedNotAFault) {
+  Mesh input;
+  input.vertices.resize(4);
+  input.triangles = {TTriangle{{0, 1, 2}}, TTriangle{{0, 1, 3}}};
+  const CheckResult r = Check(input, WithStrips(input, {{2, 0, 1, 3}}));
+  EXPECT_TRUE(r.ok) << r.mismatch;
+  EXPECT_EQ(r.winding_flips, 1);
+  EXPECT_NE(r.first_flip.find("strip 0, position 1"), std::string::npos) << r.first_flip;
 }
 
 TEST(Check, VertexCountsMustAgree) {
   Mesh output = WithStrips(Band(1), {{0, 2, 1, 3}});
   output.vertices.pop_back();
-  EXPECT_EQ(CheckStrips(Band(1), output).mismatch, "the output has 3 vertices, the input 4");
+  EXPECT_EQ(Check(Band(1), output).mismatch, "the output has 3 vertices, the input 4");
 }
 
 }  // namespace

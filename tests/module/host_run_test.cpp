@@ -10,6 +10,7 @@
 #include "tests/module/bad_inputs.h"
 #include "tests/module/loaded_module.h"
 #include "tests/module/stderr_capture.h"
+#include "tests/support/ref_count.h"
 
 namespace lintavor::testing {
 namespace {
