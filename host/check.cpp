@@ -36,25 +36,26 @@ std::string Text(const TTriangle& t) {
 
 struct Entry {
   Key key;
+  std::int32_t triangle;  // index in the input, or for a strip triangle its place in strip order
   bool forward;
-  std::int64_t triangle;  // index in the input, or for a strip triangle its place in strip order
 };
 
-// Stable counting passes: by winding, then by each corner from the last, over the vertex
-// range, so that entries end sorted by key, then winding, in the order they came: linear
-// time, where a comparison sort and a search per strip triangle were not.
-void SortByKey(std::vector<Entry>& entries, std::size_t vertices, bool by_winding) {
-  std::vector<Entry> other(entries.size());
-  std::vector<std::uint32_t> start(vertices + 1);
+// Stable counting passes over the vertex range, one per corner from the last (the last
+// one also by winding), so that entries end sorted by key, then winding, in the order they
+// came: linear time, where a comparison sort and a search per strip triangle were not.
+// scratch is any buffer, reused between calls.
+void SortByKey(std::vector<Entry>& entries, std::size_t vertices, std::vector<Entry>& scratch) {
+  scratch.resize(entries.size());
+  std::vector<std::uint32_t> start(2 * vertices + 1);
   const auto pass = [&](std::size_t buckets, auto bucket_of) {
     std::fill(start.begin(), start.begin() + static_cast<std::ptrdiff_t>(buckets + 1), 0);
     for (const Entry& e : entries) ++start[bucket_of(e) + 1];
     for (std::size_t b = 1; b <= buckets; ++b) start[b] += start[b - 1];
-    for (const Entry& e : entries) other[start[bucket_of(e)]++] = e;
-    entries.swap(other);
+    for (const Entry& e : entries) scratch[start[bucket_of(e)]++] = e;
+    entries.swap(scratch);
   };
-  if (by_winding) pass(2, [](const Entry& e) { return static_cast<std::size_t>(e.forward); });
-  for (int corner = 2; corner >= 0; --corner) {
+  pass(2 * vertices, [](const Entry& e) { return 2 * static_cast<std::size_t>(e.key[2]) + e.forward; });
+  for (int corner = 1; corner >= 0; --corner) {
     pass(vertices, [corner](const Entry& e) { return static_cast<std::size_t>(e.key[corner]); });
   }
 }
@@ -74,18 +75,19 @@ class Matcher {
         ++degenerate;
         continue;
       }
-      entries_.push_back({KeyOf(t), Forward(t), static_cast<std::int64_t>(i)});
+      entries_.push_back({KeyOf(t), static_cast<std::int32_t>(i), Forward(t)});
     }
-    SortByKey(entries_, vertices, true);
+    std::vector<Entry> scratch;
+    SortByKey(entries_, vertices, scratch);
     // Each key's entries: those of backward winding from its first entry to mid_, then
     // the forward ones to end_; next_ holds the first unused entry of each part.
-    const std::size_t n = entries_.size();
+    const auto n = static_cast<std::uint32_t>(entries_.size());
     mid_.resize(n);
     end_.resize(n);
     next_[0].resize(n);
     next_[1].resize(n);
-    for (std::size_t g = 0; g < n;) {
-      std::size_t mid = g, end = g;
+    for (std::uint32_t g = 0; g < n;) {
+      std::uint32_t mid = g, end = g;
       while (end < n && entries_[end].key == entries_[g].key) ++end;
       while (mid < end && !entries_[mid].forward) ++mid;
       mid_[g] = mid;
@@ -95,14 +97,16 @@ class Matcher {
       g = end;
     }
     std::vector<Entry> found;
+    found.reserve(entries_.size());
     for (std::size_t s = 0; s < strips; ++s) {
       ForEachStripTriangle(output.strips[s], [&](const TTriangle& t, std::size_t) {
-        found.push_back({KeyOf(t), false, static_cast<std::int64_t>(found.size())});
+        found.push_back({KeyOf(t), static_cast<std::int32_t>(found.size()), false});
       });
     }
-    SortByKey(found, vertices, false);
+    SortByKey(found, vertices, scratch);
+    scratch = {};
     group_of_.assign(found.size(), kNone);
-    for (std::size_t i = 0, j = 0; i < n && j < found.size();) {
+    for (std::uint32_t i = 0, j = 0; i < n && j < found.size();) {
       if (entries_[i].key < found[j].key) {
         i = end_[i];
       } else if (found[j].key < entries_[i].key) {
@@ -119,11 +123,11 @@ class Matcher {
   // The entry matched to the next strip triangle t, or null: none has t's key (*known
   // false) or all are taken.
   const Entry* MatchNext(const TTriangle& t, bool* known) {
-    const std::size_t g = group_of_[place_++];
+    const std::uint32_t g = group_of_[place_++];
     *known = g != kNone;
     if (g == kNone) return nullptr;
     const int same = Forward(t) ? 1 : 0;
-    const std::size_t limit[2] = {mid_[g], end_[g]};
+    const std::uint32_t limit[2] = {mid_[g], end_[g]};
     for (const int part : {same, 1 - same}) {
       if (next_[part][g] < limit[part]) return &entries_[next_[part][g]++];
     }
@@ -135,7 +139,7 @@ class Matcher {
     std::int64_t first = -1;
     for (std::size_t g = 0; g < entries_.size(); g = end_[g]) {
       for (const auto& [from, to] : {std::pair{next_[0][g], mid_[g]}, std::pair{next_[1][g], end_[g]}}) {
-        for (std::size_t i = from; i < to; ++i) {
+        for (std::uint32_t i = from; i < to; ++i) {
           if (first < 0 || entries_[i].triangle < first) first = entries_[i].triangle;
         }
       }
@@ -144,11 +148,12 @@ class Matcher {
   }
 
  private:
-  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
+  // Positions in entries_, which the readers keep below 2^31.
   std::vector<Entry> entries_;  // by key, then winding, then input order
-  std::vector<std::size_t> mid_, end_, next_[2];  // at each key's first entry
-  std::vector<std::size_t> group_of_;  // each strip triangle's key: its first entry, or kNone
+  std::vector<std::uint32_t> mid_, end_, next_[2];  // at each key's first entry
+  std::vector<std::uint32_t> group_of_;  // each strip triangle's key: its first entry, or kNone
   std::size_t place_ = 0;
 };
 
