@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <emmintrin.h>
 
-#include "engine/Lintavor_main.h"
+#include "engine/engine_core.h"
 #include "engine/tables.h"
 
 namespace lintavor {
@@ -228,13 +228,13 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles,
 
 }  // namespace
 
-std::int32_t TEngine::IncidenceKey(std::int32_t v) const {
+std::int32_t TEngineCore::IncidenceKey(std::int32_t v) const {
   const std::int32_t* named = Incidence.Named;
   if (named == nullptr) return v;
   return static_cast<std::int32_t>(std::lower_bound(named, named + Length(named), v) - named);
 }
 
-void TEngine::FillIncidence() {
+void TEngineCore::FillIncidence() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   const TTriangle* triangles = CurrentMesh->Triangles;
   const std::int32_t span = VertexSpan(triangles, triangle_count);
@@ -253,7 +253,7 @@ void TEngine::FillIncidence() {
   }
 }
 
-void TEngine::BuildAdjacency() {
+void TEngineCore::BuildAdjacency() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   const TTriangle* triangles = CurrentMesh->Triangles;
   SizeTable(Adjacency, triangle_count);
@@ -289,7 +289,7 @@ void TEngine::BuildAdjacency() {
   Drop(Incidence.Named);
 }
 
-void TEngine::InitLinks() {
+void TEngineCore::InitLinks() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   SizeTable(Links, static_cast<std::int64_t>(triangle_count) + 1);
   Sentinel = triangle_count;
@@ -304,7 +304,7 @@ void TEngine::InitLinks() {
   }
 }
 
-std::int32_t TEngine::OppositeVertex(std::int32_t t, std::int32_t k, std::int32_t a,
+std::int32_t TEngineCore::OppositeVertex(std::int32_t t, std::int32_t k, std::int32_t a,
                                      std::int32_t b) const {
   const std::int32_t n = Adjacency[t].Neighbors[k];
   return n < 0 ? -1 : OffEdgeVertex(n, a, b);

@@ -16,7 +16,6 @@ using meshgen::TMeshData;
 
 constexpr std::uint64_t kOffsetBasis = 0xCBF29CE484222325ull;
 constexpr std::uint64_t kPrime = 0x100000001B3ull;
-const char* const kMethodNames[kMethodCount] = {"RN", "LNRN", "LS", "LNLN", "LNLS"};
 
 class TFnv1a {
  public:
@@ -117,7 +116,8 @@ std::vector<TGoldenLine> ComputeGoldenLines() {
       TEngine engine;
       engine.SeedRandom(1);
       engine.MakeStrips(mesh.get(), method);
-      lines.push_back({corpus_mesh.Name, kMethodNames[method], mesh->StripCount, HashStrips(*mesh)});
+      lines.push_back(
+          {corpus_mesh.Name, kMethodNames[method], mesh->StripCount, HashStrips(*mesh)});
     }
   }
   return lines;
@@ -125,8 +125,7 @@ std::vector<TGoldenLine> ComputeGoldenLines() {
 
 std::string FormatLine(const TGoldenLine& line) {
   std::ostringstream out;
-  out << line.Mesh << ' ' << line.Method << ' ' << line.StripCount << ' ' << std::hex
-      << line.Hash;
+  out << line.Mesh << ' ' << line.Method << ' ' << line.StripCount << ' ' << std::hex << line.Hash;
   return out.str();
 }
 
