@@ -45,29 +45,61 @@ const std::vector<TKeyCase>& KeyCases() {
       {"BugEnterOnClose", true, "Close", {{"Return", kClosed}}},
       {"BugKeypadEnterOnClose", true, "Close", {{"KP_Enter", kClosed}}},
       {"BugSpaceOnClose", true, "Close", {{"space", kClosed}}},
-      {"BugTabWrapsForwards", true, "Close",
+      {"BugTabWrapsForwards",
+       true,
+       "Close",
        {{"Tab", "mBug"}, {"Tab", "Close"}, {"Tab", "mBug"}, {"Tab", "Close"}, {"Return", kClosed}}},
-      {"BugShiftTabWrapsBackwards", true, "Close",
-       {{"shift+Tab", "mBug"}, {"shift+Tab", "Close"}, {"shift+Tab", "mBug"},
-        {"shift+Tab", "Close"}, {"space", kClosed}}},
-      {"BugBackFromTheMemoEnterCloses", true, "Close",
+      {"BugShiftTabWrapsBackwards",
+       true,
+       "Close",
+       {{"shift+Tab", "mBug"},
+        {"shift+Tab", "Close"},
+        {"shift+Tab", "mBug"},
+        {"shift+Tab", "Close"},
+        {"space", kClosed}}},
+      {"BugBackFromTheMemoEnterCloses",
+       true,
+       "Close",
        {{"Tab", "mBug"}, {"shift+Tab", "Close"}, {"KP_Enter", kClosed}}},
-      {"SetupTabWrapsForwards", false, "LNLN",
-       {{"Tab", "Force stripification"}, {"Tab", "OK"}, {"Tab", "LNLN"},
-        {"Tab", "Force stripification"}, {"Tab", "OK"}, {"Return", kClosed}}},
-      {"SetupShiftTabWrapsBackwards", false, "LNLN",
-       {{"shift+Tab", "OK"}, {"shift+Tab", "Force stripification"}, {"shift+Tab", "LNLN"},
-        {"shift+Tab", "OK"}, {"Return", kClosed}}},
+      {"SetupTabWrapsForwards",
+       false,
+       "LNLN",
+       {{"Tab", "Force stripification"},
+        {"Tab", "OK"},
+        {"Tab", "LNLN"},
+        {"Tab", "Force stripification"},
+        {"Tab", "OK"},
+        {"Return", kClosed}}},
+      {"SetupShiftTabWrapsBackwards",
+       false,
+       "LNLN",
+       {{"shift+Tab", "OK"},
+        {"shift+Tab", "Force stripification"},
+        {"shift+Tab", "LNLN"},
+        {"shift+Tab", "OK"},
+        {"Return", kClosed}}},
       {"SetupEnterFromTheMethod", false, "LNLN", {{"Return", kClosed}}},
       {"SetupEnterFromAnotherMethod", false, "LNLN", {{"Down", "LNLS"}, {"KP_Enter", kClosed}}},
-      {"SetupEnterFromForce", false, "LNLN", {{"Tab", "Force stripification"}, {"Return", kClosed}}},
-      {"SetupKeypadEnterFromForce", false, "LNLN",
+      {"SetupEnterFromForce",
+       false,
+       "LNLN",
+       {{"Tab", "Force stripification"}, {"Return", kClosed}}},
+      {"SetupKeypadEnterFromForce",
+       false,
+       "LNLN",
        {{"shift+Tab", "OK"}, {"shift+Tab", "Force stripification"}, {"KP_Enter", kClosed}}},
-      {"SetupEnterFromOk", false, "LNLN",
+      {"SetupEnterFromOk",
+       false,
+       "LNLN",
        {{"Tab", "Force stripification"}, {"Tab", "OK"}, {"Return", kClosed}}},
-      {"SetupEscapeAndTheCloseRequestLeaveItOpen", false, "LNLN",
-       {{"Escape", "LNLN"}, {kCloseRequest, "LNLN"}, {"Tab", "Force stripification"},
-        {"Escape", "Force stripification"}, {kCloseRequest, "Force stripification"},
+      {"SetupEscapeAndTheCloseRequestLeaveItOpen",
+       false,
+       "LNLN",
+       {{"Escape", "LNLN"},
+        {kCloseRequest, "LNLN"},
+        {"Tab", "Force stripification"},
+        {"Escape", "Force stripification"},
+        {kCloseRequest, "Force stripification"},
         {"Return", kClosed}}},
   };
   return cases;
@@ -118,38 +150,39 @@ TEST_P(KeyboardWindow, KeysMoveTheFocusAndEndTheForm) {
   TSetDlg setup;
   // The pointer stays off the form: keys reach it only through the focus it takes.
   testing::Run({"xdotool", "mousemove", "0", "0"});
-  std::vector<std::string> focusSeen;
+  std::vector<std::string> focus_seen;
   bool closed = false;
-  const int result = WithUser(
-      [&] { return c.BugForm ? bug.ShowModal() : setup.ShowModal(); },
-      [&] {
-        const TWindowId id = WaitForWindow(caption, kAppear);
-        ASSERT_NE(id, 0u);
-        ASSERT_TRUE(WaitFor([&] { return XFocus() == id; }, kAppear)) << "the form has no focus";
-        WaitUntilDrawn();
-        focusSeen.push_back(OnFormThread(FocusedControl));
-        for (const TKeyStep& step : c.Steps) {
-          Key(id, step.Key);
-          if (step.FocusAfter == kClosed) {
-            closed = WaitUntilGone(caption, kAppear);
-            break;
-          }
-          WaitUntilDrawn();
-          focusSeen.push_back(OnFormThread(FocusedControl));
-          if (!c.BugForm) {
-            EXPECT_TRUE(OkShowsItsDefaultFrame(id)) << "after " << step.Key;
-          }
-        }
-      });
-  std::vector<std::string> focusWanted = {c.FocusFirst};
+  const int result = WithUser([&] { return c.BugForm ? bug.ShowModal() : setup.ShowModal(); },
+                              [&] {
+                                const TWindowId id = WaitForWindow(caption, kAppear);
+                                ASSERT_NE(id, 0u);
+                                ASSERT_TRUE(WaitFor([&] { return XFocus() == id; }, kAppear))
+                                    << "the form has no focus";
+                                WaitUntilDrawn();
+                                focus_seen.push_back(OnFormThread(FocusedControl));
+                                for (const TKeyStep& step : c.Steps) {
+                                  Key(id, step.Key);
+                                  if (step.FocusAfter == kClosed) {
+                                    closed = WaitUntilGone(caption, kAppear);
+                                    break;
+                                  }
+                                  WaitUntilDrawn();
+                                  focus_seen.push_back(OnFormThread(FocusedControl));
+                                  if (!c.BugForm) {
+                                    EXPECT_TRUE(OkShowsItsDefaultFrame(id)) << "after " << step.Key;
+                                  }
+                                }
+                              });
+  std::vector<std::string> focus_wanted = {c.FocusFirst};
   for (const TKeyStep& step : c.Steps) {
-    if (step.FocusAfter != kClosed) focusWanted.push_back(step.FocusAfter);
+    if (step.FocusAfter != kClosed) focus_wanted.push_back(step.FocusAfter);
   }
-  EXPECT_EQ(focusSeen, focusWanted);
+  EXPECT_EQ(focus_seen, focus_wanted);
   EXPECT_TRUE(closed);
   EXPECT_EQ(result, 1);
   if (!c.BugForm) {
-    EXPECT_EQ(setup.rgMethod.ItemIndex(), c.Name == std::string("SetupEnterFromAnotherMethod") ? 4 : 3);
+    EXPECT_EQ(setup.rgMethod.ItemIndex(),
+              c.Name == std::string("SetupEnterFromAnotherMethod") ? 4 : 3);
     EXPECT_TRUE(setup.cbForce.Checked);
   }
 }

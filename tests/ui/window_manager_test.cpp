@@ -1,8 +1,8 @@
 // The forms under a real window manager, openbox, which the test starts on its own X
 // server: the frame stands where the form says (the setup dialog's centred on the screen,
 // the bug form's at its stored place), the form has the keyboard focus and Enter ends it.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -74,7 +74,8 @@ class TOpenbox {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
+    std::vector<char*> argv = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"),
+                               nullptr};
     const int spawned = posix_spawnp(&pid_, "openbox", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throw std::runtime_error("cannot start openbox");
@@ -135,23 +136,23 @@ TEST(WindowManager, EachFormsFrameStandsWhereTheFormSaysAndTheFormHasTheFocus) {
     TBUGform bug;
     TGeometry frame{}, client{};
     bool placed = false, focused = false;
-    const int result = WithUser(
-        [&] { return c.BugForm ? bug.ShowModal() : setup.ShowModal(); },
-        [&] {
-          const TWindowId id = WaitForWindow(c.Caption, kAppear);
-          ASSERT_NE(id, 0u);
-          const TGeometry screen = ScreenGeometry();
-          const auto wanted = [&](const TGeometry& f) {
-            return c.BugForm ? f.X == 366 && f.Y == 164
-                             : f.X == (screen.Width - f.Width) / 2 && f.Y == (screen.Height - f.Height) / 2;
-          };
-          placed = WaitFor([&] { return wanted(FrameOf(id)); }, kAppear);
-          frame = FrameOf(id);
-          client = WindowGeometry(id);
-          focused = WaitFor([&] { return XFocus() == id; }, kAppear);
-          testing::Run({"xdotool", "key", "Return"});
-          WaitUntilGone(c.Caption, kAppear);
-        });
+    const int result = WithUser([&] { return c.BugForm ? bug.ShowModal() : setup.ShowModal(); },
+                                [&] {
+                                  const TWindowId id = WaitForWindow(c.Caption, kAppear);
+                                  ASSERT_NE(id, 0u);
+                                  const TGeometry screen = ScreenGeometry();
+                                  const auto wanted = [&](const TGeometry& f) {
+                                    return c.BugForm ? f.X == 366 && f.Y == 164
+                                                     : f.X == (screen.Width - f.Width) / 2 &&
+                                                           f.Y == (screen.Height - f.Height) / 2;
+                                  };
+                                  placed = WaitFor([&] { return wanted(FrameOf(id)); }, kAppear);
+                                  frame = FrameOf(id);
+                                  client = WindowGeometry(id);
+                                  focused = WaitFor([&] { return XFocus() == id; }, kAppear);
+                                  testing::Run({"xdotool", "key", "Return"});
+                                  WaitUntilGone(c.Caption, kAppear);
+                                });
     EXPECT_TRUE(placed) << c.Caption << ": frame " << Text(frame);
     EXPECT_TRUE(focused) << c.Caption;
     EXPECT_EQ(result, 1) << c.Caption;

@@ -43,9 +43,8 @@ void HintFrame(Fl_Window& window, const TFormDef& form) {
   }
   const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
   const Atom kind = XInternAtom(display,
-                                form.BorderStyle == bsToolWindow
-                                    ? "_NET_WM_WINDOW_TYPE_UTILITY"
-                                    : "_NET_WM_WINDOW_TYPE_DIALOG",
+                                form.BorderStyle == bsToolWindow ? "_NET_WM_WINDOW_TYPE_UTILITY"
+                                                                 : "_NET_WM_WINDOW_TYPE_DIALOG",
                                 False);
   XChangeProperty(display, xid, type, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&kind), 1);
@@ -81,8 +80,8 @@ bool ReadFrameExtents(::Window window, long (&extents)[4]) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(fl_display, window, name, 0, 4, False, XA_CARDINAL, &type, &format,
-                         &count, &after, &data) != Success) {
+  if (XGetWindowProperty(fl_display, window, name, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) != Success) {
     return false;
   }
   const bool found = type == XA_CARDINAL && format == 32 && count == 4;
@@ -100,10 +99,10 @@ bool WindowManagerRuns() {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  const bool found = XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), check, 0, 1,
-                                        False, XA_WINDOW, &type, &format, &count, &after,
-                                        &data) == Success &&
-                     type == XA_WINDOW && count == 1;
+  const bool found =
+      XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), check, 0, 1, False,
+                         XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      type == XA_WINDOW && count == 1;
   if (data != nullptr) XFree(data);
   return found;
 }
