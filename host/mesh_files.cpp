@@ -56,7 +56,8 @@ const char* FormatName(MeshFormat f) {
 bool IsGltf(MeshFormat f) { return f == MeshFormat::kGltf || f == MeshFormat::kGlb; }
 
 MeshInput ReadMeshInput(const std::string& path, MeshFormat format) {
-  const std::string bytes = ReadWholeFile(path);
+  const FileBytes file(path);
+  const std::string_view bytes = file.view();
   const std::string name = path == "-" ? "standard input" : path;
   MeshInput input;
   switch (format) {
@@ -78,7 +79,7 @@ MeshInput ReadMeshInput(const std::string& path, MeshFormat format) {
       // The container is told by its first bytes, whatever the file's name says.
       const bool binary = bytes.rfind("glTF", 0) == 0;
       auto file = std::make_shared<GltfFile>(
-          ReadGltf(bytes, name, binary, FolderResources(folder), input.meshes));
+          ReadGltf(std::string(bytes), name, binary, FolderResources(folder), input.meshes));
       file->folder = folder;
       for (const GltfPrimitive& p : file->primitives) input.labels.push_back(p.label);
       input.gltf = std::move(file);
@@ -93,18 +94,16 @@ Mesh ReadMeshFile(const std::string& path, MeshFormat format) {
   return input.meshes.size() == 1 ? std::move(input.meshes[0]) : CombineMeshes(input.meshes);
 }
 
-bool CanWrite(MeshFormat f) { return f == MeshFormat::kPly || f == MeshFormat::kObj || IsGltf(f); }
+bool CanWrite(MeshFormat f) {
+  return f == MeshFormat::kPly || f == MeshFormat::kObj || IsGltf(f);
+}
 
-std::string WritableFormats(const std::string& separator, const std::string& last) {
-  std::vector<std::string> names;
+std::string FormatNames(const std::string& separator, bool writable) {
+  std::string names;
   for (const MeshFormat f : kFormats) {
-    if (CanWrite(f)) names.push_back(FormatName(f));
+    if (!writable || CanWrite(f)) names += (names.empty() ? "" : separator) + FormatName(f);
   }
-  std::string out;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    out += (i == 0 ? "" : i + 1 == names.size() ? last : separator) + names[i];
-  }
-  return out;
+  return names;
 }
 
 std::string EncodeMesh(const Mesh& mesh, MeshFormat format, bool ascii_ply) {

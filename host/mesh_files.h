@@ -34,9 +34,9 @@ Mesh ReadMeshFile(const std::string& path, MeshFormat format);
 
 // Whether orvu writes the format (EncodeResults).
 bool CanWrite(MeshFormat f);
-// The names of the formats orvu writes, joined by separator and the last two by last
-// ("ply, obj, gltf or glb").
-std::string WritableFormats(const std::string& separator, const std::string& last);
+// The names of the formats orvu reads, or of those it writes, joined by separator
+// ("ply or obj").
+std::string FormatNames(const std::string& separator, bool writable);
 
 // The bytes of the mesh in PLY or OBJ. Throws Error for the others.
 std::string EncodeMesh(const Mesh& mesh, MeshFormat format, bool ascii_ply);

@@ -158,6 +158,14 @@ int Run(const RunOptions& o) {
   }
   if (input.gltf) report.skipped = input.gltf->skipped;
   report.module = module.name;
+  const auto cache_start = Clock::now();
+  // A glTF file's primitives are measured as one mesh, each drawn after the other.
+  if (input.meshes.size() == 1) {
+    report.cache = MeasureCaches(input.meshes[0], result.meshes[0], o.compare);
+  } else {
+    report.cache = MeasureCaches(CombineMeshes(input.meshes), CombineMeshes(result.meshes), o.compare);
+  }
+  report.cache_ms = MillisecondsSince(cache_start);
 
   if (o.check) {
     const auto start = Clock::now();
@@ -194,7 +202,7 @@ int RunCommand(const std::vector<std::string>& args) {
     std::fputs(RunHelp().c_str(), stdout);
     return kExitOk;
   }
-  if (!o.out_dir.empty()) throw Error("runs over many files (-d) are not built yet");
+  if (!o.out_dir.empty()) return BatchCommand(o);
   return Run(o);
 }
 

@@ -47,6 +47,12 @@ std::string Strings(const std::vector<std::string>& list) {
   return out + "]";
 }
 
+std::string Cache(const CacheFigures& f) {
+  return "{\"indices\": " + std::to_string(f.indices) + ", \"fifo16\": {\"acmr\": " + Number(f.acmr16) +
+         ", \"atvr\": " + Number(f.atvr16) + "}, \"fifo32\": {\"acmr\": " + Number(f.acmr32) +
+         ", \"atvr\": " + Number(f.atvr32) + "}}";
+}
+
 }  // namespace
 
 std::string SummaryJson(const RunReport& r) {
@@ -60,8 +66,10 @@ std::string SummaryJson(const RunReport& r) {
   out += "  " + Stats(r.stats) + ",\n";
   out += "  \"index_buffer\": " + Quoted(r.index_buffer) + ",\n";
   if (!r.best_by.empty()) out += "  \"best_by\": " + Quoted(r.best_by) + ",\n";
+  out += "  \"vertex_cache\": {\"input\": " + Cache(r.cache.input) + ",\n    \"strips\": " + Cache(r.cache.strips) +
+         (r.cache.optimised ? ",\n    \"optimised\": " + Cache(*r.cache.optimised) : std::string()) + "},\n";
   out += "  \"time_ms\": {\"read\": " + Number(r.read_ms) + ", \"module\": " + Number(r.module_ms) +
-         ", \"check\": " + Number(r.check_ms) + ", \"write\": " + Number(r.write_ms) + "},\n";
+         ", \"cache\": " + Number(r.cache_ms) + ", \"check\": " + Number(r.check_ms) + ", \"write\": " + Number(r.write_ms) + "},\n";
   out += "  \"checked\": " + std::string(r.checked ? "true" : "false") + ",\n";
   out += "  \"degenerate_unchecked\": " + std::to_string(r.degenerate) + ",\n";
   out += "  \"inconsistent_edges\": " + std::to_string(r.inconsistent_edges) + ",\n";

@@ -332,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
             "unknown_form", {"--index-buffer", "fan"}, "--index-buffer wants joined or restart"},
         BadOptions{"unknown_ranking", {"--best-by", "fewest"}, "--best-by wants joined, restart"},
         BadOptions{
-            "stdout_needs_to", {"-o", "-", "--to", "usd"}, "--to wants ply, obj, gltf or glb"}),
+            "stdout_needs_to", {"-o", "-", "--to", "usd"}, "--to wants ply or obj or gltf or glb"}),
     [](const testing::TestParamInfo<BadOptions>& i) { return std::string(i.param.name); });
 
 }  // namespace

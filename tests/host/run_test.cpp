@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Usage{{"run", "-"}, "reading standard input needs --from FORMAT"},
                     Usage{{"run", "a.xyz"}, "cannot tell the format of a.xyz"},
                     Usage{{"run", "a.ply", "--method", "XX"}, "unknown method XX"},
-                    Usage{{"run", "a.ply", "-o", "b.stl"}, "orvu writes .ply, .obj, .gltf and .glb"},
+                    Usage{{"run", "a.ply", "-o", "b.stl"}, "orvu writes .ply and .obj and .gltf and .glb"},
                     Usage{{"run", "a.ply", "--force", "--keep-strips"}, "exclude each other"},
                     Usage{{"run", "a.ply", "-o", "-", "--to", "ply", "--json", "-"}, "only one result"},
                     Usage{{"run", "a.ply", "--size", "9x9"}, "--size wants"},
