@@ -1,10 +1,12 @@
 // Time by phase of one engine run on a grid and on the same grid shuffled: the module's
-// data exchange copy (vertices and triangles), BuildAdjacency, the builder's set-up
+// data exchange copy (vertices and triangles, on worker threads like the module's), BuildAdjacency, the builder's set-up
 // (InitLinks and FillBuckets) and, for each method, the strip building itself (MakeStrips
 // less the adjacency and set-up times), beside meshoptimizer's whole meshopt_stripify on the
 // same mesh (raw index order, restart index ~0u). Medians of several runs, in milliseconds.
 //
 //   stripify_phases [quads across] [quads up] [runs]     default 1000 1000 3: 2 000 000 triangles
+//
+// The parallel phases use the threads that LINTAVOR_THREADS or the machine gives (workers.h).
 //
 // Under valgrind --tool=callgrind the same phases appear as the engine's functions.
 #include <meshoptimizer.h>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "engine/Lintavor_main.h"
+#include "engine/workers.h"
 #include "tests/support/meshgen.h"
 
 namespace lintavor::bench {
@@ -43,8 +46,9 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
   const double copy = MedianMs(runs, [&] {
     TTriStrips* output = CreateTriStrips();
     const double s = Seconds([&] {
-      CopyFirst(output->Vertices, input->Vertices.get(), input->VertexCount);
-      CopyFirst(output->Triangles, input->Triangles.get(), input->TriangleCount);
+      const int threads = ThreadBudget();
+      CopyFirstInParts(output->Vertices, input->Vertices.get(), input->VertexCount, threads);
+      CopyFirstInParts(output->Triangles, input->Triangles.get(), input->TriangleCount, threads);
     });
     ReleaseTriStrips(output);
     return s;

@@ -137,6 +137,10 @@ class TEngine {
   // Every later run seeds the colour generator from seed instead of the clock.
   void SeedRandom(std::uint64_t seed) { fixed_seed_ = seed; }
 
+  // The threads a phase may use (workers.h): Threads when it is 1 or more, else
+  // ThreadBudget(). The strips do not depend on it.
+  int Workers() const;
+
   // --- Adjacency (adjacency.cpp) ---
 
   // Sizes and fills Adjacency from CurrentMesh, whose vertex indices lie in 0 to
@@ -207,6 +211,7 @@ class TEngine {
   std::int32_t RemainingCount = 0;   // triangles not yet placed
   TSelectNext SelectNext = nullptr;  // the run's method
   TRandom Random;                    // the strip colours' generator
+  int Threads = 0;                   // threads for the parallel phases; 0: ThreadBudget()
 
  private:
   const TTriangle& Triangle(std::int32_t t) const { return CurrentMesh->Triangles.get()[t]; }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the release build, the
-# AddressSanitizer + UndefinedBehaviorSanitizer build, a short run of each fuzz target on
+# AddressSanitizer + UndefinedBehaviorSanitizer build, the engine and module tests under
+# ThreadSanitizer, a short run of each fuzz target on
 # its committed seeds, and the 32-bit Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +15,15 @@ for preset in release asan; do
   cmake --build --preset "$preset" -j "$jobs"
   echo "=== ${preset} tests"
   ctest --preset "$preset" -j "$jobs"
+done
+
+echo "=== tsan build: the engine and module tests with worker threads on"
+tsan_tests=(engine/engine_tests engine/engine_worker_tests engine/engine_golden_tests
+  module/module_inprocess_tests module/module_host_tests)
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs" --target "${tsan_tests[@]##*/}"
+for test in "${tsan_tests[@]}"; do
+  LINTAVOR_THREADS=4 TSAN_OPTIONS=halt_on_error=1 "build/tsan/tests/${test}" --gtest_brief=1
 done
 
 echo "=== fuzz targets (short run on the committed seeds)"
