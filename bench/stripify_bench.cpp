@@ -1,10 +1,13 @@
 // The engine side by side with two peers on the same meshes, in one table: MakeStrips by
 // each method, the module's whole run (Lintavor_MAIN_MODULE_FUNC without a setup block:
 // the data exchange copy, then LNLN), meshoptimizer's meshopt_stripify (raw index order,
-// restart index ~0u) and OpenMesh's mesh build plus StripifierT. Meshes: a grid, the same
-// grid with its triangles shuffled, a UV sphere and a two-apex bipyramid, at about 100 000,
-// 1 000 000 and 4 000 000 triangles. Each time is the median of several rounds on one
-// thread, in which the rows of one mesh take turns.
+// restart index ~0u), OpenMesh's mesh build plus StripifierT, and meshoptimizer's
+// recommended path ("meshopt vc+s": meshopt_optimizeVertexCache, then meshopt_stripify).
+// Meshes: a grid, the same grid with its triangles shuffled, a UV sphere and a two-apex
+// bipyramid, at about 100 000, 1 000 000 and 4 000 000 triangles. Each time is the median
+// of several rounds in which the rows of one mesh take turns. The engine's parallel phases
+// use the threads that LINTAVOR_THREADS or the machine gives (engine/workers.h); the peers
+// run on one thread.
 //
 //   stripify_bench [size...]     sizes among 100k 1M 4M; all three when none is given
 //
@@ -191,6 +194,24 @@ TResult RunMeshopt(const std::vector<unsigned int>& indices, std::int32_t vertex
   return result;
 }
 
+// meshoptimizer's recommended path to strips: the triangles reordered for the vertex cache,
+// then stripified; the time and the scratch memory are both steps'.
+TResult RunMeshoptOptimized(const std::vector<unsigned int>& indices, std::int32_t vertex_count) {
+  std::vector<unsigned int> ordered(indices.size());
+  std::vector<unsigned int> strip(meshopt_stripifyBound(indices.size()));
+  meshopt_peak = meshopt_live;
+  const auto start = std::chrono::steady_clock::now();
+  meshopt_optimizeVertexCache(ordered.data(), indices.data(), indices.size(),
+                              static_cast<std::size_t>(vertex_count));
+  const std::size_t written = meshopt_stripify(strip.data(), ordered.data(), ordered.size(),
+                                               static_cast<std::size_t>(vertex_count), ~0u);
+  TResult result;
+  result.Seconds = Since(start);
+  result.PeakBytes = static_cast<double>(meshopt_peak - meshopt_live);
+  result.Indices = static_cast<double>(written);
+  return result;
+}
+
 using TOpenMesh = OpenMesh::TriMesh_ArrayKernelT<>;
 
 TResult RunOpenMesh(const meshgen::TMeshData& data) {
@@ -294,6 +315,8 @@ int main(int argc, char** argv) {
         names.push_back("OpenMesh");
         runs.push_back([&] { return RunOpenMesh(data); });
       }
+      names.push_back("meshopt vc+s");
+      runs.push_back([&] { return RunMeshoptOptimized(indices, data.VertexCount); });
       const std::vector<TResult> results = MeasureInTurn(size.Runs, runs);
       ReleaseTriStrips(input);
       const TResult meshopt = results[kMethodCount + 1];

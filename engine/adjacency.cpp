@@ -35,9 +35,9 @@ struct TWindowSpan {
 
 // One past the highest vertex index that the triangles name; 0 without triangles.
 std::int32_t VertexSpan(const TTriangle* triangles, std::int32_t triangle_count, int threads) {
-  const int parts = PartsFor(threads, triangle_count, kMinPartTriangles);
+  const int parts = PartsFor(2 * threads, triangle_count, kMinPartTriangles);
   std::int32_t highest[kMaxParts];
-  RunParts(parts, [&](int p) {
+  RunParts(parts, threads, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
     std::int32_t h = -1;
     for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
@@ -206,13 +206,14 @@ template <class KeyOf>
 void FillLists(const TIncidence& incidence, const TTriangle* triangles,
                std::int32_t triangle_count, std::int32_t keys, const KeyOf& key_of,
                int threads) {
+  // One part per thread: on a mesh in no particular order every window scans all triangles.
   const int parts = PartsFor(threads, triangle_count, kMinPartTriangles);
   const int shift = WindowShift(keys, parts);
   const std::int32_t window_count = ((keys - 1) >> shift) + 1;
   const auto width = static_cast<std::uint32_t>(1) << shift;
   // Each window's span, from every part's slice of the triangles.
   TWindowSpan spans[kMaxParts][kMaxWindows];
-  RunParts(parts, [&](int p) {
+  RunParts(parts, threads, [&](int p) {
     TWindowSpan* windows = spans[p];
     std::fill(windows, windows + window_count, TWindowSpan{triangle_count, -1});
     const TSlice s = Slice(triangle_count, p, parts);
@@ -252,7 +253,7 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles,
     return TSlice{static_cast<std::int64_t>(w) << shift,
                   std::min<std::int64_t>((static_cast<std::int64_t>(w) + 1) << shift, keys)};
   };
-  RunParts(parts, [&](int p) {
+  RunParts(parts, threads, [&](int p) {
     for_windows(p, [&](std::int32_t w) {
       const TSlice ks = keys_of(w);
       std::fill(start + ks.First + 1, start + ks.Last + 1, 0);
@@ -273,7 +274,7 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles,
   // every list sorted, and each Start[key + 1] ends at the end of its list, which is where
   // the next key's begins.
   std::int32_t* items = incidence.Items;
-  RunParts(parts, [&](int p) {
+  RunParts(parts, threads, [&](int p) {
     for_windows(p, [&](std::int32_t w) {
       const TSlice ks = keys_of(w);
       std::int32_t at = base[w];
@@ -355,18 +356,18 @@ void TEngine::BuildAdjacency() {
   // Each slot is filled at the vertex its edge starts from, every list read in order; the
   // relation can be one-sided on a non-manifold edge. The parts take runs of keys with
   // about as many list entries each, and write disjoint slots.
-  const int parts = PartsFor(threads, triangle_count, kMinPartTriangles);
+  const int parts = PartsFor(2 * threads, triangle_count, kMinPartTriangles);
   std::int32_t bounds[kMaxParts + 1];
   for (int p = 0; p <= parts; ++p) {
     bounds[p] = static_cast<std::int32_t>(
         std::lower_bound(start, start + keys, Slice(corners, p, parts).First) - start);
   }
   bounds[parts] = keys;
-  RunParts(parts, [&](int p) {
+  RunParts(parts, threads, [&](int p) {
     FillSlotsOfKeys(bounds[p], bounds[p + 1], Incidence, list_of, triangles, Adjacency,
                     corners);
   });
-  RunParts(parts, [&](int p) {
+  RunParts(parts, threads, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
     for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
       const std::int32_t* n = Adjacency[t].Neighbors;
@@ -383,8 +384,9 @@ void TEngine::InitLinks() {
   SizeTable(Links, static_cast<std::int64_t>(triangle_count) + 1);
   Sentinel = triangle_count;
   Links[Sentinel] = TNeighbor{{Sentinel, Sentinel, Sentinel}, UsedMark};
-  const int parts = PartsFor(Workers(), triangle_count, kMinPartTriangles);
-  RunParts(parts, [&](int p) {
+  const int threads = Workers();
+  const int parts = PartsFor(2 * threads, triangle_count, kMinPartTriangles);
+  RunParts(parts, threads, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
     for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
       const TNeighbor& adjacent = Adjacency[t];

@@ -29,9 +29,9 @@ void CheckRun(const TTriStrips& mesh, std::int32_t method, int threads) {
   }
   // As unsigned, a negative index lies above every count.
   const auto limit = static_cast<std::uint32_t>(vertex_count);
-  const int parts = PartsFor(threads, triangle_count, kMinCheckPart);
+  const int parts = PartsFor(2 * threads, triangle_count, kMinCheckPart);
   bool outside[kMaxParts] = {};
-  RunParts(parts, [&](int p) {
+  RunParts(parts, threads, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
     bool any = false;
     for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {

@@ -23,16 +23,16 @@ int ThreadBudget() {
   return hardware == 0 ? 1 : static_cast<int>(std::min<unsigned>(hardware, kDefaultMaxThreads));
 }
 
-int PartsFor(int threads, std::int64_t work, std::int64_t min_part) {
+int PartsFor(int max_parts, std::int64_t work, std::int64_t min_part) {
   const std::int64_t by_work = work / std::max<std::int64_t>(min_part, 1);
   return static_cast<int>(std::clamp<std::int64_t>(
-      std::min<std::int64_t>({by_work, threads, kMaxParts}), 1, kMaxParts));
+      std::min<std::int64_t>({by_work, max_parts, kMaxParts}), 1, kMaxParts));
 }
 
 void CopyInParts(void* dst, const void* src, std::size_t bytes, int threads) {
   if (bytes == 0) return;
-  const int parts = PartsFor(threads, static_cast<std::int64_t>(bytes), kMinCopyPart);
-  RunParts(parts, [&](int p) {
+  const int parts = PartsFor(2 * threads, static_cast<std::int64_t>(bytes), kMinCopyPart);
+  RunParts(parts, threads, [&](int p) {
     const TSlice s = Slice(static_cast<std::int64_t>(bytes), p, parts);
     std::memcpy(static_cast<unsigned char*>(dst) + s.First,
                 static_cast<const unsigned char*>(src) + s.First,

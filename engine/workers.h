@@ -5,8 +5,10 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -24,9 +26,10 @@ constexpr int kDefaultMaxThreads = 8;
 // most kDefaultMaxThreads.
 int ThreadBudget();
 
-// How many parts work units are split into on threads threads: one per min_part units, at
-// least 1 and at most threads (and kMaxParts).
-int PartsFor(int threads, std::int64_t work, std::int64_t min_part);
+// How many parts work units are split into: one per min_part units, at least 1 and at most
+// max_parts (and kMaxParts). A phase whose work does not grow with its parts takes two per
+// thread, so that the threads share them out evenly however the system runs them.
+int PartsFor(int max_parts, std::int64_t work, std::int64_t min_part);
 
 // Part p of parts of [0, n): [First, Last), the parts in order and of sizes within one.
 struct TSlice {
@@ -37,28 +40,30 @@ constexpr TSlice Slice(std::int64_t n, int p, int parts) {
   return TSlice{n * p / parts, n * (p + 1) / parts};
 }
 
-// Runs body(p) for every part p of parts, part 0 and every part whose worker could not be
-// started on the calling thread, and returns when all are done. body must not throw.
+// Runs body(p) for every part p of parts on up to threads threads, the calling thread one
+// of them, and returns when all are done. Each thread takes the next part not yet taken, so
+// that a thread the system holds back delays only the part it holds, and the parts of a
+// worker that cannot be started go to the others. body must not throw.
 template <class Body>
-void RunParts(int parts, const Body& body) {
+void RunParts(int parts, int threads, const Body& body) {
+  std::atomic<int> next{0};
+  const auto take_parts = [&]() noexcept {
+    for (int p = next.fetch_add(1); p < parts; p = next.fetch_add(1)) body(p);
+  };
   std::thread workers[kMaxParts];
-  bool started[kMaxParts] = {};
-  for (int p = 1; p < parts; ++p) {
+  const int started_max = std::min({threads, parts, kMaxParts}) - 1;
+  int started = 0;
+  for (; started < started_max; ++started) {
     try {
-      workers[p] = std::thread([&body, p]() noexcept { body(p); });
-      started[p] = true;
+      workers[started] = std::thread(take_parts);
     } catch (const std::system_error&) {
+      break;
     } catch (const std::bad_alloc&) {
+      break;
     }
   }
-  body(0);
-  for (int p = 1; p < parts; ++p) {
-    if (started[p]) {
-      workers[p].join();
-    } else {
-      body(p);
-    }
-  }
+  take_parts();
+  for (int w = 0; w < started; ++w) workers[w].join();
 }
 
 // memcpy of bytes bytes in parts of at least a megabyte on up to threads threads: the first

@@ -2,6 +2,7 @@
 // threads, and the thread budget follows LINTAVOR_THREADS.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -117,6 +118,19 @@ TEST(WorkersTest, RefusalOfAnIndexOutsideTheMeshDoesNotDependOnTheThreads) {
   }
 }
 
+TEST(WorkersTest, RunPartsRunsEveryPartOnceOnAnyNumberOfThreads) {
+  for (int parts : {1, 2, 5, 16}) {
+    for (int threads : {1, 2, 3, 8, 16}) {
+      std::atomic<int> runs[kMaxParts] = {};
+      RunParts(parts, threads, [&](int p) { runs[p].fetch_add(1); });
+      for (int p = 0; p < kMaxParts; ++p) {
+        EXPECT_EQ(runs[p].load(), p < parts ? 1 : 0)
+            << "part " << p << " of " << parts << " on " << threads << " threads";
+      }
+    }
+  }
+}
+
 TEST(WorkersTest, CopyInPartsCopiesEveryByte) {
   for (std::size_t bytes : {std::size_t{0}, std::size_t{1}, std::size_t{3} << 20,
                             (std::size_t{5} << 20) + 7}) {
@@ -150,6 +164,19 @@ TEST(WorkersTest, SlicesCoverTheRangeInOrder) {
   EXPECT_EQ(PartsFor(100, 1000000, 1000), kMaxParts);
 }
 
+// Sets LINTAVOR_THREADS to value, or removes it for null (Windows removes it for "" too).
+void SetThreadsVariable(const char* value) {
+#ifdef _WIN32
+  _putenv_s("LINTAVOR_THREADS", value == nullptr ? "" : value);
+#else
+  if (value == nullptr) {
+    unsetenv("LINTAVOR_THREADS");
+  } else {
+    setenv("LINTAVOR_THREADS", value, 1);
+  }
+#endif
+}
+
 // Sets LINTAVOR_THREADS for one test and puts back what was there.
 class ThreadBudgetTest : public ::testing::Test {
  protected:
@@ -159,11 +186,7 @@ class ThreadBudgetTest : public ::testing::Test {
     if (had_) old_ = old;
   }
   void TearDown() override {
-    if (had_) {
-      setenv("LINTAVOR_THREADS", old_.c_str(), 1);
-    } else {
-      unsetenv("LINTAVOR_THREADS");
-    }
+    SetThreadsVariable(had_ ? old_.c_str() : nullptr);
   }
 
  private:
@@ -174,7 +197,7 @@ class ThreadBudgetTest : public ::testing::Test {
 TEST_F(ThreadBudgetTest, FollowsTheEnvironmentOrTheMachine) {
   const unsigned hardware = std::thread::hardware_concurrency();
   const int machine = hardware == 0 ? 1 : static_cast<int>(std::min(hardware, 8u));
-  unsetenv("LINTAVOR_THREADS");
+  SetThreadsVariable(nullptr);
   EXPECT_EQ(ThreadBudget(), machine);
   const struct {
     const char* Text;
@@ -183,10 +206,10 @@ TEST_F(ThreadBudgetTest, FollowsTheEnvironmentOrTheMachine) {
                {"0", machine}, {"-2", machine}, {"", machine}, {"four", machine},
                {"4x", machine}};
   for (const auto& c : cases) {
-    setenv("LINTAVOR_THREADS", c.Text, 1);
+    SetThreadsVariable(c.Text);
     EXPECT_EQ(ThreadBudget(), c.Expected) << '"' << c.Text << '"';
   }
-  setenv("LINTAVOR_THREADS", "2", 1);
+  SetThreadsVariable("2");
   TEngine engine;
   EXPECT_EQ(engine.Workers(), 2);
   engine.Threads = 5;
