@@ -211,7 +211,12 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles,
   const int shift = WindowShift(keys, parts);
   const std::int32_t window_count = ((keys - 1) >> shift) + 1;
   const auto width = static_cast<std::uint32_t>(1) << shift;
-  // Each window's span, from every part's slice of the triangles.
+  // Each window's span, from every part's slice of the triangles. Start[key + 1] is to
+  // count the key's entries: a lone part counts them in the same pass, several count their
+  // own windows' keys next.
+  std::int32_t* start = incidence.Start;
+  const bool count_in_spans = parts == 1;
+  if (count_in_spans) std::fill(start, start + keys + 1, 0);
   TWindowSpan spans[kMaxParts][kMaxWindows];
   RunParts(parts, threads, [&](int p) {
     TWindowSpan* windows = spans[p];
@@ -219,7 +224,9 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles,
     const TSlice s = Slice(triangle_count, p, parts);
     for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
       for (int k = 0; k < 3; ++k) {
-        TWindowSpan& window = windows[key_of(triangles[t][k]) >> shift];
+        const std::int32_t key = key_of(triangles[t][k]);
+        if (count_in_spans) ++start[key + 1];
+        TWindowSpan& window = windows[key >> shift];
         if (window.Last < 0) window.First = t;  // triangles come in increasing order
         window.Last = t;
       }
@@ -233,9 +240,6 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles,
       windows[w].Last = std::max(windows[w].Last, spans[p][w].Last);
     }
   }
-  // Counting: Start[key + 1] counts the key's entries; every window's total follows.
-  std::int32_t* start = incidence.Start;
-  std::int64_t totals[kMaxWindows];
   const auto for_windows = [&](int p, const auto& visit) {
     const TSlice s = Slice(window_count, p, parts);
     for (auto w = static_cast<std::int32_t>(s.First); w < s.Last; ++w) visit(w);
@@ -253,11 +257,15 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles,
     return TSlice{static_cast<std::int64_t>(w) << shift,
                   std::min<std::int64_t>((static_cast<std::int64_t>(w) + 1) << shift, keys)};
   };
+  // Every window's total, after its keys are counted.
+  std::int64_t totals[kMaxWindows];
   RunParts(parts, threads, [&](int p) {
     for_windows(p, [&](std::int32_t w) {
       const TSlice ks = keys_of(w);
-      std::fill(start + ks.First + 1, start + ks.Last + 1, 0);
-      scan(w, [&](std::int32_t key, std::int32_t) { ++start[key + 1]; });
+      if (!count_in_spans) {
+        std::fill(start + ks.First + 1, start + ks.Last + 1, 0);
+        scan(w, [&](std::int32_t key, std::int32_t) { ++start[key + 1]; });
+      }
       std::int64_t total = 0;
       for (std::int64_t key = ks.First; key < ks.Last; ++key) total += start[key + 1];
       totals[w] = total;
