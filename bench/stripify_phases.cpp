@@ -46,9 +46,9 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
   const double copy = MedianMs(runs, [&] {
     TTriStrips* output = CreateTriStrips();
     const double s = Seconds([&] {
-      const int threads = ThreadBudget();
-      CopyFirstInParts(output->Vertices, input->Vertices.get(), input->VertexCount, threads);
-      CopyFirstInParts(output->Triangles, input->Triangles.get(), input->TriangleCount, threads);
+      TWorkers workers(ThreadBudget());
+      CopyFirstInParts(output->Vertices, input->Vertices.get(), input->VertexCount, workers);
+      CopyFirstInParts(output->Triangles, input->Triangles.get(), input->TriangleCount, workers);
     });
     ReleaseTriStrips(output);
     return s;

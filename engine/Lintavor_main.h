@@ -19,6 +19,8 @@
 
 namespace lintavor {
 
+class TWorkers;
+
 // FreeCount of a placed triangle and of the Sentinel. A triangle is free exactly while its
 // FreeCount is below kFreeLimit; placements lower a placed count by at most three each.
 constexpr std::int32_t UsedMark = 0x3FFFFFFF;
@@ -241,6 +243,9 @@ class TEngine {
   std::int32_t TrialScore(std::int32_t h);
 
   std::optional<std::uint64_t> fixed_seed_;
+  // The worker threads of the run or phase under way, shared by the phases it calls; null
+  // between calls.
+  TWorkers* workers_ = nullptr;
 };
 
 // The small queries on triangles and the bucket move, asked for every strip vertex, are

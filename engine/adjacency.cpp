@@ -34,10 +34,11 @@ struct TWindowSpan {
 };
 
 // One past the highest vertex index that the triangles name; 0 without triangles.
-std::int32_t VertexSpan(const TTriangle* triangles, std::int32_t triangle_count, int threads) {
-  const int parts = PartsFor(2 * threads, triangle_count, kMinPartTriangles);
+std::int32_t VertexSpan(const TTriangle* triangles, std::int32_t triangle_count,
+                        TWorkers& workers) {
+  const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinPartTriangles);
   std::int32_t highest[kMaxParts];
-  RunParts(parts, threads, [&](int p) {
+  workers.Run(parts, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
     std::int32_t h = -1;
     for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
@@ -205,9 +206,9 @@ void FillSlotsAt(std::int32_t v, TList own, const ListOf& list_of, const TTriang
 template <class KeyOf>
 void FillLists(const TIncidence& incidence, const TTriangle* triangles,
                std::int32_t triangle_count, std::int32_t keys, const KeyOf& key_of,
-               int threads) {
+               TWorkers& workers) {
   // One part per thread: on a mesh in no particular order every window scans all triangles.
-  const int parts = PartsFor(threads, triangle_count, kMinPartTriangles);
+  const int parts = PartsFor(workers.Threads(), triangle_count, kMinPartTriangles);
   const int shift = WindowShift(keys, parts);
   const std::int32_t window_count = ((keys - 1) >> shift) + 1;
   const auto width = static_cast<std::uint32_t>(1) << shift;
@@ -218,7 +219,7 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles,
   const bool count_in_spans = parts == 1;
   if (count_in_spans) std::fill(start, start + keys + 1, 0);
   TWindowSpan spans[kMaxParts][kMaxWindows];
-  RunParts(parts, threads, [&](int p) {
+  workers.Run(parts, [&](int p) {
     TWindowSpan* windows = spans[p];
     std::fill(windows, windows + window_count, TWindowSpan{triangle_count, -1});
     const TSlice s = Slice(triangle_count, p, parts);
@@ -259,7 +260,7 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles,
   };
   // Every window's total, after its keys are counted.
   std::int64_t totals[kMaxWindows];
-  RunParts(parts, threads, [&](int p) {
+  workers.Run(parts, [&](int p) {
     for_windows(p, [&](std::int32_t w) {
       const TSlice ks = keys_of(w);
       if (!count_in_spans) {
@@ -282,7 +283,7 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles,
   // every list sorted, and each Start[key + 1] ends at the end of its list, which is where
   // the next key's begins.
   std::int32_t* items = incidence.Items;
-  RunParts(parts, threads, [&](int p) {
+  workers.Run(parts, [&](int p) {
     for_windows(p, [&](std::int32_t w) {
       const TSlice ks = keys_of(w);
       std::int32_t at = base[w];
@@ -329,8 +330,9 @@ std::int32_t TEngine::IncidenceKey(std::int32_t v) const {
 void TEngine::FillIncidence() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   const TTriangle* triangles = CurrentMesh->Triangles;
-  const int threads = Workers();
-  const std::int32_t span = VertexSpan(triangles, triangle_count, threads);
+  const TWorkersScope scope(workers_, Workers());
+  TWorkers& workers = scope.Get();
+  const std::int32_t span = VertexSpan(triangles, triangle_count, workers);
   const std::int64_t corners = 3 * static_cast<std::int64_t>(triangle_count);
   Drop(Incidence.Named);
   if (span > corners) ListNamedVertices(Incidence.Named, triangles, triangle_count);
@@ -340,19 +342,20 @@ void TEngine::FillIncidence() {
   if (keys == 0) return;
   if (Incidence.Named == nullptr) {
     FillLists(Incidence, triangles, triangle_count, keys, [](std::int32_t v) { return v; },
-              threads);
+              workers);
   } else {
     FillLists(Incidence, triangles, triangle_count, keys,
-              [this](std::int32_t v) { return IncidenceKey(v); }, threads);
+              [this](std::int32_t v) { return IncidenceKey(v); }, workers);
   }
 }
 
 void TEngine::BuildAdjacency() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   const TTriangle* triangles = CurrentMesh->Triangles;
+  const TWorkersScope scope(workers_, Workers());
+  TWorkers& workers = scope.Get();
   SizeTable(Adjacency, triangle_count);
   FillIncidence();
-  const int threads = Workers();
   const std::int32_t* start = Incidence.Start;
   const std::int32_t* items = Incidence.Items;
   const std::int32_t keys = start == nullptr ? 0 : Length(start) - 1;
@@ -364,18 +367,18 @@ void TEngine::BuildAdjacency() {
   // Each slot is filled at the vertex its edge starts from, every list read in order; the
   // relation can be one-sided on a non-manifold edge. The parts take runs of keys with
   // about as many list entries each, and write disjoint slots.
-  const int parts = PartsFor(2 * threads, triangle_count, kMinPartTriangles);
+  const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinPartTriangles);
   std::int32_t bounds[kMaxParts + 1];
   for (int p = 0; p <= parts; ++p) {
     bounds[p] = static_cast<std::int32_t>(
         std::lower_bound(start, start + keys, Slice(corners, p, parts).First) - start);
   }
   bounds[parts] = keys;
-  RunParts(parts, threads, [&](int p) {
+  workers.Run(parts, [&](int p) {
     FillSlotsOfKeys(bounds[p], bounds[p + 1], Incidence, list_of, triangles, Adjacency,
                     corners);
   });
-  RunParts(parts, threads, [&](int p) {
+  workers.Run(parts, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
     for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
       const std::int32_t* n = Adjacency[t].Neighbors;
@@ -392,9 +395,10 @@ void TEngine::InitLinks() {
   SizeTable(Links, static_cast<std::int64_t>(triangle_count) + 1);
   Sentinel = triangle_count;
   Links[Sentinel] = TNeighbor{{Sentinel, Sentinel, Sentinel}, UsedMark};
-  const int threads = Workers();
-  const int parts = PartsFor(2 * threads, triangle_count, kMinPartTriangles);
-  RunParts(parts, threads, [&](int p) {
+  const TWorkersScope scope(workers_, Workers());
+  TWorkers& workers = scope.Get();
+  const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinPartTriangles);
+  workers.Run(parts, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
     for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
       const TNeighbor& adjacent = Adjacency[t];

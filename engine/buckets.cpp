@@ -38,10 +38,11 @@ void TEngine::FillBuckets() {
   // appended at its run's end; the runs are then joined in slice order, so that every
   // bucket lists its triangles in increasing order. A run's first node points to the
   // bucket's head until the join.
-  const int threads = Workers();
-  const int parts = PartsFor(2 * threads, triangle_count, kMinBucketPart);
+  const TWorkersScope scope(workers_, Workers());
+  TWorkers& workers = scope.Get();
+  const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinBucketPart);
   TBucketRun runs[kMaxParts][kBucketCount];
-  RunParts(parts, threads, [&](int p) {
+  workers.Run(parts, [&](int p) {
     TBucketRun* run = runs[p];
     for (std::int32_t b = 0; b < kBucketCount; ++b) run[b] = TBucketRun{kNoNode, kNoNode};
     const TSlice s = Slice(triangle_count, p, parts);

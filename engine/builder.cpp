@@ -13,7 +13,7 @@ namespace {
 constexpr std::int64_t kMinCheckPart = std::int64_t{1} << 17;
 
 // Refuses a run the builder cannot carry out safely, before anything changes.
-void CheckRun(const TTriStrips& mesh, std::int32_t method, int threads) {
+void CheckRun(const TTriStrips& mesh, std::int32_t method, TWorkers& workers) {
   if (method < 0 || method >= kMethodCount) {
     throw std::range_error("stripification method out of range");
   }
@@ -29,9 +29,9 @@ void CheckRun(const TTriStrips& mesh, std::int32_t method, int threads) {
   }
   // As unsigned, a negative index lies above every count.
   const auto limit = static_cast<std::uint32_t>(vertex_count);
-  const int parts = PartsFor(2 * threads, triangle_count, kMinCheckPart);
+  const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinCheckPart);
   bool outside[kMaxParts] = {};
-  RunParts(parts, threads, [&](int p) {
+  workers.Run(parts, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
     bool any = false;
     for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
@@ -65,7 +65,9 @@ std::int32_t VertexStep(std::int32_t triangle_count) { return std::max(triangle_
 std::int32_t StripStep(std::int32_t triangle_count) { return std::max(triangle_count / 5000, 100); }
 
 void TEngine::MakeStrips(TTriStrips* mesh, std::int32_t method) {
-  CheckRun(*mesh, method, Workers());
+  // One set of workers for every phase of the run.
+  const TWorkersScope workers(workers_, Workers());
+  CheckRun(*mesh, method, workers.Get());
   CurrentMesh = mesh;
   BuildAdjacency();
   BuildStrips(method);

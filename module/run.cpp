@@ -75,11 +75,11 @@ void CopyInputMesh(const TTriStrips* in, bool force) {
   std::memcpy(out->AuxBlock, in->AuxBlock, sizeof out->AuxBlock);
   out->HasNormals = in->HasNormals.get();
   CopyFirst(out->AuxA, in->AuxA.get(), Length(in->AuxA.get()));
-  const int threads = ThreadBudget();
-  CopyFirstInParts(out->Vertices, in->Vertices.get(), in->VertexCount, threads);
-  CopyFirstInParts(out->Triangles, in->Triangles.get(), in->TriangleCount, threads);
+  TWorkers workers(ThreadBudget());
+  CopyFirstInParts(out->Vertices, in->Vertices.get(), in->VertexCount, workers);
+  CopyFirstInParts(out->Triangles, in->Triangles.get(), in->TriangleCount, workers);
   if (in->HasNormals != 0) {
-    CopyFirstInParts(out->Normals, in->Normals.get(), in->VertexCount, threads);
+    CopyFirstInParts(out->Normals, in->Normals.get(), in->VertexCount, workers);
   }
   if (!force && in->StripCount > 0) CopyStrips(*out, *in);
 }

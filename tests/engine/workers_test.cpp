@@ -118,11 +118,14 @@ TEST(WorkersTest, RefusalOfAnIndexOutsideTheMeshDoesNotDependOnTheThreads) {
   }
 }
 
-TEST(WorkersTest, RunPartsRunsEveryPartOnceOnAnyNumberOfThreads) {
-  for (int parts : {1, 2, 5, 16}) {
-    for (int threads : {1, 2, 3, 8, 16}) {
+// One set of workers runs job after job, of more parts and of fewer, as the phases of a
+// run do; each part runs once.
+TEST(WorkersTest, RunRunsEveryPartOnceOnAnyNumberOfThreads) {
+  for (int threads : {1, 2, 3, 8, 16}) {
+    TWorkers workers(threads);
+    for (int parts : {1, 2, 5, 16, 3, 16, 0, 7}) {
       std::atomic<int> runs[kMaxParts] = {};
-      RunParts(parts, threads, [&](int p) { runs[p].fetch_add(1); });
+      workers.Run(parts, [&](int p) { runs[p].fetch_add(1); });
       for (int p = 0; p < kMaxParts; ++p) {
         EXPECT_EQ(runs[p].load(), p < parts ? 1 : 0)
             << "part " << p << " of " << parts << " on " << threads << " threads";
@@ -138,7 +141,8 @@ TEST(WorkersTest, CopyInPartsCopiesEveryByte) {
     for (std::size_t i = 0; i < bytes; ++i) source[i] = static_cast<unsigned char>(i * 7 + i / 251);
     for (int threads : {1, 2, 8}) {
       std::vector<unsigned char> target(bytes, 0);
-      CopyInParts(target.data(), source.data(), bytes, threads);
+      TWorkers workers(threads);
+      CopyInParts(target.data(), source.data(), bytes, workers);
       EXPECT_EQ(target, source) << bytes << " bytes, " << threads << " threads";
     }
   }
