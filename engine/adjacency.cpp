@@ -220,7 +220,8 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles,
   if (count_in_spans) std::fill(start, start + keys + 1, 0);
   TWindowSpan spans[kMaxParts][kMaxWindows];
   workers.Run(parts, [&](int p) {
-    TWindowSpan* windows = spans[p];
+    // Kept apart from spans until the end, so that no write to Start can touch them.
+    TWindowSpan windows[kMaxWindows];
     std::fill(windows, windows + window_count, TWindowSpan{triangle_count, -1});
     const TSlice s = Slice(triangle_count, p, parts);
     for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
@@ -232,6 +233,7 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles,
         window.Last = t;
       }
     }
+    std::copy(windows, windows + window_count, spans[p]);
   });
   TWindowSpan windows[kMaxWindows];
   for (std::int32_t w = 0; w < window_count; ++w) {
@@ -247,7 +249,8 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles,
   };
   const auto scan = [&](std::int32_t w, const auto& visit) {
     const std::int32_t low = w << shift;
-    for (std::int32_t t = windows[w].First; t <= windows[w].Last; ++t) {
+    const TWindowSpan span = windows[w];
+    for (std::int32_t t = span.First; t <= span.Last; ++t) {
       for (int k = 0; k < 3; ++k) {
         const std::int32_t key = key_of(triangles[t][k]);
         if (static_cast<std::uint32_t>(key - low) < width) visit(key, t);
