@@ -279,12 +279,12 @@ int main(int argc, char** argv) {
   for (const TSize& size : kSizes) {
     if (std::find(sizes.begin(), sizes.end(), size.Label) == sizes.end()) continue;
     // The bipyramid is two fans, every triangle at one of two apexes. OpenMesh's stripifier
-    // takes time quadratic in a vertex's valence there (about 12 s at 100 000 triangles), so
-    // it is left out of that row.
+    // and meshopt_optimizeVertexCache take time quadratic in a vertex's valence there (about
+    // 12 s and 7 s at 100 000 triangles), so they are left out of that mesh's rows.
     struct TMesh {
       std::string Name;
       std::function<meshgen::TMeshData()> Make;
-      bool WithOpenMesh;
+      bool WithPeers;
     };
     const std::vector<TMesh> meshes = {
         {"grid", [&] { return meshgen::Grid(size.W, size.H); }, true},
@@ -293,7 +293,7 @@ int main(int argc, char** argv) {
         {"sphere", [&] { return meshgen::Sphere(size.W, size.H); }, true},
         {"bipyramid", [&] { return meshgen::Sphere(2, size.W * size.H); }, false},
     };
-    for (const auto& [name, make, with_openmesh] : meshes) {
+    for (const auto& [name, make, with_peers] : meshes) {
       const meshgen::TMeshData data = make();
       const auto triangles = static_cast<double>(data.Triangles.size());
       std::vector<unsigned int> indices;
@@ -311,16 +311,16 @@ int main(int argc, char** argv) {
       runs.push_back([&] { return RunModule(input); });
       names.push_back("meshopt");
       runs.push_back([&] { return RunMeshopt(indices, data.VertexCount); });
-      if (with_openmesh) {
+      if (with_peers) {
         names.push_back("OpenMesh");
         runs.push_back([&] { return RunOpenMesh(data); });
+        names.push_back("meshopt vc+s");
+        runs.push_back([&] { return RunMeshoptOptimized(indices, data.VertexCount); });
       }
-      names.push_back("meshopt vc+s");
-      runs.push_back([&] { return RunMeshoptOptimized(indices, data.VertexCount); });
       const std::vector<TResult> results = MeasureInTurn(size.Runs, runs);
       ReleaseTriStrips(input);
       const TResult meshopt = results[kMethodCount + 1];
-      const TResult openmesh = with_openmesh ? results[kMethodCount + 2] : TResult{};
+      const TResult openmesh = with_peers ? results[kMethodCount + 2] : TResult{};
       std::vector<TRow> rows;
       for (std::size_t i = 0; i < runs.size(); ++i) {
         rows.push_back({name, names[i], triangles, results[i]});
