@@ -49,7 +49,6 @@ struct TSize {
   int Runs;
 };
 constexpr TSize kSizes[] = {{"100k", 250, 200, 7}, {"1M", 1000, 500, 5}, {"4M", 2000, 1000, 5}};
-const char* const kMethodNames[kMethodCount] = {"RN", "LNRN", "LS", "LNLN", "LNLS"};
 
 struct TResult {
   double Seconds = 0;

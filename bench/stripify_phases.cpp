@@ -20,13 +20,12 @@
 #include <vector>
 
 #include "engine/Lintavor_main.h"
+#include "engine/engine_core.h"
 #include "engine/workers.h"
 #include "tests/support/meshgen.h"
 
 namespace lintavor::bench {
 namespace {
-
-const char* const kMethodNames[kMethodCount] = {"RN", "LNRN", "LS", "LNLN", "LNLS"};
 
 double MedianMs(int runs, const std::function<double()>& run) {
   std::vector<double> seconds;
@@ -54,12 +53,12 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
     return s;
   });
   const double adjacency = MedianMs(runs, [&] {
-    TEngine engine;
+    TEngineCore engine;
     engine.CurrentMesh = input;
     return Seconds([&] { engine.BuildAdjacency(); });
   });
   const double setup = MedianMs(runs, [&] {
-    TEngine engine;
+    TEngineCore engine;
     engine.CurrentMesh = input;
     engine.BuildAdjacency();
     return Seconds([&] {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <emmintrin.h>
 
-#include "engine/Lintavor_main.h"
+#include "engine/engine_core.h"
 #include "engine/tables.h"
 #include "engine/workers.h"
 
@@ -324,16 +324,16 @@ void FillSlotsOfKeys(std::int32_t first, std::int32_t last, const TIncidence& in
 
 }  // namespace
 
-std::int32_t TEngine::IncidenceKey(std::int32_t v) const {
+std::int32_t TEngineCore::IncidenceKey(std::int32_t v) const {
   const std::int32_t* named = Incidence.Named;
   if (named == nullptr) return v;
   return static_cast<std::int32_t>(std::lower_bound(named, named + Length(named), v) - named);
 }
 
-void TEngine::FillIncidence() {
+void TEngineCore::FillIncidence() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   const TTriangle* triangles = CurrentMesh->Triangles;
-  const TWorkersScope scope(workers_, Workers());
+  const TWorkersScope scope(CallWorkers, Workers());
   TWorkers& workers = scope.Get();
   const std::int32_t span = VertexSpan(triangles, triangle_count, workers);
   const std::int64_t corners = 3 * static_cast<std::int64_t>(triangle_count);
@@ -352,10 +352,10 @@ void TEngine::FillIncidence() {
   }
 }
 
-void TEngine::BuildAdjacency() {
+void TEngineCore::BuildAdjacency() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   const TTriangle* triangles = CurrentMesh->Triangles;
-  const TWorkersScope scope(workers_, Workers());
+  const TWorkersScope scope(CallWorkers, Workers());
   TWorkers& workers = scope.Get();
   SizeTable(Adjacency, triangle_count);
   FillIncidence();
@@ -393,12 +393,12 @@ void TEngine::BuildAdjacency() {
   Drop(Incidence.Named);
 }
 
-void TEngine::InitLinks() {
+void TEngineCore::InitLinks() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   SizeTable(Links, static_cast<std::int64_t>(triangle_count) + 1);
   Sentinel = triangle_count;
   Links[Sentinel] = TNeighbor{{Sentinel, Sentinel, Sentinel}, UsedMark};
-  const TWorkersScope scope(workers_, Workers());
+  const TWorkersScope scope(CallWorkers, Workers());
   TWorkers& workers = scope.Get();
   const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinPartTriangles);
   workers.Run(parts, [&](int p) {
@@ -414,7 +414,7 @@ void TEngine::InitLinks() {
   });
 }
 
-std::int32_t TEngine::OppositeVertex(std::int32_t t, std::int32_t k, std::int32_t a,
+std::int32_t TEngineCore::OppositeVertex(std::int32_t t, std::int32_t k, std::int32_t a,
                                      std::int32_t b) const {
   const std::int32_t n = Adjacency[t].Neighbors[k];
   return n < 0 ? -1 : OffEdgeVertex(n, a, b);

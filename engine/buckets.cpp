@@ -1,7 +1,7 @@
 // Free-neighbour buckets: doubly linked lists threaded through one node per triangle, so
 // that a triangle changes bucket in constant time and a strip start is found without search.
 // Links are 32-bit node indices; a node's Prev may name a bucket's head (BucketHead(b)).
-#include "engine/Lintavor_main.h"
+#include "engine/engine_core.h"
 #include "engine/tables.h"
 #include "engine/workers.h"
 
@@ -19,18 +19,18 @@ struct TBucketRun {
 
 }  // namespace
 
-void TEngine::ResetBuckets() {
+void TEngineCore::ResetBuckets() {
   for (TBucketNode& head : BucketHeads) head.Next = kNoNode;
 }
 
-std::int32_t TEngine::FindStripStart() const {
+std::int32_t TEngineCore::FindStripStart() const {
   for (std::int32_t b = 0; b < kPlacedBucket; ++b) {
     if (BucketHeads[b].Next != kNoNode) return BucketHeads[b].Next;
   }
   return -1;
 }
 
-void TEngine::FillBuckets() {
+void TEngineCore::FillBuckets() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   SizeTable(BucketNodes, triangle_count);
   ResetBuckets();
@@ -38,7 +38,7 @@ void TEngine::FillBuckets() {
   // appended at its run's end; the runs are then joined in slice order, so that every
   // bucket lists its triangles in increasing order. A run's first node points to the
   // bucket's head until the join.
-  const TWorkersScope scope(workers_, Workers());
+  const TWorkersScope scope(CallWorkers, Workers());
   TWorkers& workers = scope.Get();
   const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinBucketPart);
   TBucketRun runs[kMaxParts][kBucketCount];

@@ -9,6 +9,10 @@
 namespace lintavor {
 namespace {
 
+// The Sentinel starts at UsedMark and is lowered up to three times per placed triangle; it
+// must stay at kFreeLimit or above to read as taken.
+static_assert(kMaxTriangleCount == (UsedMark - kFreeLimit) / 3);
+
 // The index check reads each triangle once and does little else, so a worker takes more.
 constexpr std::int64_t kMinCheckPart = std::int64_t{1} << 17;
 
@@ -66,16 +70,18 @@ std::int32_t StripStep(std::int32_t triangle_count) { return std::max(triangle_c
 
 void TEngine::MakeStrips(TTriStrips* mesh, std::int32_t method) {
   // One set of workers for every phase of the run.
-  const TWorkersScope workers(workers_, Workers());
+  const TWorkersScope workers(CallWorkers, Workers());
   CheckRun(*mesh, method, workers.Get());
   CurrentMesh = mesh;
   BuildAdjacency();
   BuildStrips(method);
 }
 
-int TEngine::Workers() const { return Threads >= 1 ? std::min(Threads, kMaxParts) : ThreadBudget(); }
+int TEngineCore::Workers() const {
+  return Threads >= 1 ? std::min(Threads, kMaxParts) : ThreadBudget();
+}
 
-void TEngine::ReleaseTables() {
+void TEngineCore::ReleaseTables() {
   Drop(BucketNodes);
   Drop(Links);
   Drop(Adjacency);
@@ -84,7 +90,7 @@ void TEngine::ReleaseTables() {
   Drop(Incidence.Named);
 }
 
-void TEngine::BuildStrips(std::int32_t method) {
+void TEngineCore::BuildStrips(std::int32_t method) {
   SelectNext = kMethods[method];
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   const std::int32_t vertex_step = VertexStep(triangle_count);
@@ -107,7 +113,7 @@ void TEngine::BuildStrips(std::int32_t method) {
   Drop(Links);
 }
 
-void TEngine::GrowStrips(std::int32_t i, std::int32_t step) {
+void TEngineCore::GrowStrips(std::int32_t i, std::int32_t step) {
   SetLength(CurrentMesh->Strips, static_cast<std::int64_t>(i) + step);
   for (std::int32_t e = i; e < i + step; ++e) {
     TStrip& strip = Strip(e);
@@ -118,7 +124,7 @@ void TEngine::GrowStrips(std::int32_t i, std::int32_t step) {
 }
 
 // Flattened: every step of a strip is a handful of small calls made once per triangle.
-[[gnu::flatten]] void TEngine::BuildStrip(std::int32_t i, std::int32_t vertex_step) {
+[[gnu::flatten]] void TEngineCore::BuildStrip(std::int32_t i, std::int32_t vertex_step) {
   TStrip& strip = Strip(i);
   std::int32_t a = FindStripStart();
   strip.Count = 0;
@@ -156,7 +162,7 @@ void TEngine::GrowStrips(std::int32_t i, std::int32_t step) {
   SetLength(strip.Vertices, strip.Count.get());
 }
 
-void TEngine::PrefetchPlacement(std::int32_t h) const {
+void TEngineCore::PrefetchPlacement(std::int32_t h) const {
   __builtin_prefetch(&Triangle(h));
   __builtin_prefetch(&BucketNodes[h]);
   for (int k = 0; k < 3; ++k) {
@@ -166,7 +172,7 @@ void TEngine::PrefetchPlacement(std::int32_t h) const {
   }
 }
 
-void TEngine::Place(std::int32_t a) {
+void TEngineCore::Place(std::int32_t a) {
   Links[a].FreeCount = UsedMark;
   MoveToBucket(a, kPlacedBucket);
   --RemainingCount;
@@ -175,7 +181,7 @@ void TEngine::Place(std::int32_t a) {
   for (int k = 0; k < 3; ++k) MoveToBucket(n[k], Links[n[k]].FreeCount);
 }
 
-TEngine::TJoin TEngine::JoinsStrip(TStrip& strip, const TTriangle& tri, std::int32_t m,
+TEngineCore::TJoin TEngineCore::JoinsStrip(TStrip& strip, const TTriangle& tri, std::int32_t m,
                                    std::int32_t h, std::int32_t w) {
   // The strip goes on into h only if its newest three vertices will form h: after the plain
   // append (z, y side), after the swap (z, x side), or after turning a lone start triangle
@@ -205,7 +211,7 @@ TEngine::TJoin TEngine::JoinsStrip(TStrip& strip, const TTriangle& tri, std::int
   return TJoin::kNone;
 }
 
-void TEngine::AddStripVertex(TStrip& strip, std::int32_t v, bool swap, TVertexGrowth& growth) {
+void TEngineCore::AddStripVertex(TStrip& strip, std::int32_t v, bool swap, TVertexGrowth& growth) {
   const std::int32_t n = strip.Count;
   // Room is made just before the entry at growth.Next is written, for the rest of the mesh
   // at once: a strip holds at most two vertices per triangle plus one.

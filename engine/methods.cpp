@@ -2,7 +2,7 @@
 // two small computations they share.
 #include <algorithm>
 
-#include "engine/Lintavor_main.h"
+#include "engine/engine_core.h"
 
 namespace lintavor {
 namespace {
@@ -20,8 +20,8 @@ constexpr std::int32_t kTrialMark = 10;
 
 }  // namespace
 
-const TEngine::TSelectNext TEngine::kMethods[kMethodCount] = {
-    &TEngine::RN, &TEngine::LNRN, &TEngine::LS, &TEngine::LNLN, &TEngine::LNLS};
+const TEngineCore::TSelectNext TEngineCore::kMethods[kMethodCount] = {
+    &TEngineCore::RN, &TEngineCore::LNRN, &TEngineCore::LS, &TEngineCore::LNLN, &TEngineCore::LNLS};
 
 TMinTies MinTies(std::int32_t x0, std::int32_t x1, std::int32_t x2) {
   const std::int32_t least = std::min({x0, x1, x2});
@@ -35,9 +35,9 @@ std::int32_t MinPositive(std::int32_t x0, std::int32_t x1, std::int32_t x2) {
   return std::min({score(x0), score(x1), score(x2)});
 }
 
-std::int32_t TEngine::OpenStripCount() const { return Strip(CurrentMesh->StripCount - 1).Count; }
+std::int32_t TEngineCore::OpenStripCount() const { return Strip(CurrentMesh->StripCount - 1).Count; }
 
-bool TEngine::PassesNoSwap(std::int32_t a, std::int32_t k) const {
+bool TEngineCore::PassesNoSwap(std::int32_t a, std::int32_t k) const {
   // OppositeVertex(a, k, ...) without reading Adjacency: a free neighbour is Adjacency's.
   const std::int32_t h = Links[a].Neighbors[k];
   const TTriangle& tri = Triangle(a);
@@ -54,7 +54,7 @@ bool TEngine::PassesNoSwap(std::int32_t a, std::int32_t k) const {
   return SameTriangle(h, OffEdgeVertex(h, e0, e1), z, y);
 }
 
-std::int32_t TEngine::RN(std::int32_t a) {
+std::int32_t TEngineCore::RN(std::int32_t a) {
   const std::int32_t* neighbors = Links[a].Neighbors;
   for (std::int32_t k = 0; k < 3; ++k) {
     if (IsFree(neighbors[k])) return k;
@@ -62,13 +62,13 @@ std::int32_t TEngine::RN(std::int32_t a) {
   return -1;
 }
 
-std::int32_t TEngine::LNRN(std::int32_t a) {
+std::int32_t TEngineCore::LNRN(std::int32_t a) {
   const std::int32_t* n = Links[a].Neighbors;
   return LowestMinimal(
       MinTies(Links[n[0]].FreeCount, Links[n[1]].FreeCount, Links[n[2]].FreeCount));
 }
 
-std::int32_t TEngine::LS(std::int32_t a) {
+std::int32_t TEngineCore::LS(std::int32_t a) {
   const std::int32_t* neighbors = Links[a].Neighbors;
   std::int32_t free_count = 0;
   std::int32_t fallback = -1;
@@ -85,7 +85,7 @@ std::int32_t TEngine::LS(std::int32_t a) {
   return fallback;
 }
 
-std::int32_t TEngine::TrialScore(std::int32_t h) {
+std::int32_t TEngineCore::TrialScore(std::int32_t h) {
   // Takes h as if placed, scores what its neighbours keep, and undoes every change exactly.
   const std::int32_t* g = Links[h].Neighbors;
   Links[h].FreeCount += kTrialMark;
@@ -97,7 +97,7 @@ std::int32_t TEngine::TrialScore(std::int32_t h) {
   return score;
 }
 
-std::int32_t TEngine::LNLN(std::int32_t a) {
+std::int32_t TEngineCore::LNLN(std::int32_t a) {
   const std::int32_t* n = Links[a].Neighbors;
   const TMinTies ties =
       MinTies(Links[n[0]].FreeCount, Links[n[1]].FreeCount, Links[n[2]].FreeCount);
@@ -116,7 +116,7 @@ std::int32_t TEngine::LNLN(std::int32_t a) {
   return best;
 }
 
-std::int32_t TEngine::LNLS(std::int32_t a) {
+std::int32_t TEngineCore::LNLS(std::int32_t a) {
   const std::int32_t* n = Links[a].Neighbors;
   const TMinTies ties =
       MinTies(Links[n[0]].FreeCount, Links[n[1]].FreeCount, Links[n[2]].FreeCount);

@@ -4,13 +4,7 @@
 
 namespace lintavor {
 
-void TRandom::Seed(std::uint64_t seed) {
-  state_ = seed;
-  draws_ = 0;
-}
-
 double TRandom::Next() {
-  ++draws_;
   std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;

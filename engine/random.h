@@ -8,18 +8,14 @@ namespace lintavor {
 
 class TRandom {
  public:
-  // Restarts the sequence from seed and resets the draw counter.
-  void Seed(std::uint64_t seed);
+  // Restarts the sequence from seed.
+  void Seed(std::uint64_t seed) { state_ = seed; }
 
   // The next value, uniform in [0, 1): the top 53 bits of the next 64-bit output.
   double Next();
 
-  // Values drawn since the last Seed.
-  std::uint64_t Draws() const { return draws_; }
-
  private:
   std::uint64_t state_ = 0;
-  std::uint64_t draws_ = 0;
 };
 
 // A seed taken from the clock, different from run to run.

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 
 #include "host/io/file_io.h"
@@ -9,80 +11,132 @@
 #include "host/settings.h"
 
 namespace orvu {
-
-const char* const kMainHelp =
-    "Usage: orvu COMMAND [OPTIONS]\n"
-    "Loads a module library the way the Orvu host does and runs it on mesh files.\n"
-    "\n"
-    "Commands:\n"
-    "  run INPUT     run the module on a mesh file (orvu run --help)\n"
-    "  setup         show the module's setup dialog and keep the settings for later runs\n"
-    "  about         print the module's about text\n"
-    "  help          print this text\n"
-    "\n"
-    "Exit status: 0 success, 1 failure, 2 wrong usage.\n";
-
-const char* const kRunHelp =
-    "Usage: orvu run INPUT [OPTIONS]\n"
-    "Reads INPUT (PLY, OBJ, OFF or STL, by its extension; - for standard input with --from),\n"
-    "runs the module on it and prints a summary.\n"
-    "\n"
-    "  -o, --output FILE   write the result: .ply (vertices, faces, strips) or .obj (the strips'\n"
-    "                      triangles); may be given more than once; - for standard output with --to\n"
-    "      --to FORMAT     ply or obj, for -o -\n"
-    "      --from FORMAT   ply, obj, off or stl: the format of INPUT\n"
-    "      --ascii         write PLY as ASCII instead of binary\n"
-    "      --json FILE     write the summary as JSON (- for standard output)\n"
-    "      --png FILE      render the strips, each in its own colour, to a PNG picture\n"
-    "      --size WxH      size of the picture (default 1024x768)\n"
-    "      --check         verify that the strips hold every triangle once, with its winding\n"
-    "      --method NAME   RN, LNRN, LS, LNLN or LNLS for this run; best runs all five and keeps\n"
-    "                      the result with the fewest strip indices\n"
-    "      --keep-strips   keep the strips that INPUT already has (this run only)\n"
-    "      --force         build new strips even when INPUT has some (this run only)\n"
-    "      --module PATH   the module library (default: liblintavor.so beside orvu)\n"
-    "      --no-gui        keep the module from opening windows\n"
-    "  -q, --quiet         print no summary\n"
-    "  -h, --help          print this text\n"
-    "\n"
-    "Without --method, --keep-strips and --force the settings kept by 'orvu setup' are used,\n"
-    "or the module's default when none are kept.\n";
-
-const char* const kSetupHelp =
-    "Usage: orvu setup [--module PATH]\n"
-    "Shows the module's setup dialog, preset from the kept settings, and keeps what is\n"
-    "confirmed with OK for later runs, in $XDG_CONFIG_HOME/orvu/ (default ~/.config/orvu/).\n"
-    "\n"
-    "      --module PATH   the module library (default: liblintavor.so beside orvu)\n"
-    "  -h, --help          print this text\n";
-
-const char* const kAboutHelp =
-    "Usage: orvu about [--module PATH]\n"
-    "Prints the module's about text.\n"
-    "\n"
-    "      --module PATH   the module library (default: liblintavor.so beside orvu)\n"
-    "  -h, --help          print this text\n";
-
 namespace {
 
-// Walks the arguments, handing out the values of options that take one.
-class Args {
+constexpr const char* kModuleHelp = "the module library (default: liblintavor.so beside orvu)";
+
+// Lays a command's help out as orvu's texts always were: the description, the options in
+// two columns (a description's further lines indented to the second), then the footer.
+class HelpLayout : public CLI::FormatterBase {
  public:
-  explicit Args(const std::vector<std::string>& args) : args_(args) {}
-  bool Next(std::string& arg) {
-    if (at_ >= args_.size()) return false;
-    arg = args_[at_++];
-    return true;
-  }
-  std::string Value(const std::string& option) {
-    if (at_ >= args_.size()) throw UsageError{option + " needs a value"};
-    return args_[at_++];
+  std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override {
+    std::string out = app->get_description() + "\n";
+    for (const CLI::Option* opt : app->get_options()) {
+      if (opt->get_positional() || opt->get_group().empty()) continue;
+      out += OptionLines(*opt);
+    }
+    if (!app->get_footer().empty()) out += "\n" + app->get_footer();
+    return out;
   }
 
  private:
-  const std::vector<std::string>& args_;
-  std::size_t at_ = 0;
+  static std::string OptionLines(const CLI::Option& opt) {
+    constexpr std::size_t kColumn = 20;
+    std::string name = opt.get_snames().empty() ? "    " : "-" + opt.get_snames().front() + ", ";
+    name += "--" + opt.get_lnames().front();
+    if (opt.get_type_size() > 0) name += " " + opt.get_type_name();
+    name.resize(std::max(kColumn, name.size() + 1), ' ');
+    std::string out;
+    const std::string& text = opt.get_description();
+    std::size_t begin = 0;
+    for (bool first = true; begin <= text.size(); first = false) {
+      const std::size_t end = std::min(text.find('\n', begin), text.size());
+      out += "  " + (first ? name : std::string(kColumn, ' ')) + text.substr(begin, end - begin) + "\n";
+      begin = end + 1;
+    }
+    return out;
+  }
 };
+
+// A command's parser: orvu's help layout, -h/--help last among the options, and unknown
+// arguments left to the caller, which words them.
+void Prepare(CLI::App& app, const std::string& description, const std::string& footer = "") {
+  app.description(description);
+  app.footer(footer);
+  app.formatter(std::make_shared<HelpLayout>());
+  app.allow_extras();
+  app.set_help_flag();
+}
+
+// Parses args; true when help was asked for. Throws UsageError with the parser's message.
+bool Parse(CLI::App& app, const std::vector<std::string>& args) {
+  app.set_help_flag("-h,--help", "print this text");
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // the parser takes them last first
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    return true;
+  } catch (const CLI::ArgumentMismatch& e) {
+    const std::string what = e.what();  // "--size: 1 required WxH missing"
+    throw UsageError{what.substr(0, what.find(':')) + " needs a value"};
+  } catch (const CLI::ParseError& e) {
+    throw UsageError{e.what()};
+  }
+  return false;
+}
+
+CLI::App& RunParser(CLI::App& app, RunOptions& o, std::vector<std::string>& outputs, std::string& size,
+                    bool& force, bool& keep) {
+  Prepare(app,
+          "Usage: orvu run INPUT [OPTIONS]\n"
+          "       orvu run INPUT... -d DIR [--to FORMAT] [--jobs N] [-r] [OPTIONS]\n"
+          "Reads INPUT (PLY, OBJ, OFF or STL, by its extension; - for standard input with --from),\n"
+          "runs the module on it and prints a summary. With -d, runs on every INPUT file and on\n"
+          "the mesh files in every INPUT folder, writes one output each into DIR and prints a table.\n",
+          "Without --method, --keep-strips and --force the settings kept by 'orvu setup' are used,\n"
+          "or the module's default when none are kept.\n");
+  app.add_option("INPUT", o.inputs)->group("");
+  app.add_option("-o,--output", outputs,
+                 "write the result: .ply (vertices, faces, strips) or .obj (the strips'\n"
+                 "triangles); may be given more than once; - for standard output with --to")
+      ->type_name("FILE")
+      ->allow_extra_args(false);
+  app.add_option("--to", o.to, "ply or obj, for -o - and for -d (default ply with -d)")->type_name("FORMAT");
+  app.add_option("--from", o.from, "ply, obj, off or stl: the format of INPUT")->type_name("FORMAT");
+  app.add_option("-d,--out-dir", o.out_dir,
+                 "run on many files, each to DIR/NAME.FORMAT (subfolders of an INPUT\n"
+                 "folder kept); an output never replaces an input")
+      ->type_name("DIR");
+  app.add_option("-j,--jobs", o.jobs, "with -d, files at once, each in an orvu process of its own\n"
+                                     "(default: one per processor)")
+      ->type_name("N");
+  app.add_flag("-r,--recursive", o.recursive, "with -d, take the mesh files of INPUT folders' subfolders too");
+  app.add_flag("--ascii", o.ascii, "write PLY as ASCII instead of binary");
+  app.add_option("--json", o.json, "write the summary as JSON (- for standard output)")->type_name("FILE");
+  app.add_option("--png", o.png, "render the strips, each in its own colour, to a PNG picture")->type_name("FILE");
+  app.add_option("--size", size, "size of the picture (default 1024x768)")->type_name("WxH");
+  app.add_flag("--check", o.check, "verify that the strips hold every triangle once, with its winding");
+  app.add_flag("--compare", o.compare,
+               "add meshoptimizer's vertex-cache-optimised triangle list to the\n"
+               "cache figures (ACMR, ATVR) of the input order and the strips");
+  app.add_option("--method", o.method,
+                 "RN, LNRN, LS, LNLN or LNLS for this run; best runs all five and keeps\n"
+                 "the result with the fewest strip indices")
+      ->type_name("NAME");
+  app.add_flag("--keep-strips", keep, "keep the strips that INPUT already has (this run only)");
+  app.add_flag("--force", force, "build new strips even when INPUT has some (this run only)");
+  app.add_option("--module", o.module, kModuleHelp)->type_name("PATH");
+  app.add_flag("--no-gui", o.no_gui, "keep the module from opening windows");
+  app.add_flag("-q,--quiet", o.quiet, "print no summary");
+  return app;
+}
+
+CLI::App& ModuleParser(CLI::App& app, const std::string& command, const std::string& about, ModuleOptions& o) {
+  Prepare(app, "Usage: orvu " + command + " [--module PATH]\n" + about);
+  app.add_option("--module", o.module, kModuleHelp)->type_name("PATH");
+  app.add_flag("--no-gui", o.no_gui, "keep the module from opening windows")->group("");
+  return app;
+}
+
+const char* const kSetupAbout =
+    "Shows the module's setup dialog, preset from the kept settings, and keeps what is\n"
+    "confirmed with OK for later runs, in $XDG_CONFIG_HOME/orvu/ (default ~/.config/orvu/).\n";
+const char* const kAboutAbout = "Prints the module's about text.\n";
+
+std::string HelpOf(CLI::App& app) {
+  app.set_help_flag("-h,--help", "print this text");
+  return app.help();
+}
 
 void ParseSize(const std::string& text, int& width, int& height) {
   const std::size_t x = text.find('x');
@@ -98,58 +152,64 @@ void ParseSize(const std::string& text, int& width, int& height) {
 
 std::string OutputFormat(const std::string& path, const std::string& to) {
   const std::string format = path == "-" ? to : Extension(path);
-  if (format == "ply" || format == "obj") return format;
-  if (path == "-") throw UsageError{"-o - needs --to ply or --to obj"};
-  throw UsageError{"cannot tell the format of " + path + ": orvu writes .ply and .obj"};
+  const std::optional<MeshFormat> f = FormatNamed(format);
+  if (f && CanWrite(*f)) return FormatName(*f);
+  if (path == "-") throw UsageError{"-o - needs --to " + WritableFormats(" or --to ")};
+  throw UsageError{"cannot tell the format of " + path + ": orvu writes ." + WritableFormats(" and .")};
+}
+
+void CheckBatch(const RunOptions& o, bool size_given) {
+  if (o.recursive && o.out_dir.empty()) throw UsageError{"-r goes with -d DIR"};
+  if (o.jobs != 0 && o.out_dir.empty()) throw UsageError{"--jobs goes with -d DIR"};
+  if (o.out_dir.empty()) return;
+  if (o.jobs < 0) throw UsageError{"--jobs wants a number of processes, 1 or more"};
+  for (const std::string& input : o.inputs) {
+    if (input == "-") throw UsageError{"-d reads files and folders, not standard input"};
+  }
+  if (!o.from.empty()) throw UsageError{"-d tells each file's format by its extension: leave out --from"};
+  if (!o.outputs.empty()) throw UsageError{"-d names the outputs itself: leave out -o"};
+  if (!o.png.empty() || size_given) throw UsageError{"--png and --size are for one input, not -d"};
 }
 
 }  // namespace
 
 RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
   RunOptions o;
-  std::string to;
   std::vector<std::string> outputs;
-  Args a(args);
-  std::string arg;
-  help = false;
-  while (a.Next(arg)) {
-    if (arg == "-h" || arg == "--help") {
-      help = true;
-      return o;
-    }
-    if (arg == "-o" || arg == "--output") outputs.push_back(a.Value(arg));
-    else if (arg == "--to") to = a.Value(arg);
-    else if (arg == "--from") o.from = a.Value(arg);
-    else if (arg == "--ascii") o.ascii = true;
-    else if (arg == "--json") o.json = a.Value(arg);
-    else if (arg == "--png") o.png = a.Value(arg);
-    else if (arg == "--size") ParseSize(a.Value(arg), o.width, o.height);
-    else if (arg == "--check") o.check = true;
-    else if (arg == "--method") o.method = a.Value(arg);
-    else if (arg == "--keep-strips" || arg == "--force") {
-      const bool force = arg == "--force";
-      if (o.force && *o.force != force) throw UsageError{"--keep-strips and --force exclude each other"};
-      o.force = force;
-    } else if (arg == "--module") o.module = a.Value(arg);
-    else if (arg == "--no-gui") o.no_gui = true;
-    else if (arg == "-q" || arg == "--quiet") o.quiet = true;
-    else if (arg.size() > 1 && arg[0] == '-') throw UsageError{"unknown option " + arg};
-    else if (o.input.empty()) o.input = arg;
-    else throw UsageError{"more than one input file: " + arg};
+  std::string size;
+  bool force = false, keep = false;
+  CLI::App app;
+  help = Parse(RunParser(app, o, outputs, size, force, keep), args);
+  if (help) return o;
+  for (const std::string& extra : app.remaining()) {
+    if (extra.size() > 1 && extra[0] == '-') throw UsageError{"unknown option " + extra};
+    o.inputs.push_back(extra);
   }
-  if (o.input.empty()) throw UsageError{"no input file"};
+  if (o.inputs.empty()) throw UsageError{"no input file"};
+  if (o.out_dir.empty() && o.inputs.size() > 1) throw UsageError{"more than one input file: " + o.inputs[1]};
+  o.input = o.inputs.front();
+  if (force && keep) throw UsageError{"--keep-strips and --force exclude each other"};
+  if (force || keep) o.force = force;
+  if (!size.empty()) ParseSize(size, o.width, o.height);
   if (!o.from.empty() && !FormatNamed(o.from)) throw UsageError{"--from wants ply, obj, off or stl"};
-  if (o.from.empty()) {
+  CheckBatch(o, !size.empty());
+  if (!o.to.empty()) {
+    const std::optional<MeshFormat> f = FormatNamed(o.to);
+    if (!f || !CanWrite(*f)) throw UsageError{"--to wants " + WritableFormats(" or ")};
+    o.to = FormatName(*f);
+  } else if (!o.out_dir.empty()) {
+    o.to = "ply";
+  }
+  if (o.from.empty() && o.out_dir.empty()) {
     if (o.input == "-") throw UsageError{"reading standard input needs --from FORMAT"};
     if (!FormatNamed(Extension(o.input))) {
       throw UsageError{"cannot tell the format of " + o.input + " (use --from ply, obj, off or stl)"};
     }
     o.from = Extension(o.input);
   }
-  if (!to.empty() && to != "ply" && to != "obj") throw UsageError{"--to wants ply or obj"};
   int to_stdout = o.json == "-" ? 1 : 0;
   for (const std::string& path : outputs) {
-    o.outputs.push_back({path, OutputFormat(path, to)});
+    o.outputs.push_back({path, OutputFormat(path, o.to)});
     if (path == "-") ++to_stdout;
   }
   if (to_stdout > 1) throw UsageError{"only one result can go to standard output"};
@@ -162,19 +222,44 @@ RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
 
 ModuleOptions ParseModuleOnly(const std::vector<std::string>& args, bool& help) {
   ModuleOptions o;
-  Args a(args);
-  std::string arg;
-  help = false;
-  while (a.Next(arg)) {
-    if (arg == "-h" || arg == "--help") {
-      help = true;
-      return o;
-    }
-    if (arg == "--module") o.module = a.Value(arg);
-    else if (arg == "--no-gui") o.no_gui = true;
-    else throw UsageError{"unknown argument " + arg};
-  }
+  CLI::App app;
+  help = Parse(ModuleParser(app, "", "", o), args);
+  if (!help && !app.remaining().empty()) throw UsageError{"unknown argument " + app.remaining().front()};
   return o;
+}
+
+std::string MainHelp() {
+  return "Usage: orvu COMMAND [OPTIONS]\n"
+         "Loads a module library the way the Orvu host does and runs it on mesh files.\n"
+         "\n"
+         "Commands:\n"
+         "  run INPUT     run the module on a mesh file, or with -d on many (orvu run --help)\n"
+         "  setup         show the module's setup dialog and keep the settings for later runs\n"
+         "  about         print the module's about text\n"
+         "  help          print this text\n"
+         "\n"
+         "Exit status: 0 success, 1 failure, 2 wrong usage.\n";
+}
+
+std::string RunHelp() {
+  RunOptions o;
+  std::vector<std::string> outputs;
+  std::string size;
+  bool force = false, keep = false;
+  CLI::App app;
+  return HelpOf(RunParser(app, o, outputs, size, force, keep));
+}
+
+std::string SetupHelp() {
+  ModuleOptions o;
+  CLI::App app;
+  return HelpOf(ModuleParser(app, "setup", kSetupAbout, o));
+}
+
+std::string AboutHelp() {
+  ModuleOptions o;
+  CLI::App app;
+  return HelpOf(ModuleParser(app, "about", kAboutAbout, o));
 }
 
 }  // namespace orvu

@@ -21,15 +21,21 @@ struct Output {
 };
 
 struct RunOptions {
-  std::string input;
-  std::string from;  // input format; empty: from the extension
+  std::string input;                // the first of inputs
+  std::vector<std::string> inputs;  // more than one only with out_dir
+  std::string from;                 // input format; empty: from the extension
   std::vector<Output> outputs;
+  std::string out_dir;              // set: a batch over inputs, one output each in this folder
+  std::string to;                   // the batch's output format
+  int jobs = 0;                     // worker processes of a batch; 0: one per processor
+  bool recursive = false;           // a batch descends into the folders it is given
   bool ascii = false;
   std::string json, png;
   int width = 1024, height = 768;
   bool check = false;
-  std::string method;            // empty, a method name or "best"
-  std::optional<bool> force;     // --force / --keep-strips
+  bool compare = false;             // add meshoptimizer's cache-optimised list to the figures
+  std::string method;               // empty, a method name or "best"
+  std::optional<bool> force;        // --force / --keep-strips
   std::string module;
   bool no_gui = false, quiet = false;
 };
@@ -43,9 +49,10 @@ struct ModuleOptions {  // setup and about
 RunOptions ParseRun(const std::vector<std::string>& args, bool& help);
 ModuleOptions ParseModuleOnly(const std::vector<std::string>& args, bool& help);
 
-extern const char* const kMainHelp;
-extern const char* const kRunHelp;
-extern const char* const kSetupHelp;
-extern const char* const kAboutHelp;
+// The help texts of "orvu --help" and of each command's --help.
+std::string MainHelp();
+std::string RunHelp();
+std::string SetupHelp();
+std::string AboutHelp();
 
 }  // namespace orvu

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     if (command == "setup") return SetupCommand(args);
     if (command == "about") return AboutCommand(args);
     if (command == "help" || command == "-h" || command == "--help") {
-      std::fputs(kMainHelp, stdout);
+      std::fputs(MainHelp().c_str(), stdout);
       return kExitOk;
     }
     throw UsageError{command.empty() ? "no command" : "unknown command " + command};

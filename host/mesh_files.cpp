@@ -42,6 +42,16 @@ Mesh ReadMeshFile(const std::string& path, MeshFormat format) {
   return {};
 }
 
+bool CanWrite(MeshFormat f) { return f == MeshFormat::kPly || f == MeshFormat::kObj; }
+
+std::string WritableFormats(const std::string& separator) {
+  std::string names;
+  for (const MeshFormat f : {MeshFormat::kPly, MeshFormat::kObj, MeshFormat::kOff, MeshFormat::kStl}) {
+    if (CanWrite(f)) names += (names.empty() ? "" : separator) + FormatName(f);
+  }
+  return names;
+}
+
 std::string EncodeMesh(const Mesh& mesh, MeshFormat format, bool ascii_ply) {
   if (format == MeshFormat::kPly) return WritePly(mesh, ascii_ply);
   if (format == MeshFormat::kObj) return WriteObj(mesh);

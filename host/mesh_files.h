@@ -17,6 +17,11 @@ const char* FormatName(MeshFormat f);
 // Reads path ("-": standard input) as the format. Throws Error naming the file.
 Mesh ReadMeshFile(const std::string& path, MeshFormat format);
 
+// Whether EncodeMesh writes the format.
+bool CanWrite(MeshFormat f);
+// The names of the formats EncodeMesh writes, joined by separator ("ply or obj").
+std::string WritableFormats(const std::string& separator);
+
 // The bytes of the mesh in an output format (PLY or OBJ). Throws Error for the others.
 std::string EncodeMesh(const Mesh& mesh, MeshFormat format, bool ascii_ply);
 

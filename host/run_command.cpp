@@ -145,9 +145,10 @@ int RunCommand(const std::vector<std::string>& args) {
   bool help = false;
   const RunOptions o = ParseRun(args, help);
   if (help) {
-    std::fputs(kRunHelp, stdout);
+    std::fputs(RunHelp().c_str(), stdout);
     return kExitOk;
   }
+  if (!o.out_dir.empty()) throw Error("runs over many files (-d) are not built yet");
   return Run(o);
 }
 

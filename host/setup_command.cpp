@@ -22,7 +22,7 @@ int SetupCommand(const std::vector<std::string>& args) {
   bool help = false;
   const ModuleOptions o = ParseModuleOnly(args, help);
   if (help) {
-    std::fputs(kSetupHelp, stdout);
+    std::fputs(SetupHelp().c_str(), stdout);
     return kExitOk;
   }
   const LoadedModule module = Load(o);
@@ -43,7 +43,7 @@ int AboutCommand(const std::vector<std::string>& args) {
   bool help = false;
   const ModuleOptions o = ParseModuleOnly(args, help);
   if (help) {
-    std::fputs(kAboutHelp, stdout);
+    std::fputs(AboutHelp().c_str(), stdout);
     return kExitOk;
   }
   const char* text = Load(o).help();

@@ -3,12 +3,10 @@
 
 #include <cstdint>
 
+#include "engine/methods.h"
 #include "module/Orvu_Include.h"
 
 namespace lintavor {
-
-// LNLN: the dialog's preset and the method of a run without a block.
-inline constexpr std::int32_t kDefaultMethod = 3;
 
 struct TSettings {
   bool Force = true;                      // build new strips even over the input's own

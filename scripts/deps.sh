@@ -5,7 +5,7 @@ set -euo pipefail
 
 # fluid: FLTK's CMake package refuses to load when the fluid binary it names is absent.
 packages=(cmake make ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libfltk1.3-dev fluid
-  libmeshoptimizer-dev libopenmesh-dev libosmesa6-dev libtinyobjloader-dev
+  libmeshoptimizer-dev libopenmesh-dev libcli11-dev libfast-float-dev nlohmann-json3-dev libosmesa6-dev libtinyobjloader-dev
   libpng-dev libx11-dev libxfixes-dev fonts-liberation xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev valgrind)
 # Node.js may come from elsewhere with its own npm, which Debian's npm package conflicts
 # with: ask for Debian's only when there is no npm at all.

@@ -12,6 +12,14 @@ echo "=== windows build"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 
+# The other calling conventions of the exports: the DLL, orvu.exe and the tests that call
+# the exports without opening a window.
+for conv in cdecl register; do
+  echo "=== windows build, $conv exports"
+  cmake --preset "windows-$conv" >/dev/null
+  cmake --build --preset "windows-$conv" -j "$jobs" --target lintavor orvu_win dll_host_tests
+done
+
 # The same environment as the preset's, for wineboot; no Mono or Gecko install prompts.
 export WINEPREFIX="$PWD/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 rm -rf "$WINEPREFIX"
@@ -26,6 +34,10 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   wineboot -i >/dev/null 2>&1
   status=0
   ctest --preset windows -j "$1" || status=$?
+  for conv in cdecl register; do
+    echo "=== windows tests, $conv exports (Wine)"
+    ctest --preset "windows-$conv" -R "^(dll_host_tests|orvu_win_run)\$" || status=$?
+  done
   wineserver -k || true
   exit $status
 ' _ "$jobs"

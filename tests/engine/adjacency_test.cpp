@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "engine/Lintavor_main.h"
+#include "engine/engine_core.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/meshgen.h"
 
@@ -38,7 +38,7 @@ class AdjacencyTest : public ::testing::Test {
   }
 
   TMeshPtr mesh_;
-  TEngine engine_;
+  TEngineCore engine_;
 };
 
 TEST_F(AdjacencyTest, GridOfTheWorkedExample) {
@@ -66,7 +66,7 @@ TEST_F(AdjacencyTest, GridOfTheWorkedExample) {
 }
 
 // The triangles that name vertex v, from the engine's incidence table.
-std::vector<std::int32_t> IncidenceOf(const TEngine& engine, std::int32_t v) {
+std::vector<std::int32_t> IncidenceOf(const TEngineCore& engine, std::int32_t v) {
   const std::int32_t* start = engine.Incidence.Start;
   return std::vector<std::int32_t>(engine.Incidence.Items + start[v],
                                    engine.Incidence.Items + start[v + 1]);
@@ -88,7 +88,7 @@ TEST_F(AdjacencyTest, IncidenceEndsAtTheHighestVertexNamed) {
     std::vector<TTriangle> triangles;
     for (std::int32_t i = 0; i < fan; ++i) triangles.push_back({{0, 2 + i, 3 + i}});
     triangles.push_back({{1, 1, 1}});
-    TEngine engine;
+    TEngineCore engine;
     TMeshPtr mesh = MakeMesh(fan + 3, triangles);
     mesh->VertexCount = 1000000;
     engine.CurrentMesh = mesh.get();
@@ -186,7 +186,7 @@ TEST_F(AdjacencyTest, ListsLongAndShortFollowTheRule) {
       fan(100, false), fan(100, true), meshgen::RandomSoup(400, 12, 3).Triangles, rim_first,
       meshgen::RandomSoup(90, 40, 5).Triangles};
   for (std::size_t m = 0; m < meshes.size(); ++m) {
-    TEngine engine;
+    TEngineCore engine;
     TMeshPtr mesh = MakeMesh(200, meshes[m]);
     engine.CurrentMesh = mesh.get();
     engine.BuildAdjacency();

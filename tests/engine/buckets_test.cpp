@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/Lintavor_main.h"
+#include "engine/engine_core.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace lintavor {
@@ -30,7 +30,7 @@ class BucketsTest : public ::testing::Test {
   }
 
   TMeshPtr mesh_;
-  TEngine engine_;
+  TEngineCore engine_;
 };
 
 TEST_F(BucketsTest, SetUpOfTheGridAndThePlacementOfT2) {

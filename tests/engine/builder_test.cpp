@@ -9,6 +9,7 @@
 #include "engine/Lintavor_main.h"
 #include "mesh/shared_heap.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/engine_peer.h"
 
 namespace lintavor {
 namespace {
@@ -24,6 +25,19 @@ std::vector<TList> AllStrips(const TTriStrips& mesh) {
   std::vector<TList> strips;
   for (std::int32_t i = 0; i < mesh.StripCount; ++i) strips.push_back(StripVertices(mesh, i));
   return strips;
+}
+
+// The values that engine's latest run, seeded with seed, drew from its generator: the
+// generator's next value is the seed's sequence at that position (-1: not in its first
+// million).
+std::int64_t DrawsMade(TEngine& engine, std::uint64_t seed) {
+  const double next = TEnginePeer::Core(engine).Random.Next();
+  TRandom sequence;
+  sequence.Seed(seed);
+  for (std::int64_t n = 0; n < 1000000; ++n) {
+    if (sequence.Next() == next) return n;
+  }
+  return -1;
 }
 
 // n triangles that share no edge: triangle t is (3t, 3t + 1, 3t + 2).
@@ -42,16 +56,17 @@ TEST(Builder, RnWalkthroughOnTheGrid) {
             (std::vector<TList>{{2, 5, 1, 5, 4, 8, 4, 7, 4, 3, 4, 0, 1}, {7, 6, 3}}));
   EXPECT_EQ(mesh->StripCount, 2);
   EXPECT_EQ(Length(mesh->Strips.get()), 100);
-  EXPECT_EQ(engine.Random.Draws(), 300u);
+  EXPECT_EQ(DrawsMade(engine, 1), 300);
   for (std::int32_t i = 0; i < 2; ++i) {
     const TStrip& strip = mesh->Strips.get()[i];
     EXPECT_EQ(Length(strip.Vertices.get()), strip.Count);  // cut to size
   }
   // Links is released; Adjacency and the nodes, all in bucket 4, stay for the next run.
-  EXPECT_EQ(engine.Links, nullptr);
-  EXPECT_EQ(Length(engine.Adjacency), 8);
-  EXPECT_EQ(BucketContents(engine, 4).size(), 8u);
-  EXPECT_EQ(engine.RemainingCount, 0);
+  const TEngineCore& core = TEnginePeer::Core(engine);
+  EXPECT_EQ(core.Links, nullptr);
+  EXPECT_EQ(Length(core.Adjacency), 8);
+  EXPECT_EQ(BucketContents(core, 4).size(), 8u);
+  EXPECT_EQ(core.RemainingCount, 0);
 }
 
 TEST(Builder, StepSizes) {
@@ -85,7 +100,7 @@ TEST(Builder, StripVerticesGrowByTheTriangleCount) {
     SCOPED_TRACE(c.name);
     TMeshPtr mesh = MakeMesh(meshgen::Grid(75, 1));
     ASSERT_EQ(mesh->TriangleCount, 150);
-    TEngine engine;
+    TEngineCore engine;
     engine.CurrentMesh = mesh.get();
     mesh->StripCount = 1;
     SetLength(mesh->Strips, 100);
@@ -121,6 +136,7 @@ TEST(Builder, ALongStripIsCutToItsCount) {
 TEST(Builder, StripsGrowInStepsAndKeepTheirColouredTail) {
   TMeshPtr mesh = Separate(101);
   TEngine engine;
+  engine.SeedRandom(1);
   engine.MakeStrips(mesh.get(), kRN);
   ASSERT_EQ(mesh->StripCount, 101);
   ASSERT_EQ(Length(mesh->Strips.get()), 200);
@@ -133,7 +149,7 @@ TEST(Builder, StripsGrowInStepsAndKeepTheirColouredTail) {
     EXPECT_EQ(entry.Vertices.get(), nullptr);
     EXPECT_GE(entry.Color[0].get(), 0.5f);
   }
-  EXPECT_EQ(engine.Random.Draws(), 600u);
+  EXPECT_EQ(DrawsMade(engine, 1), 600);
 }
 
 TEST(Builder, ColoursFollowTheDrawsInEntryOrder) {
@@ -173,14 +189,15 @@ TEST(Builder, RunsSeedFromTheClockUnlessSeeded) {
 
 TEST(Builder, NoTrianglesNoStripsNoDraws) {
   TEngine engine;
+  engine.SeedRandom(1);
   TMeshPtr before = MakeMesh(SmallGrid());
   engine.MakeStrips(before.get(), kRN);
   TMeshPtr mesh = MakeMesh(4, {});
   engine.MakeStrips(mesh.get(), kLNLN);
   EXPECT_EQ(mesh->StripCount, 0);
   EXPECT_EQ(mesh->Strips.get(), nullptr);
-  EXPECT_EQ(engine.Random.Draws(), 0u);
-  EXPECT_EQ(engine.Adjacency, nullptr);
+  EXPECT_EQ(DrawsMade(engine, 1), 0);
+  EXPECT_EQ(TEnginePeer::Core(engine).Adjacency, nullptr);
 }
 
 TEST(Builder, SmallMeshes) {
@@ -246,7 +263,7 @@ TEST(Builder, UnfitRunsAreRefusedBeforeAnythingChanges) {
       {"vertex index -1", kRN, 3, 1, {{{0, -1, 2}}}, "vertex index out of range"},
       {"vertex index = VertexCount", kRN, 3, 1, {{{0, 1, 3}}}, "vertex index out of range"},
       {"no vertices", kRN, 0, 1, {{{0, 0, 0}}}, "vertex index out of range"},
-      {"largest count accepted", kRN, 3, kMaxTriangleCount, one,
+      {"largest count passes the limit, not the triangles held", kRN, 3, kMaxTriangleCount, one,
        "triangle count exceeds the triangles held"},
       {"count too large", kRN, 3, kMaxTriangleCount + 1, one, "too many triangles"},
   };
@@ -267,8 +284,8 @@ TEST(Builder, UnfitRunsAreRefusedBeforeAnythingChanges) {
     }
     EXPECT_EQ(std::memcmp(record, mesh.get(), sizeof record), 0);
     EXPECT_EQ(mesh->Strips.get(), nullptr);
-    EXPECT_EQ(engine.CurrentMesh, nullptr);
-    EXPECT_EQ(engine.Adjacency, nullptr);
+    EXPECT_EQ(TEnginePeer::Core(engine).CurrentMesh, nullptr);
+    EXPECT_EQ(TEnginePeer::Core(engine).Adjacency, nullptr);
   }
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Lintavor_main.h"
+#include "engine/engine_core.h"
 #include "mesh/Deklarace.h"
 #include "tests/support/meshgen.h"
 
@@ -38,7 +38,7 @@ inline std::vector<std::int32_t> StripVertices(const TTriStrips& mesh, std::int3
 }
 
 // The triangles of bucket b, first to last.
-inline std::vector<std::int32_t> BucketContents(const TEngine& engine, std::int32_t b) {
+inline std::vector<std::int32_t> BucketContents(const TEngineCore& engine, std::int32_t b) {
   std::vector<std::int32_t> triangles;
   for (std::int32_t t = engine.BucketHeads[b].Next; t != kNoNode; t = engine.BucketNodes[t].Next) {
     triangles.push_back(t);

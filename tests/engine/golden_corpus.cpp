@@ -16,7 +16,6 @@ using meshgen::TMeshData;
 
 constexpr std::uint64_t kOffsetBasis = 0xCBF29CE484222325ull;
 constexpr std::uint64_t kPrime = 0x100000001B3ull;
-const char* const kMethodNames[kMethodCount] = {"RN", "LNRN", "LS", "LNLN", "LNLS"};
 
 class TFnv1a {
  public:

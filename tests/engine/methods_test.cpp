@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Lintavor_main.h"
+#include "engine/engine_core.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace lintavor {
@@ -15,8 +15,8 @@ using testing::TMeshPtr;
 
 constexpr std::int32_t kUsed = UsedMark;
 
-std::int32_t Select(TEngine& engine, std::int32_t method, std::int32_t a) {
-  return (engine.*TEngine::kMethods[method])(a);
+std::int32_t Select(TEngineCore& engine, std::int32_t method, std::int32_t a) {
+  return (engine.*TEngineCore::kMethods[method])(a);
 }
 
 TEST(MinTies, FlagsTheLeastValues) {
@@ -56,7 +56,7 @@ TEST_P(HandLinksTest, EachMethodAnswersAsItsRuleSays) {
   mesh->StripCount = 1;
   SetLength(mesh->Strips, 1);
   for (std::int32_t method = 0; method < kMethodCount; ++method) {
-    TEngine engine;
+    TEngineCore engine;
     engine.CurrentMesh = mesh.get();
     SetLength(engine.Links, n + 1);
     for (std::int32_t t = 0; t < n; ++t) engine.Links[t] = c.entries[t];
@@ -151,7 +151,7 @@ class NoSwapTest : public ::testing::Test {
   }
 
   TMeshPtr mesh_;
-  TEngine engine_;
+  TEngineCore engine_;
 };
 
 TEST_F(NoSwapTest, LsTestsEveryFreeSlotLnlsOnlyTheMinimalOnes) {
@@ -185,7 +185,7 @@ TEST(Lnln, LeavesEveryFreeCountAsItWas) {
   for (const meshgen::TMeshData& data :
        {meshgen::Grid(6, 5), meshgen::NonManifoldMix(5, 4), meshgen::RandomSoup(80, 12, 7)}) {
     TMeshPtr mesh = MakeMesh(data);
-    TEngine engine;
+    TEngineCore engine;
     engine.CurrentMesh = mesh.get();
     engine.BuildAdjacency();
     engine.InitLinks();

@@ -13,6 +13,7 @@
 
 #include "engine/Lintavor_main.h"
 #include "tests/engine/engine_fixture.h"
+#include "tests/support/engine_peer.h"
 
 namespace lintavor {
 namespace {
@@ -84,7 +85,7 @@ TEST_P(StripsReproduceTheMesh, EveryTriangleOnceWithItsWinding) {
   if (data.Oriented) {
     EXPECT_EQ(windings, expected_windings);
   }
-  EXPECT_EQ(engine.RemainingCount, 0);
+  EXPECT_EQ(TEnginePeer::Core(engine).RemainingCount, 0);
 }
 
 std::vector<TMeshCase> MeshCases() {
@@ -113,8 +114,7 @@ std::vector<TMeshCase> MeshCases() {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<TMeshCase, std::int32_t>>& info) {
-  static const char* const kNames[kMethodCount] = {"RN", "LNRN", "LS", "LNLN", "LNLS"};
-  return std::get<0>(info.param).name + "_" + kNames[std::get<1>(info.param)];
+  return std::get<0>(info.param).name + "_" + kMethodNames[std::get<1>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Meshes, StripsReproduceTheMesh,

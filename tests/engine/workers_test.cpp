@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Lintavor_main.h"
+#include "engine/engine_core.h"
 #include "engine/workers.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/golden_corpus.h"
@@ -43,7 +44,7 @@ struct TRunTables {
 TRunTables RunWith(const TMeshData& data, int threads) {
   TRunTables tables;
   testing::TMeshPtr mesh = testing::MakeMesh(data);
-  TEngine engine;
+  TEngineCore engine;
   engine.Threads = threads;
   engine.CurrentMesh = mesh.get();
   engine.BuildAdjacency();
@@ -214,7 +215,7 @@ TEST_F(ThreadBudgetTest, FollowsTheEnvironmentOrTheMachine) {
     EXPECT_EQ(ThreadBudget(), c.Expected) << '"' << c.Text << '"';
   }
   SetThreadsVariable("2");
-  TEngine engine;
+  TEngineCore engine;
   EXPECT_EQ(engine.Workers(), 2);
   engine.Threads = 5;
   EXPECT_EQ(engine.Workers(), 5);

@@ -1,0 +1,283 @@
+// The engine's internals: its working tables and the steps of a run that fill and read
+// them, in one object, TEngineCore, the private base of TEngine. Only the engine's sources
+// reach them, and tests and benchmarks through TEnginePeer (tests/support/engine_peer.h);
+// the contract is engine/Lintavor_main.h.
+//
+// Edge slot k of a triangle is the edge between its vertex entries k and (k + 1) mod 3.
+// Triangle and vertex indices are signed 32-bit and count from 0.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "engine/methods.h"
+#include "engine/random.h"
+#include "mesh/Deklarace.h"
+#include "mesh/dyn_array.h"
+
+namespace lintavor {
+
+class TWorkers;
+
+// FreeCount of a placed triangle and of the Sentinel. A triangle is free exactly while its
+// FreeCount is below kFreeLimit; placements lower a placed count by at most three each.
+constexpr std::int32_t UsedMark = 0x3FFFFFFF;
+constexpr std::int32_t kFreeLimit = 4;
+
+// The slot after slot k, (k + 1) mod 3, as a table: the loops that ask for it once per
+// triangle then need no division.
+constexpr std::int32_t kNextSlot[3] = {1, 2, 0};
+
+// The triangles that name each vertex, every list in one array laid out by a counting pass.
+// Vertex v's list is Items[Start[key]] to Items[Start[key + 1] - 1], in increasing order, a
+// triangle that names v twice listed twice. The key is v itself, and the table ends at the
+// highest vertex index named (Start has that index + 2 entries, none without triangles);
+// when the indices named are too sparse for that (more of them than corners), Named holds
+// the distinct ones in increasing order and v's key is its position there, so that no table
+// grows with an index that only a few triangles name.
+struct TIncidence {
+  std::int32_t* Start = nullptr;  // dynamic array of offsets into Items
+  std::int32_t* Items = nullptr;  // dynamic array of 3 * TriangleCount triangle indices
+  std::int32_t* Named = nullptr;  // dynamic array of the distinct vertices named, or null
+};
+
+// The triangles across edge slots 0, 1, 2 and the triangle's count of free neighbours.
+struct TNeighbor {
+  std::int32_t Neighbors[3];
+  std::int32_t FreeCount;
+};
+using ANeighbor = TNeighbor*;
+
+// One triangle's place in a bucket; node t stands for triangle t. Prev is the index of the
+// previous node or the bucket's head (BucketHead(b)), Next the index of the next node, either
+// kNoNode while there is none (Prev while the node is in no bucket). A head uses Next only.
+struct TBucketNode {
+  std::int32_t Prev;
+  std::int32_t Next;
+};
+static_assert(sizeof(TBucketNode) == 8);
+using AMyList = TBucketNode*;
+
+constexpr std::int32_t kNoNode = INT32_MIN;
+// The reference to the head of bucket b, below every node index; applied to a head's
+// reference it gives the bucket back.
+constexpr std::int32_t BucketHead(std::int32_t b) { return -1 - b; }
+
+// Buckets 0 to 3 hold unplaced triangles by FreeCount, bucket 4 the placed ones.
+constexpr std::int32_t kBucketCount = 5;
+constexpr std::int32_t kPlacedBucket = 4;
+
+// Flags[k] is 1 where value k equals the least of the three, else 0; Count is the number of
+// flags set (1 to 3). A flagged slot is a minimal slot.
+struct TMinTies {
+  std::int32_t Flags[3];
+  std::int32_t Count;
+};
+TMinTies MinTies(std::int32_t x0, std::int32_t x1, std::int32_t x2);
+
+// The least of the three values, where a value of 0 or less counts as 4: the score of an
+// LNLN trial.
+std::int32_t MinPositive(std::int32_t x0, std::int32_t x1, std::int32_t x2);
+
+// The step sizes of a run of triangle_count triangles: VertexStep is the initial length of a
+// strip's Vertices and the step of its growth test, StripStep the entries Strips grows by.
+std::int32_t VertexStep(std::int32_t triangle_count);
+std::int32_t StripStep(std::int32_t triangle_count);
+
+// Where a strip's Vertices grows next: Step is the run's VertexStep, Next the multiple of it
+// at which the next growth happens, the lowest above every index written so far.
+struct TVertexGrowth {
+  std::int32_t Step;
+  std::int32_t Next;
+};
+
+class TEngineCore {
+ public:
+  // The shape of the five selection methods: the current triangle in, an edge slot or -1 out.
+  using TSelectNext = std::int32_t (TEngineCore::*)(std::int32_t a);
+  static const TSelectNext kMethods[kMethodCount];  // RN, LNRN, LS, LNLN, LNLS
+
+  TEngineCore() = default;
+  ~TEngineCore() { ReleaseTables(); }
+  // The engine owns its tables; a copy would release them twice.
+  TEngineCore(const TEngineCore&) = delete;
+  TEngineCore& operator=(const TEngineCore&) = delete;
+
+  // --- The run (builder.cpp) ---
+
+  // Builds the strips of CurrentMesh with method 0 to 4; Adjacency must be built. Releases
+  // Links at its end; Adjacency and BucketNodes stay for the next run.
+  void BuildStrips(std::int32_t method);
+
+  // Appends v to strip, an entry of CurrentMesh's Strips, after a swap vertex when swap is
+  // set (its last two vertices and v do not form the triangle that v adds). Grows Vertices
+  // to Count + TriangleCount whenever an entry is written at growth.Next, which then moves
+  // on by growth.Step. The strip holds at least two vertices, and at least three for a swap.
+  void AddStripVertex(TStrip& strip, std::int32_t v, bool swap, TVertexGrowth& growth);
+
+  // Releases BucketNodes, Links, Adjacency and Incidence, those that are allocated.
+  void ReleaseTables();
+
+  // Every later run seeds the colour generator from seed instead of the clock.
+  void SeedRandom(std::uint64_t seed) { fixed_seed_ = seed; }
+
+  // The threads a phase may use (engine/workers.h): Threads when it is 1 or more, else
+  // ThreadBudget(). The strips do not depend on it.
+  int Workers() const;
+
+  // --- Adjacency (adjacency.cpp) ---
+
+  // Sizes and fills Adjacency from CurrentMesh, whose vertex indices lie in 0 to
+  // VertexCount - 1: across each slot, the lowest-numbered other triangle that names both
+  // ends of its edge, or -1. Incidence is made and released inside.
+  void BuildAdjacency();
+
+  // Lists at every vertex up to the highest one named the triangles of CurrentMesh that
+  // name it, in increasing order, in two arrays sized once; BuildAdjacency's first step.
+  void FillIncidence();
+
+  // The position of vertex v's list in Incidence.Start; v must be named by a triangle.
+  std::int32_t IncidenceKey(std::int32_t v) const;
+
+  // Sizes Links to TriangleCount + 1 and fills it from Adjacency, a missing neighbour named
+  // by the Sentinel (index TriangleCount), whose own entry names itself with UsedMark.
+  void InitLinks();
+
+  // True when every vertex entry of triangle t is one of x, y and z.
+  bool SameTriangle(std::int32_t t, std::int32_t x, std::int32_t y, std::int32_t z) const;
+
+  // True when x, y and z are exactly the vertices of triangle t: SameTriangle, and each of
+  // them an entry of t. The two differ only for a triangle that repeats a vertex.
+  bool FormsTriangle(std::int32_t t, std::int32_t x, std::int32_t y, std::int32_t z) const;
+
+  // The first vertex of the triangle across slot k of t that is neither a nor b (the ends of
+  // that slot), or -1 when there is no such triangle or vertex. Reads Adjacency.
+  std::int32_t OppositeVertex(std::int32_t t, std::int32_t k, std::int32_t a, std::int32_t b) const;
+
+  // --- Buckets (buckets.cpp) ---
+
+  // Empties the five buckets; the nodes are not touched.
+  void ResetBuckets();
+
+  // Takes node t out of its bucket, if any, and puts it first in bucket b; a b outside 0 to
+  // 4 leaves everything as it was.
+  void MoveToBucket(std::int32_t t, std::int32_t b);
+
+  // The first triangle of the lowest-numbered non-empty bucket among 0 to 3, or -1.
+  std::int32_t FindStripStart() const;
+
+  // The builder's set-up of the buckets: sizes BucketNodes to TriangleCount and puts every
+  // triangle t in bucket Adjacency[t].FreeCount, each bucket in increasing triangle order.
+  void FillBuckets();
+
+  // --- Selection methods (methods.cpp) ---
+  // Each reads the Links entry of the current triangle a and the FreeCount of its neighbours;
+  // LS and LNLS also read the open strip (index StripCount - 1). Whenever a has a free
+  // neighbour the result names one. Links is as it was on return.
+
+  std::int32_t RN(std::int32_t a);    // the lowest free slot, or -1
+  std::int32_t LNRN(std::int32_t a);  // the lowest minimal slot
+  std::int32_t LS(std::int32_t a);    // the lowest free slot that needs no swap, else the lowest
+  std::int32_t LNLN(std::int32_t a);  // the minimal slot with the best one-step look-ahead
+  std::int32_t LNLS(std::int32_t a);  // the lowest minimal slot that needs no swap
+
+  bool IsFree(std::int32_t t) const { return Links[t].FreeCount < kFreeLimit; }
+
+  // --- The working tables ---
+
+  TTriStrips* CurrentMesh = nullptr;   // the mesh of the run
+  TIncidence Incidence;                // inside BuildAdjacency only
+  ANeighbor Adjacency = nullptr;       // TriangleCount entries; -1 where there is no neighbour
+  ANeighbor Links = nullptr;           // TriangleCount + 1 entries, the builder's working copy
+  std::int32_t Sentinel = 0;           // index of Links' last entry: TriangleCount
+  AMyList BucketNodes = nullptr;       // node t stands for triangle t
+  TBucketNode BucketHeads[kBucketCount] = {};
+  std::int32_t RemainingCount = 0;   // triangles not yet placed
+  TSelectNext SelectNext = nullptr;  // the run's method
+  TRandom Random;                    // the strip colours' generator
+  int Threads = 0;                   // threads for the parallel phases; 0: ThreadBudget()
+  // The worker threads of the run or phase under way, shared by the phases it calls; null
+  // between calls.
+  TWorkers* CallWorkers = nullptr;
+
+ private:
+  const TTriangle& Triangle(std::int32_t t) const { return CurrentMesh->Triangles.get()[t]; }
+  TStrip& Strip(std::int32_t i) const { return CurrentMesh->Strips.get()[i]; }
+
+  // The first vertex of triangle n that is neither a nor b, or -1.
+  std::int32_t OffEdgeVertex(std::int32_t n, std::int32_t a, std::int32_t b) const;
+  // Sets the length of Strips to i + step and colours the new entries, three draws each.
+  void GrowStrips(std::int32_t i, std::int32_t step);
+  // Builds strip i from the next start triangle until the method ends it; cuts its list.
+  void BuildStrip(std::int32_t i, std::int32_t vertex_step);
+  // Asks the cache for what placing h reads: on a mesh in no particular order each of
+  // these is a miss, and fetched together they overlap.
+  void PrefetchPlacement(std::int32_t h) const;
+  // Marks a placed, lowers the counts its slots name and moves those triangles' nodes.
+  void Place(std::int32_t a);
+  // How the open strip goes on from the triangle tri into its free neighbour h across slot m,
+  // gaining w: not at all, by a plain append or after a swap vertex.
+  enum class TJoin { kNone, kPlain, kSwap };
+  TJoin JoinsStrip(TStrip& strip, const TTriangle& tri, std::int32_t m, std::int32_t h,
+                   std::int32_t w);
+  // Whether the free neighbour across slot k of a follows the open strip without a swap.
+  bool PassesNoSwap(std::int32_t a, std::int32_t k) const;
+  // Count of the open strip, StripCount - 1.
+  std::int32_t OpenStripCount() const;
+  // The LNLN score of taking h, with Links restored afterwards.
+  std::int32_t TrialScore(std::int32_t h);
+
+  std::optional<std::uint64_t> fixed_seed_;
+};
+
+// The small queries on triangles and the bucket move, asked for every strip vertex, are
+// defined here so that the builder and the methods inline them.
+
+inline bool TEngineCore::SameTriangle(std::int32_t t, std::int32_t x, std::int32_t y,
+                                  std::int32_t z) const {
+  const TTriangle& tri = Triangle(t);
+  int matches = 0;
+  for (int k = 0; k < 3; ++k) {
+    const std::int32_t v = tri[k];
+    matches += v == x || v == y || v == z;
+  }
+  return matches == 3;
+}
+
+inline bool TEngineCore::FormsTriangle(std::int32_t t, std::int32_t x, std::int32_t y,
+                                   std::int32_t z) const {
+  // SameTriangle alone would accept (v, v, w) for v, w and any third vertex: a strip would
+  // then show a triangle the mesh does not hold.
+  const TTriangle& tri = Triangle(t);
+  const auto names = [&](std::int32_t v) { return tri[0] == v || tri[1] == v || tri[2] == v; };
+  return SameTriangle(t, x, y, z) && names(x) && names(y) && names(z);
+}
+
+inline void TEngineCore::MoveToBucket(std::int32_t t, std::int32_t b) {
+  // The builder moves every triangle a placement names, the Sentinel and placed triangles
+  // included; their counts lie far above 4 and are ignored here.
+  if (static_cast<std::uint32_t>(b) >= static_cast<std::uint32_t>(kBucketCount)) return;
+  TBucketNode* const nodes = BucketNodes;
+  TBucketNode& node = nodes[t];
+  if (node.Prev >= 0) {
+    nodes[node.Prev].Next = node.Next;
+  } else if (node.Prev != kNoNode) {
+    BucketHeads[BucketHead(node.Prev)].Next = node.Next;
+  }
+  if (node.Next != kNoNode) nodes[node.Next].Prev = node.Prev;
+  TBucketNode& head = BucketHeads[b];
+  node.Next = head.Next;
+  node.Prev = BucketHead(b);
+  if (node.Next != kNoNode) nodes[node.Next].Prev = t;
+  head.Next = t;
+}
+
+inline std::int32_t TEngineCore::OffEdgeVertex(std::int32_t n, std::int32_t a, std::int32_t b) const {
+  const TTriangle& across = Triangle(n);
+  for (int j = 0; j < 3; ++j) {
+    if (across[j] != a && across[j] != b) return across[j];
+  }
+  return -1;
+}
+
+}  // namespace lintavor
