@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the release build, the
 # AddressSanitizer + UndefinedBehaviorSanitizer build, the engine and module tests under
-# ThreadSanitizer, a short run of each fuzz target on
-# its committed seeds, and the 32-bit Windows build under Wine.
+# ThreadSanitizer with worker threads on, a short run of each fuzz target on its committed
+# seeds, and the 32-bit Windows build under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
