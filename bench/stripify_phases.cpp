@@ -1,8 +1,9 @@
 // Time by phase of one engine run on a grid and on the same grid shuffled: the module's
-// data exchange copy (vertices and triangles, on worker threads like the module's), BuildAdjacency, the builder's set-up
-// (InitLinks and FillBuckets) and, for each method, the strip building itself (MakeStrips
-// less the adjacency and set-up times), beside meshoptimizer's whole meshopt_stripify on the
-// same mesh (raw index order, restart index ~0u). Medians of several runs, in milliseconds.
+// data exchange copy (vertices and triangles, on worker threads like the module's),
+// BuildAdjacency, the builder's set-up (InitLinks and FillBuckets) and, for each method, the
+// whole MakeStrips and the strip building itself, timed alone, beside meshoptimizer's whole
+// meshopt_stripify on the same mesh (raw index order, restart index ~0u). Medians of several
+// runs, in milliseconds.
 //
 //   stripify_phases [quads across] [quads up] [runs]     default 1000 1000 3: 2 000 000 triangles
 //
@@ -78,9 +79,10 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
     });
   });
   const double triangles = static_cast<double>(data.Triangles.size());
-  std::printf("%s, %.0f triangles: copy %.1f ms, adjacency %.1f ms, set-up %.1f ms;"
-              " meshopt_stripify %.1f ms\n",
-              name, triangles, copy, adjacency, setup, meshopt);
+  std::printf(
+      "%s, %.0f triangles: copy %.1f ms, adjacency %.1f ms, set-up %.1f ms;"
+      " meshopt_stripify %.1f ms\n",
+      name, triangles, copy, adjacency, setup, meshopt);
   for (std::int32_t method = 0; method < kMethodCount; ++method) {
     const double total = MedianMs(runs, [&] {
       TTriStrips* mesh = meshgen::MakeTriStrips(data);
@@ -90,8 +92,19 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
       ReleaseTriStrips(mesh);
       return s;
     });
+    const double building = MedianMs(runs, [&] {
+      TTriStrips* mesh = meshgen::MakeTriStrips(data);
+      TEngineCore engine;
+      engine.SeedRandom(1);
+      engine.CurrentMesh = mesh;
+      engine.BuildAdjacency();
+      engine.SetUpBuild(method);
+      const double s = Seconds([&] { engine.BuildEveryStrip(); });
+      ReleaseTriStrips(mesh);
+      return s;
+    });
     std::printf("  %-4s MakeStrips %7.1f ms (%5.2f M triangles/s), strip building %7.1f ms\n",
-                kMethodNames[method], total, triangles / total / 1e3, total - adjacency - setup);
+                kMethodNames[method], total, triangles / total / 1e3, building);
   }
   ReleaseTriStrips(input);
 }

@@ -50,15 +50,15 @@ void CheckRun(const TTriStrips& mesh, std::int32_t method, TWorkers& workers) {
 
 void ZeroOpenStripTail(const TTriStrips& mesh) {
   // A failure leaves the open strip's list longer than its count, and the lists are grown
-  // unfilled, so the entries past the count are zeroed for the host. A list still shared
-  // (its first resize failed) is another holder's data and is left alone.
+  // unfilled, so the entries past the count are zeroed for the host. The list is the
+  // builder's own: every strip starts from a new, empty entry of Strips.
   const std::int32_t open = mesh.StripCount - 1;
   if (open < 0) return;
   const TStrip& strip = mesh.Strips.get()[open];
   const AVertexIndex vertices = strip.Vertices;
   const std::int32_t count = strip.Count;
   const std::int32_t length = Length(vertices);
-  if (length <= count || RefCountOf(vertices) > 1) return;
+  if (length <= count) return;
   std::fill(vertices + count, vertices + length, 0);
 }
 
@@ -91,15 +91,23 @@ void TEngineCore::ReleaseTables() {
 }
 
 void TEngineCore::BuildStrips(std::int32_t method) {
+  SetUpBuild(method);
+  BuildEveryStrip();
+}
+
+void TEngineCore::SetUpBuild(std::int32_t method) {
   SelectNext = kMethods[method];
-  const std::int32_t triangle_count = CurrentMesh->TriangleCount;
-  const std::int32_t vertex_step = VertexStep(triangle_count);
-  const std::int32_t strip_step = StripStep(triangle_count);
   Random.Seed(fixed_seed_ ? *fixed_seed_ : ClockSeed());
-  RemainingCount = triangle_count;
+  RemainingCount = CurrentMesh->TriangleCount;
   InitLinks();
   FillBuckets();
   CurrentMesh->StripCount = 0;
+}
+
+void TEngineCore::BuildEveryStrip() {
+  const std::int32_t triangle_count = CurrentMesh->TriangleCount;
+  const std::int32_t vertex_step = VertexStep(triangle_count);
+  const std::int32_t strip_step = StripStep(triangle_count);
   try {
     for (std::int32_t i = 0; RemainingCount > 0; ++i) {
       if (i % strip_step == 0) GrowStrips(i, strip_step);
@@ -148,14 +156,10 @@ void TEngineCore::GrowStrips(std::int32_t i, std::int32_t step) {
     const std::int32_t h = Links[a].Neighbors[m];
     if (!IsFree(h)) break;
     PrefetchPlacement(h);
-    // OppositeVertex(a, m, ...) without reading Adjacency: a free h is Adjacency's neighbour.
-    const TTriangle& tri = Triangle(a);
-    const std::int32_t e0 = tri[m];
-    const std::int32_t e1 = tri[kNextSlot[m]];
-    const std::int32_t w = OffEdgeVertex(h, e0, e1);
-    const TJoin join = JoinsStrip(strip, tri, m, h, w);
+    const TCrossing crossing = Crossing(a, m);
+    const TJoin join = JoinsStrip(strip, Triangle(a), m, crossing);
     if (join == TJoin::kNone) break;
-    pending = w;
+    pending = crossing.W;
     swap = join == TJoin::kSwap;
     a = h;
   }
@@ -182,30 +186,25 @@ void TEngineCore::Place(std::int32_t a) {
 }
 
 TEngineCore::TJoin TEngineCore::JoinsStrip(TStrip& strip, const TTriangle& tri, std::int32_t m,
-                                   std::int32_t h, std::int32_t w) {
-  // The strip goes on into h only if its newest three vertices will form h: after the plain
+                                           const TCrossing& c) {
+  // The strip goes on into H only if its newest three vertices will form H: after the plain
   // append (z, y side), after the swap (z, x side), or after turning a lone start triangle
-  // so that slot m becomes its last edge. Otherwise h waits for a later strip.
-  if (w < 0) return TJoin::kNone;
+  // so that the crossed edge becomes its last edge. Otherwise H waits for a later strip.
+  // The test is exact, stricter than the no-swap test of the methods: a strip must show H
+  // itself, and SameTriangle alone would take (v, v, w) for H = (v, w, u). The methods only
+  // prefer a slot by their test, and their choices are kept as they are.
+  if (c.W < 0) return TJoin::kNone;
   const std::int32_t n = strip.Count;
   const AVertexIndex vertices = strip.Vertices;
   const std::int32_t x = vertices[n - 3];
   const std::int32_t y = vertices[n - 2];
   const std::int32_t z = vertices[n - 1];
-  const std::int32_t e0 = tri[m];
-  const std::int32_t e1 = tri[kNextSlot[m]];
-  // h names both ends of the edge and w besides; when the ends differ those are its three
-  // distinct corners, and w with p and q forms h exactly when p and q are the two ends.
-  const auto forms = [&](std::int32_t p, std::int32_t q) {
-    if (e0 != e1) return (p == e0 && q == e1) || (p == e1 && q == e0);
-    return FormsTriangle(h, w, p, q);
-  };
-  if (forms(z, y)) return TJoin::kPlain;
-  if (forms(z, x)) return TJoin::kSwap;
-  if (n == 3 && forms(e1, e0)) {
+  if (FormsAcross(c, z, y, true)) return TJoin::kPlain;
+  if (FormsAcross(c, z, x, true)) return TJoin::kSwap;
+  if (n == 3 && FormsAcross(c, c.E1, c.E0, true)) {
     vertices[0] = tri[kNextSlot[kNextSlot[m]]];
-    vertices[1] = tri[m];
-    vertices[2] = tri[kNextSlot[m]];
+    vertices[1] = c.E0;
+    vertices[2] = c.E1;
     return TJoin::kPlain;
   }
   return TJoin::kNone;

@@ -106,8 +106,13 @@ class TEngineCore {
   // --- The run (builder.cpp) ---
 
   // Builds the strips of CurrentMesh with method 0 to 4; Adjacency must be built. Releases
-  // Links at its end; Adjacency and BucketNodes stay for the next run.
+  // Links at its end; Adjacency and BucketNodes stay for the next run. Its two steps:
   void BuildStrips(std::int32_t method);
+  // Takes the method, seeds the colours, fills Links and the buckets, and empties Strips'
+  // count.
+  void SetUpBuild(std::int32_t method);
+  // Builds strips until every triangle is placed, then releases Links.
+  void BuildEveryStrip();
 
   // Appends v to strip, an entry of CurrentMesh's Strips, after a swap vertex when swap is
   // set (its last two vertices and v do not form the triangle that v adds). Grows Vertices
@@ -185,12 +190,12 @@ class TEngineCore {
 
   // --- The working tables ---
 
-  TTriStrips* CurrentMesh = nullptr;   // the mesh of the run
-  TIncidence Incidence;                // inside BuildAdjacency only
-  ANeighbor Adjacency = nullptr;       // TriangleCount entries; -1 where there is no neighbour
-  ANeighbor Links = nullptr;           // TriangleCount + 1 entries, the builder's working copy
-  std::int32_t Sentinel = 0;           // index of Links' last entry: TriangleCount
-  AMyList BucketNodes = nullptr;       // node t stands for triangle t
+  TTriStrips* CurrentMesh = nullptr;  // the mesh of the run
+  TIncidence Incidence;               // inside BuildAdjacency only
+  ANeighbor Adjacency = nullptr;      // TriangleCount entries; -1 where there is no neighbour
+  ANeighbor Links = nullptr;          // TriangleCount + 1 entries, the builder's working copy
+  std::int32_t Sentinel = 0;          // index of Links' last entry: TriangleCount
+  AMyList BucketNodes = nullptr;      // node t stands for triangle t
   TBucketNode BucketHeads[kBucketCount] = {};
   std::int32_t RemainingCount = 0;   // triangles not yet placed
   TSelectNext SelectNext = nullptr;  // the run's method
@@ -215,11 +220,21 @@ class TEngineCore {
   void PrefetchPlacement(std::int32_t h) const;
   // Marks a placed, lowers the counts its slots name and moves those triangles' nodes.
   void Place(std::int32_t a);
-  // How the open strip goes on from the triangle tri into its free neighbour h across slot m,
-  // gaining w: not at all, by a plain append or after a swap vertex.
+  // Edge slot k of triangle a as a strip crosses it into the neighbour H that Links names
+  // there: the edge's ends E0 and E1, and W, the first vertex of H that is neither, or -1.
+  // For a free H, W is OppositeVertex(a, k, E0, E1), read without Adjacency.
+  struct TCrossing {
+    std::int32_t E0, E1, H, W;
+  };
+  TCrossing Crossing(std::int32_t a, std::int32_t k) const;
+  // Whether p, q and the crossing's W form its H, as the last three vertices of a strip
+  // that crosses the edge without a swap. With exact, p, q and W must be H's vertices
+  // exactly (FormsTriangle); without, H's entries need only be among them (SameTriangle).
+  bool FormsAcross(const TCrossing& c, std::int32_t p, std::int32_t q, bool exact) const;
+  // How the open strip goes on from the triangle tri across c, the crossing of its slot m:
+  // not at all, by a plain append or after a swap vertex.
   enum class TJoin { kNone, kPlain, kSwap };
-  TJoin JoinsStrip(TStrip& strip, const TTriangle& tri, std::int32_t m, std::int32_t h,
-                   std::int32_t w);
+  TJoin JoinsStrip(TStrip& strip, const TTriangle& tri, std::int32_t m, const TCrossing& c);
   // Whether the free neighbour across slot k of a follows the open strip without a swap.
   bool PassesNoSwap(std::int32_t a, std::int32_t k) const;
   // Count of the open strip, StripCount - 1.
@@ -234,7 +249,7 @@ class TEngineCore {
 // defined here so that the builder and the methods inline them.
 
 inline bool TEngineCore::SameTriangle(std::int32_t t, std::int32_t x, std::int32_t y,
-                                  std::int32_t z) const {
+                                      std::int32_t z) const {
   const TTriangle& tri = Triangle(t);
   int matches = 0;
   for (int k = 0; k < 3; ++k) {
@@ -245,7 +260,7 @@ inline bool TEngineCore::SameTriangle(std::int32_t t, std::int32_t x, std::int32
 }
 
 inline bool TEngineCore::FormsTriangle(std::int32_t t, std::int32_t x, std::int32_t y,
-                                   std::int32_t z) const {
+                                       std::int32_t z) const {
   // SameTriangle alone would accept (v, v, w) for v, w and any third vertex: a strip would
   // then show a triangle the mesh does not hold.
   const TTriangle& tri = Triangle(t);
@@ -272,7 +287,24 @@ inline void TEngineCore::MoveToBucket(std::int32_t t, std::int32_t b) {
   head.Next = t;
 }
 
-inline std::int32_t TEngineCore::OffEdgeVertex(std::int32_t n, std::int32_t a, std::int32_t b) const {
+inline TEngineCore::TCrossing TEngineCore::Crossing(std::int32_t a, std::int32_t k) const {
+  const TTriangle& tri = Triangle(a);
+  const std::int32_t e0 = tri[k];
+  const std::int32_t e1 = tri[kNextSlot[k]];
+  const std::int32_t h = Links[a].Neighbors[k];
+  return TCrossing{e0, e1, h, OffEdgeVertex(h, e0, e1)};
+}
+
+inline bool TEngineCore::FormsAcross(const TCrossing& c, std::int32_t p, std::int32_t q,
+                                     bool exact) const {
+  // H names both ends of the edge and W besides; when the ends differ those are its three
+  // distinct corners, and W with p and q forms H exactly when p and q are the two ends.
+  if (c.E0 != c.E1) return (p == c.E0 && q == c.E1) || (p == c.E1 && q == c.E0);
+  return exact ? FormsTriangle(c.H, c.W, p, q) : SameTriangle(c.H, c.W, p, q);
+}
+
+inline std::int32_t TEngineCore::OffEdgeVertex(std::int32_t n, std::int32_t a,
+                                               std::int32_t b) const {
   const TTriangle& across = Triangle(n);
   for (int j = 0; j < 3; ++j) {
     if (across[j] != a && across[j] != b) return across[j];

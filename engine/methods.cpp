@@ -35,23 +35,15 @@ std::int32_t MinPositive(std::int32_t x0, std::int32_t x1, std::int32_t x2) {
   return std::min({score(x0), score(x1), score(x2)});
 }
 
-std::int32_t TEngineCore::OpenStripCount() const { return Strip(CurrentMesh->StripCount - 1).Count; }
+std::int32_t TEngineCore::OpenStripCount() const {
+  return Strip(CurrentMesh->StripCount - 1).Count;
+}
 
 bool TEngineCore::PassesNoSwap(std::int32_t a, std::int32_t k) const {
-  // OppositeVertex(a, k, ...) without reading Adjacency: a free neighbour is Adjacency's.
-  const std::int32_t h = Links[a].Neighbors[k];
-  const TTriangle& tri = Triangle(a);
-  const std::int32_t e0 = tri[k];
-  const std::int32_t e1 = tri[kNextSlot[k]];
   const TStrip& strip = Strip(CurrentMesh->StripCount - 1);
   const std::int32_t n = strip.Count;
   const AVertexIndex vertices = strip.Vertices;
-  const std::int32_t z = vertices[n - 1];
-  const std::int32_t y = vertices[n - 2];
-  // h names both ends of the edge and a third vertex besides; when the ends differ those
-  // are its corners, all of them among w, z and y exactly when z and y are the two ends.
-  if (e0 != e1) return (z == e0 && y == e1) || (z == e1 && y == e0);
-  return SameTriangle(h, OffEdgeVertex(h, e0, e1), z, y);
+  return FormsAcross(Crossing(a, k), vertices[n - 1], vertices[n - 2], false);
 }
 
 std::int32_t TEngineCore::RN(std::int32_t a) {

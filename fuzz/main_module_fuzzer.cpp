@@ -17,8 +17,8 @@
 #include "module/Lintavor_module.h"
 #include "module/run.h"
 #include "tests/module/host_records.h"
-#include "tests/module/tracked_heap.h"
 #include "tests/support/scripted_presenter.h"
+#include "tests/support/tracked_heap.h"
 
 namespace lintavor::testing {
 namespace {
@@ -46,10 +46,14 @@ void Require(bool ok, const char* what) {
 // A count: mostly near the array it describes, sometimes any 32-bit value.
 std::int32_t Count(FuzzedDataProvider& in, std::int32_t near, std::int32_t any_above) {
   switch (in.ConsumeIntegralInRange(0, 3)) {
-    case 0: return near;
-    case 1: return in.ConsumeIntegralInRange<std::int32_t>(-3, near + 3);
-    case 2: return in.ConsumeIntegralInRange<std::int32_t>(-3, any_above);
-    default: return in.ConsumeIntegral<std::int32_t>();
+    case 0:
+      return near;
+    case 1:
+      return in.ConsumeIntegralInRange<std::int32_t>(-3, near + 3);
+    case 2:
+      return in.ConsumeIntegralInRange<std::int32_t>(-3, any_above);
+    default:
+      return in.ConsumeIntegral<std::int32_t>();
   }
 }
 
@@ -122,10 +126,10 @@ THostSide MakeHostSide(FuzzedDataProvider& in) {
   THostSide host;
   const auto shape = in.ConsumeIntegral<std::uint8_t>();
   if ((shape & 1) != 0) {
-    host.Block = MakeBlock(in.ConsumeIntegral<std::uint8_t>(),
-                           in.ConsumeBool() ? in.ConsumeIntegralInRange(-2, 6)
-                                            : in.ConsumeIntegral<std::int32_t>(),
-                           (shape & 2) != 0);
+    host.Block = MakeBlock(
+        in.ConsumeIntegral<std::uint8_t>(),
+        in.ConsumeBool() ? in.ConsumeIntegralInRange(-2, 6) : in.ConsumeIntegral<std::int32_t>(),
+        (shape & 2) != 0);
     if ((shape & 4) != 0) {
       SharedRelease(host.Block.Storage);
       host.Block.Storage = nullptr;

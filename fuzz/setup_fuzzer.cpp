@@ -12,8 +12,8 @@
 #include "mesh/shared_heap.h"
 #include "module/Lintavor_module.h"
 #include "tests/module/host_records.h"
-#include "tests/module/tracked_heap.h"
 #include "tests/support/scripted_presenter.h"
+#include "tests/support/tracked_heap.h"
 
 namespace lintavor::testing {
 namespace {
@@ -29,12 +29,14 @@ void Require(bool ok, const char* what) {
 
 THostBlock MakeGivenBlock(FuzzedDataProvider& in) {
   switch (in.ConsumeIntegralInRange(0, 3)) {
-    case 0: return THostBlock{};
-    case 1: return MakeBlockWithoutRecord();
+    case 0:
+      return THostBlock{};
+    case 1:
+      return MakeBlockWithoutRecord();
     default: {
       const auto force = in.ConsumeIntegral<std::uint8_t>();
-      const std::int32_t method = in.ConsumeBool() ? in.ConsumeIntegralInRange(-3, 7)
-                                                   : in.ConsumeIntegral<std::int32_t>();
+      const std::int32_t method =
+          in.ConsumeBool() ? in.ConsumeIntegralInRange(-3, 7) : in.ConsumeIntegral<std::int32_t>();
       return MakeBlock(force, method, in.ConsumeBool());
     }
   }
@@ -49,11 +51,21 @@ TScript MakeScript(FuzzedDataProvider& in) {
         script.push_back(Select(in.ConsumeBool() ? in.ConsumeIntegralInRange(-3, 7)
                                                  : in.ConsumeIntegral<std::int32_t>()));
         break;
-      case 1: script.push_back(Tick()); break;
-      case 2: script.push_back(Untick()); break;
-      case 3: script.push_back(ClickLink()); break;
-      case 4: script.push_back({TUserAction::TKind::Close, in.ConsumeIntegralInRange(-1, 3)}); break;
-      default: script.push_back(Fail()); break;
+      case 1:
+        script.push_back(Tick());
+        break;
+      case 2:
+        script.push_back(Untick());
+        break;
+      case 3:
+        script.push_back(ClickLink());
+        break;
+      case 4:
+        script.push_back({TUserAction::TKind::Close, in.ConsumeIntegralInRange(-1, 3)});
+        break;
+      default:
+        script.push_back(Fail());
+        break;
     }
   }
   // Without a closing step the scripted user presses OK.

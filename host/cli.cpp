@@ -76,7 +76,7 @@ bool Parse(CLI::App& app, const std::vector<std::string>& args) {
 }
 
 CLI::App& RunParser(CLI::App& app, RunOptions& o, std::vector<std::string>& outputs, std::string& size,
-                    bool& force, bool& keep) {
+                    std::string& check, bool& force, bool& keep) {
   Prepare(app,
           "Usage: orvu run INPUT [OPTIONS]\n"
           "       orvu run INPUT... -d DIR [--to FORMAT] [--jobs N] [-r] [OPTIONS]\n"
@@ -105,7 +105,12 @@ CLI::App& RunParser(CLI::App& app, RunOptions& o, std::vector<std::string>& outp
   app.add_option("--json", o.json, "write the summary as JSON (- for standard output)")->type_name("FILE");
   app.add_option("--png", o.png, "render the strips, each in its own colour, to a PNG picture")->type_name("FILE");
   app.add_option("--size", size, "size of the picture (default 1024x768)")->type_name("WxH");
-  app.add_flag("--check", o.check, "verify that the strips hold every triangle once, with its winding");
+  // --check alone gives "plain", --check=strict "strict".
+  app.add_flag("--check{plain}", check,
+               "verify that the strips hold every triangle once, with its winding\n"
+               "wherever the input is consistently oriented (exit 1 otherwise);\n"
+               "--check=strict: the winding everywhere, exit 1 also for a turn at an\n"
+               "edge that the input orients inconsistently");
   app.add_flag("--compare", o.compare,
                "add meshoptimizer's vertex-cache-optimised triangle list to the\n"
                "cache figures (ACMR, ATVR) of the input order and the strips");
@@ -121,16 +126,20 @@ CLI::App& RunParser(CLI::App& app, RunOptions& o, std::vector<std::string>& outp
   return app;
 }
 
-CLI::App& ModuleParser(CLI::App& app, const std::string& command, const std::string& about, ModuleOptions& o) {
-  Prepare(app, "Usage: orvu " + command + " [--module PATH]\n" + about);
+// no_gui_help: how the command takes --no-gui, or empty to leave it out of the help.
+CLI::App& ModuleParser(CLI::App& app, const std::string& usage, const std::string& about,
+                       const std::string& no_gui_help, ModuleOptions& o) {
+  Prepare(app, "Usage: orvu " + usage + "\n" + about);
   app.add_option("--module", o.module, kModuleHelp)->type_name("PATH");
-  app.add_flag("--no-gui", o.no_gui, "keep the module from opening windows")->group("");
+  app.add_flag("--no-gui", o.no_gui, no_gui_help)->group(no_gui_help.empty() ? "" : "Options");
   return app;
 }
 
 const char* const kSetupAbout =
     "Shows the module's setup dialog, preset from the kept settings, and keeps what is\n"
-    "confirmed with OK for later runs, in $XDG_CONFIG_HOME/orvu/ (default ~/.config/orvu/).\n";
+    "confirmed with OK for later runs, in $XDG_CONFIG_HOME/orvu/ (default ~/.config/orvu/).\n"
+    "It needs a window system: without an X display it fails (exit 1), and it refuses\n"
+    "--no-gui.\n";
 const char* const kAboutAbout = "Prints the module's about text.\n";
 
 std::string HelpOf(CLI::App& app) {
@@ -176,10 +185,10 @@ void CheckBatch(const RunOptions& o, bool size_given) {
 RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
   RunOptions o;
   std::vector<std::string> outputs;
-  std::string size;
+  std::string size, check;
   bool force = false, keep = false;
   CLI::App app;
-  help = Parse(RunParser(app, o, outputs, size, force, keep), args);
+  help = Parse(RunParser(app, o, outputs, size, check, force, keep), args);
   if (help) return o;
   for (const std::string& extra : app.remaining()) {
     if (extra.size() > 1 && extra[0] == '-') throw UsageError{"unknown option " + extra};
@@ -189,6 +198,11 @@ RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
   if (o.out_dir.empty() && o.inputs.size() > 1) throw UsageError{"more than one input file: " + o.inputs[1]};
   o.input = o.inputs.front();
   if (force && keep) throw UsageError{"--keep-strips and --force exclude each other"};
+  if (!check.empty() && check != "plain" && check != "strict") {
+    throw UsageError{"--check takes no value but strict, not " + check};
+  }
+  o.check = !check.empty();
+  o.check_strict = check == "strict";
   if (force || keep) o.force = force;
   if (!size.empty()) ParseSize(size, o.width, o.height);
   if (!o.from.empty() && !FormatNamed(o.from)) throw UsageError{"--from wants ply, obj, off or stl"};
@@ -223,7 +237,7 @@ RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
 ModuleOptions ParseModuleOnly(const std::vector<std::string>& args, bool& help) {
   ModuleOptions o;
   CLI::App app;
-  help = Parse(ModuleParser(app, "", "", o), args);
+  help = Parse(ModuleParser(app, "", "", "", o), args);
   if (!help && !app.remaining().empty()) throw UsageError{"unknown argument " + app.remaining().front()};
   return o;
 }
@@ -244,22 +258,23 @@ std::string MainHelp() {
 std::string RunHelp() {
   RunOptions o;
   std::vector<std::string> outputs;
-  std::string size;
+  std::string size, check;
   bool force = false, keep = false;
   CLI::App app;
-  return HelpOf(RunParser(app, o, outputs, size, force, keep));
+  return HelpOf(RunParser(app, o, outputs, size, check, force, keep));
 }
 
 std::string SetupHelp() {
   ModuleOptions o;
   CLI::App app;
-  return HelpOf(ModuleParser(app, "setup", kSetupAbout, o));
+  return HelpOf(ModuleParser(app, "setup [--module PATH]", kSetupAbout, "", o));
 }
 
 std::string AboutHelp() {
   ModuleOptions o;
   CLI::App app;
-  return HelpOf(ModuleParser(app, "about", kAboutAbout, o));
+  return HelpOf(ModuleParser(app, "about [--module PATH] [--no-gui]", kAboutAbout,
+                             "keep the module from opening windows (the about text needs none)", o));
 }
 
 }  // namespace orvu

@@ -33,6 +33,7 @@ struct RunOptions {
   std::string json, png;
   int width = 1024, height = 768;
   bool check = false;
+  bool check_strict = false;      // --check=strict: winding turns at inconsistent edges fail too
   bool compare = false;             // add meshoptimizer's cache-optimised list to the figures
   std::string method;               // empty, a method name or "best"
   std::optional<bool> force;        // --force / --keep-strips

@@ -25,7 +25,10 @@ struct RunReport {
   StripStats stats;
   double read_ms = 0, module_ms = 0, check_ms = 0, write_ms = 0;
   bool checked = false;
-  std::int64_t degenerate = 0;  // input triangles that no strip can hold
+  std::int64_t degenerate = 0;          // input triangles that no strip can hold
+  std::int64_t inconsistent_edges = 0;  // input edges that two triangles run along alike
+  std::int64_t winding_flips = 0;       // strip turns at such edges, when checked
+  std::string first_flip;
   std::vector<MethodTrial> trials;
   std::int32_t best = -1;
   std::vector<std::string> written;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/methods.h"
 #include "host/check.h"
 #include "host/cli.h"
 #include "host/commands.h"
@@ -9,6 +10,7 @@
 #include "host/io/file_io.h"
 #include "host/mesh_files.h"
 #include "host/module_run.h"
+#include "host/orientation.h"
 #include "host/render/png_writer.h"
 #include "host/render/strip_renderer.h"
 #include "host/report.h"
@@ -47,7 +49,7 @@ RunSettings ChooseSettings(const RunOptions& o, const std::string& module_name) 
   }
   const bool force = o.force ? *o.force : (kept ? RecordForce(*kept) : true);
   const std::int32_t method =
-      o.method.empty() || o.method == "best" ? (kept ? RecordMethod(*kept) : 3) : MethodIndex(o.method);
+      o.method.empty() || o.method == "best" ? (kept ? RecordMethod(*kept) : lintavor::kDefaultMethod) : MethodIndex(o.method);
   const SetupRecord r = MakeRecord(force, method);
   return {r, Describe(r) + " (this run)"};
 }
@@ -69,7 +71,7 @@ void RunOnce(const LoadedModule& module, const RunSettings& settings, const Mesh
 void RunBest(const LoadedModule& module, const RunSettings& settings, const Mesh& input, Result& out) {
   const bool force = RecordForce(*settings.record);
   Mesh best;
-  for (std::int32_t m = 0; m < kMethodCount; ++m) {
+  for (std::int32_t m = 0; m < lintavor::kMethodCount; ++m) {
     const auto start = Clock::now();
     Mesh mesh = RunModule(module, MakeRecord(force, m), input);
     MethodTrial trial{m, MeasureStrips(mesh), MillisecondsSince(start)};
@@ -110,6 +112,8 @@ int Run(const RunOptions& o) {
   Result result;
   RunReport& report = result.report;
   report.read_ms = MillisecondsSince(read_start);
+  const std::vector<std::uint64_t> inconsistent_edges = InconsistentEdges(input);
+  report.inconsistent_edges = static_cast<std::int64_t>(inconsistent_edges.size());
 
   if (o.method == "best") {
     RunBest(module, settings, input, result);
@@ -124,11 +128,17 @@ int Run(const RunOptions& o) {
 
   if (o.check) {
     const auto start = Clock::now();
-    const CheckResult check = CheckStrips(input, result.mesh);
+    const CheckResult check = CheckStrips(input, result.mesh, inconsistent_edges);
     report.check_ms = MillisecondsSince(start);
     if (!check.ok) throw Error("check failed: " + check.mismatch);
+    if (o.check_strict && check.winding_flips > 0) {
+      throw Error("check failed (strict): the winding turns " + std::to_string(check.winding_flips) +
+                  " time(s) at inconsistently oriented input edges; the first: " + check.first_flip);
+    }
     report.checked = true;
     report.degenerate = check.degenerate;
+    report.winding_flips = check.winding_flips;
+    report.first_flip = check.first_flip;
   }
   WriteResults(o, result, report);
   if (!o.quiet) {

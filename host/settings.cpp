@@ -8,13 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/methods.h"
 #include "host/error.h"
 #include "host/io/file_io.h"
 
 namespace orvu {
-namespace {
 
-constexpr const char* kMethodNames[kMethodCount] = {"RN", "LNRN", "LS", "LNLN", "LNLS"};
+using lintavor::kMethodCount;
+using lintavor::kMethodNames;
+
+namespace {
 
 std::string ConfigFolder() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -34,7 +37,8 @@ std::string FileName(const std::string& module_name) {
 }
 
 void MakeFolders(const std::string& folder) {
-  for (std::size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1)) {
+  for (std::size_t at = folder.find('/', 1); at != std::string::npos;
+       at = folder.find('/', at + 1)) {
     const std::string part = folder.substr(0, at);
     if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
       throw Error(part + ": cannot create the folder: " + std::strerror(errno));
@@ -63,7 +67,8 @@ SetupRecord MakeRecord(bool force, std::int32_t method) {
   SetupRecord r{};
   r[0] = force ? 1 : 0;
   const auto m = static_cast<std::uint32_t>(method);
-  for (int i = 0; i < 4; ++i) r[static_cast<std::size_t>(1 + i)] = static_cast<std::uint8_t>(m >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    r[static_cast<std::size_t>(1 + i)] = static_cast<std::uint8_t>(m >> (8 * i));
   return r;
 }
 
@@ -85,8 +90,8 @@ std::optional<SetupRecord> LoadKeptSetup(const std::string& module_name) {
   if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) return std::nullopt;
   const std::string bytes = ReadWholeFile(path);
   if (bytes.size() != SetupRecord{}.size()) {
-    throw Error(path + ": a kept setup block holds 5 bytes, this file " + std::to_string(bytes.size()) +
-                " (run \"orvu setup\" to make a new one)");
+    throw Error(path + ": a kept setup block holds 5 bytes, this file " +
+                std::to_string(bytes.size()) + " (run \"orvu setup\" to make a new one)");
   }
   SetupRecord r;
   std::memcpy(r.data(), bytes.data(), r.size());

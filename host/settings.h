@@ -12,9 +12,7 @@ namespace orvu {
 
 using SetupRecord = std::array<std::uint8_t, 5>;  // Force byte, then Method (little endian)
 
-constexpr int kMethodCount = 5;
-
-// "RN", "LNRN", "LS", "LNLN", "LNLS" for 0 to 4; "method N" otherwise.
+// The method's name (lintavor::kMethodNames) for 0 to 4; "method N" otherwise.
 std::string MethodName(std::int32_t method);
 // The index of a method name (any case), or -1.
 std::int32_t MethodIndex(const std::string& name);

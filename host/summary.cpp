@@ -13,6 +13,11 @@ std::string Format(const char* pattern, double v) {
   return text;
 }
 
+// "1 edge", "2 edges".
+std::string Count(std::int64_t n, const char* noun) {
+  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 void Line(std::string& out, const char* label, const std::string& value) {
   char head[32];
   std::snprintf(head, sizeof head, "%-15s ", label);
@@ -44,11 +49,19 @@ std::string SummaryText(const RunReport& r) {
   Line(out, "time", Format("read %.1f ms", r.read_ms) + Format(", module %.1f ms", r.module_ms) +
                         (r.checked ? Format(", check %.1f ms", r.check_ms) : "") +
                         Format(", write %.1f ms", r.write_ms));
-  Line(out, "checked",
-       r.checked ? "yes: every triangle in exactly one strip, with its winding" +
-                       (r.degenerate > 0 ? " (" + std::to_string(r.degenerate) + " degenerate input triangles left out)"
-                                         : std::string())
-                 : "no (--check verifies the strips)");
+  Line(out, "orientation", r.inconsistent_edges == 0
+                              ? std::string("consistent")
+                              : Count(r.inconsistent_edges, "edge") + " oriented inconsistently");
+  std::string checked = "no (--check verifies the strips)";
+  if (r.checked) {
+    checked = "yes: every triangle in exactly one strip, with its winding";
+    if (r.winding_flips > 0) {
+      checked += " but past " + Count(r.winding_flips, "turn") + " at inconsistently oriented edges";
+    }
+    if (r.degenerate > 0) checked += " (" + std::to_string(r.degenerate) + " degenerate input triangles left out)";
+  }
+  Line(out, "checked", checked);
+  if (r.winding_flips > 0) Line(out, "first turn", r.first_flip);
   for (const std::string& w : r.written) Line(out, "wrote", w);
   return out;
 }

@@ -211,10 +211,4 @@ void AddRef(E* ref) {
   if (ref != nullptr) dyn_detail::RefCount(ref).fetch_add(1);
 }
 
-// Current reference count of a non-null array, for tests and diagnostics.
-template <class E>
-std::int32_t RefCountOf(const E* ref) {
-  return dyn_detail::RefCount(ref).load();
-}
-
 }  // namespace lintavor

@@ -5,28 +5,15 @@
 #include "mesh/shared_heap_backend.h"
 
 namespace lintavor {
-namespace {
-
-// One thread at a time calls into the module, so plain counters suffice.
-long requests = 0;
-long fail_at = 0;
-
-bool InjectedFailure() {
-  ++requests;
-  if (fail_at > 0 && --fail_at == 0) return true;
-  return false;
-}
-
-}  // namespace
 
 void* SharedAlloc(std::size_t n) {
-  void* p = InjectedFailure() ? nullptr : heap_backend::Allocate(n == 0 ? 1 : n);
+  void* p = heap_backend::Allocate(n == 0 ? 1 : n);
   if (p == nullptr) throw std::bad_alloc();
   return p;
 }
 
 void* SharedResize(void* block, std::size_t n) {
-  void* p = InjectedFailure() ? nullptr : heap_backend::Resize(block, n == 0 ? 1 : n);
+  void* p = heap_backend::Resize(block, n == 0 ? 1 : n);
   if (p == nullptr) throw std::bad_alloc();
   return p;
 }
@@ -34,9 +21,5 @@ void* SharedResize(void* block, std::size_t n) {
 void SharedRelease(void* block) {
   if (block != nullptr) heap_backend::Release(block);
 }
-
-void SharedHeapFailAt(long k) { fail_at = k < 0 ? 0 : k; }
-
-long SharedHeapRequests() { return requests; }
 
 }  // namespace lintavor

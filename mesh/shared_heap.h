@@ -16,11 +16,4 @@ void* SharedResize(void* block, std::size_t n);
 // Releases a block from SharedAlloc or SharedResize; null is ignored.
 void SharedRelease(void* block);
 
-// Failure injection for tests: the k-th allocation or resize from now on (k >= 1) fails
-// as if the heap were exhausted; k = 0 turns failure injection off.
-void SharedHeapFailAt(long k);
-
-// Number of allocations and resizes made so far, for tests that count them.
-long SharedHeapRequests();
-
 }  // namespace lintavor

@@ -51,10 +51,4 @@ std::int32_t LINTAVOR_CALL Lintavor_FREE_SETUP_DATA(lintavor::TSetupBlock* setup
 
 std::int32_t LINTAVOR_CALL Lintavor_FREE_STATE(void* /*unused*/) { return 0; }
 
-const char* LINTAVOR_CALL Lintavor_HELP_FUNC() {
-  try {
-    return lintavor::AboutText();
-  } catch (...) {
-    return nullptr;
-  }
-}
+const char* LINTAVOR_CALL Lintavor_HELP_FUNC() { return lintavor::AboutText(); }

@@ -44,7 +44,8 @@ LINTAVOR_EXPORT std::int32_t LINTAVOR_CALL Lintavor_FREE_SETUP_DATA(
 // Nothing to release: the module keeps no state for the host. Returns 0.
 LINTAVOR_EXPORT std::int32_t LINTAVOR_CALL Lintavor_FREE_STATE(void* unused);
 
-// The about text, constant while the library is loaded (null only if it cannot be built).
+// The about text: a constant of the library, never null; the host must not change or
+// release it.
 LINTAVOR_EXPORT const char* LINTAVOR_CALL Lintavor_HELP_FUNC();
 
 }  // extern "C"

@@ -1,7 +1,9 @@
 #include "module/about_text.h"
 
+#include <array>
+#include <cstddef>
 #include <iterator>
-#include <string>
+#include <string_view>
 
 #include "module/version.h"
 #include "ui/bug.h"
@@ -9,8 +11,8 @@
 namespace lintavor {
 namespace {
 
-// Lines 1 to 19; line 20 is the contact address, which the bug form's link opens too.
-constexpr const char* kLines[] = {
+// Line 20 is the contact address, which the bug form's link opens too.
+constexpr std::string_view kLines[] = {
     "Developed at:",
     "Laboratory of Surface Modelling, 2002",
     "Department of Computer Graphics and Geometry",
@@ -30,24 +32,37 @@ constexpr const char* kLines[] = {
     "",
     "Author:",
     "Tobin Aslek (supervisor Prof. Edda Morwen)",
+    ContactAddress,
 };
-static_assert(std::size(kLines) == 19);
+static_assert(std::size(kLines) == 20);
 
-std::string JoinAboutText() {
-  std::string text;
-  for (const char* line : kLines) {
-    text += line;
-    text += "\r\n";
+constexpr std::string_view kBreak = "\r\n";
+
+// The lines and the breaks between them, and the terminating zero.
+constexpr std::size_t JoinedSize() {
+  std::size_t size = kBreak.size() * (std::size(kLines) - 1) + 1;
+  for (std::string_view line : kLines) size += line.size();
+  return size;
+}
+
+constexpr std::array<char, JoinedSize()> Join() {
+  std::array<char, JoinedSize()> text{};
+  std::size_t at = 0;
+  const auto append = [&](std::string_view part) {
+    for (char c : part) text[at++] = c;
+  };
+  for (std::size_t i = 0; i < std::size(kLines); ++i) {
+    if (i > 0) append(kBreak);
+    append(kLines[i]);
   }
-  text += ContactAddress;
+  text[at] = '\0';
   return text;
 }
 
+constexpr std::array<char, JoinedSize()> kAboutText = Join();
+
 }  // namespace
 
-const char* AboutText() {
-  static const std::string text = JoinAboutText();
-  return text.c_str();
-}
+const char* AboutText() noexcept { return kAboutText.data(); }
 
 }  // namespace lintavor

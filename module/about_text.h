@@ -4,9 +4,9 @@
 namespace lintavor {
 
 // The 20 lines of the about text joined by CR LF, with no break after the last; the last
-// line is ContactAddress. Built on the first call (throws std::bad_alloc if that fails),
-// then the same address for as long as the library is loaded. The host must neither
-// change nor release it.
-const char* AboutText();
+// line is ContactAddress. A constant of the library, joined at compile time: the same
+// address for as long as the library is loaded, never null. The host must neither change
+// nor release it.
+const char* AboutText() noexcept;
 
 }  // namespace lintavor

@@ -9,7 +9,7 @@
 namespace lintavor {
 
 struct TSettings {
-  bool Force = true;                      // build new strips even over the input's own
+  bool Force = true;                     // build new strips even over the input's own
   std::int32_t Method = kDefaultMethod;  // engine method index, passed on unchecked
 };
 

@@ -1,11 +1,10 @@
 #include "ui/Lintavor_SetupDlg.h"
 
+#include "engine/methods.h"
 #include "ui/presenter.h"
 
 namespace lintavor {
 namespace {
-
-constexpr const char* kMethodItems[] = {"RN", "LNRN", "LS", "LNLN", "LNLS"};
 
 using K = TComponentKind;
 
@@ -18,7 +17,7 @@ constexpr TComponentDef kComponents[] = {
      .BevelOuter = bvLowered},
     {.Kind = K::RadioGroup, .Name = "rgMethod", .Parent = "Panel2", .Left = 8, .Top = 1,
      .Width = 241, .Height = 64, .Caption = "Strpification method", .TabOrder = 0, .Columns = 2,
-     .Items = kMethodItems, .ItemIndex = 3},
+     .Items = kMethodNames, .ItemIndex = kDefaultMethod},
     {.Kind = K::GroupBox, .Name = "GroupBox1", .Parent = "Panel2", .Left = 8, .Top = 64,
      .Width = 241, .Height = 44, .Caption = "", .TabOrder = 1},
     {.Kind = K::CheckBox, .Name = "cbForce", .Parent = "GroupBox1", .Left = 8, .Top = 16,

@@ -58,12 +58,13 @@ constexpr void Line(Pixels& px, double x0, double y0, double x1, double y1, doub
 }
 
 // A leg: a thigh and a bent shank, mirrored for the right side.
-constexpr void Leg(Pixels& px, double y, double kneeDx, double kneeDy, double footDx, double footDy) {
+constexpr void Leg(Pixels& px, double y, double knee_dx, double knee_dy, double foot_dx,
+                   double foot_dy) {
   for (const double side : {-1.0, 1.0}) {
-    const double hipX = 42 + side * 14;
-    const double kneeX = hipX + side * kneeDx;
-    Line(px, hipX, y, kneeX, y + kneeDy, 1.4, kBlack);
-    Line(px, kneeX, y + kneeDy, kneeX + side * footDx, y + kneeDy + footDy, 1.1, kBlack);
+    const double hip_x = 42 + side * 14;
+    const double knee_x = hip_x + side * knee_dx;
+    Line(px, hip_x, y, knee_x, y + knee_dy, 1.4, kBlack);
+    Line(px, knee_x, y + knee_dy, knee_x + side * foot_dx, y + knee_dy + foot_dy, 1.1, kBlack);
   }
 }
 

@@ -5,8 +5,6 @@
 
 namespace lintavor {
 
-const char* const ContactAddress = "stripification-bugs@example.org";
-
 namespace {
 
 using K = TComponentKind;
@@ -89,6 +87,18 @@ TBUGform::TBUGform()
       Panel4{{FindComponent(kBUGform, "Panel4")}},
       mBug{{FindComponent(kBUGform, "mBug")}, {}},
       Close{{FindComponent(kBUGform, "Close")}} {}
+
+std::vector<TLabel*> TBUGform::Labels() {
+  TLabel* const members[] = {&Label1, &lModule, &Label2, &Label3, &Label4};
+  std::vector<TLabel*> labels;
+  for (const TComponentDef& def : kBUGform.Components) {
+    if (def.Kind != TComponentKind::Label) continue;
+    for (TLabel* label : members) {
+      if (label->Def == &def) labels.push_back(label);
+    }
+  }
+  return labels;
+}
 
 int TBUGform::ShowModal() { return CurrentPresenter().ShowBug(*this); }
 

@@ -1,6 +1,8 @@
 // The "Bug alert!" form that reports a failure of the module.
 #pragma once
 
+#include <vector>
+
 #include "ui/components.h"
 #include "ui/form_def.h"
 
@@ -21,6 +23,10 @@ class TBUGform {
   // The click on the "e-mail" link: hands "mailto:" + ContactAddress to the desktop.
   void Label4Click();
 
+  // The form's labels, in the order in which its definition lists them: what a backend
+  // shows with their captions.
+  std::vector<TLabel*> Labels();
+
   TPanel Panel1;
   TPanel Panel2;
   TPanel Panel3;
@@ -35,7 +41,7 @@ class TBUGform {
   TButton Close;
 };
 
-// The address that fault reports go to.
-extern const char* const ContactAddress;
+// The address that fault reports go to; the about text's last line too.
+inline constexpr char ContactAddress[] = "stripification-bugs@example.org";
 
 }  // namespace lintavor

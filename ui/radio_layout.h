@@ -11,7 +11,7 @@ struct TRect {
 };
 
 // The rectangle of item index of group (kind RadioGroup), relative to the group's
-// top-left corner; textHeight is the height of the group's font in pixels.
-TRect RadioItemRect(const TComponentDef& group, int textHeight, int index);
+// top-left corner; text_height is the height of the group's font in pixels.
+TRect RadioItemRect(const TComponentDef& group, int text_height, int index);
 
 }  // namespace lintavor

@@ -54,6 +54,9 @@ std::string SummaryJson(const RunReport& r) {
          ", \"check\": " + Number(r.check_ms) + ", \"write\": " + Number(r.write_ms) + "},\n";
   out += "  \"checked\": " + std::string(r.checked ? "true" : "false") + ",\n";
   out += "  \"degenerate_unchecked\": " + std::to_string(r.degenerate) + ",\n";
+  out += "  \"inconsistent_edges\": " + std::to_string(r.inconsistent_edges) + ",\n";
+  out += "  \"winding_flips\": " + std::to_string(r.winding_flips) + ",\n";
+  out += "  \"first_flip\": " + (r.first_flip.empty() ? std::string("null") : Quoted(r.first_flip)) + ",\n";
   out += "  \"methods\": [";
   for (std::size_t i = 0; i < r.trials.size(); ++i) {
     const MethodTrial& t = r.trials[i];

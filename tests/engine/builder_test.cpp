@@ -7,15 +7,16 @@
 #include <vector>
 
 #include "engine/Lintavor_main.h"
-#include "mesh/shared_heap.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/engine_peer.h"
+#include "tests/support/tracked_heap.h"
 
 namespace lintavor {
 namespace {
 
 using testing::BucketContents;
 using testing::MakeMesh;
+using testing::SharedHeapFailAt;
 using testing::SmallGrid;
 using testing::StripVertices;
 using testing::TMeshPtr;
@@ -242,6 +243,17 @@ TEST(Builder, SmallMeshes) {
     engine.MakeStrips(mesh.get(), c.method);
     EXPECT_EQ(AllStrips(*mesh), c.strips) << c.name;
     EXPECT_EQ(Length(mesh->Strips.get()), 100) << c.name;
+  }
+}
+
+// Two triangles that run along their edge 0-1 in the same direction: every method makes one
+// strip of both, which holds the second turned over, as (1, 0, 3).
+TEST(Builder, AnEdgeRunAlongAlikeTurnsTheWindingBeyondIt) {
+  for (std::int32_t method = 0; method < kMethodCount; ++method) {
+    TMeshPtr mesh = MakeMesh(4, {{{0, 1, 2}}, {{0, 1, 3}}});
+    TEngine engine;
+    engine.MakeStrips(mesh.get(), method);
+    EXPECT_EQ(AllStrips(*mesh), (std::vector<TList>{{2, 0, 1, 3}})) << kMethodNames[method];
   }
 }
 

@@ -116,7 +116,8 @@ std::vector<TGoldenLine> ComputeGoldenLines() {
       TEngine engine;
       engine.SeedRandom(1);
       engine.MakeStrips(mesh.get(), method);
-      lines.push_back({corpus_mesh.Name, kMethodNames[method], mesh->StripCount, HashStrips(*mesh)});
+      lines.push_back(
+          {corpus_mesh.Name, kMethodNames[method], mesh->StripCount, HashStrips(*mesh)});
     }
   }
   return lines;
@@ -124,8 +125,7 @@ std::vector<TGoldenLine> ComputeGoldenLines() {
 
 std::string FormatLine(const TGoldenLine& line) {
   std::ostringstream out;
-  out << line.Mesh << ' ' << line.Method << ' ' << line.StripCount << ' ' << std::hex
-      << line.Hash;
+  out << line.Mesh << ' ' << line.Method << ' ' << line.StripCount << ' ' << std::hex << line.Hash;
   return out.str();
 }
 

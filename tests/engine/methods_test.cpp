@@ -19,6 +19,15 @@ std::int32_t Select(TEngineCore& engine, std::int32_t method, std::int32_t a) {
   return (engine.*TEngineCore::kMethods[method])(a);
 }
 
+TEST(MethodTable, NamesTheMethodsInIndexOrder) {
+  EXPECT_EQ(std::vector<std::string>(kMethodNames.begin(), kMethodNames.end()),
+            (std::vector<std::string>{"RN", "LNRN", "LS", "LNLN", "LNLS"}));
+  for (std::int32_t m = 0; m < kMethodCount; ++m) EXPECT_EQ(MethodByName(kMethodNames[m]), m);
+  EXPECT_EQ(MethodByName("lnln"), -1);
+  EXPECT_EQ(MethodByName("best"), -1);
+  EXPECT_EQ(kDefaultMethod, kLNLN);
+}
+
 TEST(MinTies, FlagsTheLeastValues) {
   struct Case {
     std::array<std::int32_t, 3> x;

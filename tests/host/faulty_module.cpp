@@ -1,6 +1,7 @@
 // Module libraries that go wrong on purpose, one fault each, for orvu's loader and run
 // tests. FAULT names the fault; every library is otherwise a well-formed module "Faulty".
 #include <cstring>
+#include <utility>
 
 #include "mesh/Deklarace.h"
 #include "mesh/shared_heap.h"
@@ -12,7 +13,10 @@ namespace {
 
 using namespace lintavor;
 
-enum class Fault { kWrongKind, kWrongType, kNoName, kNoExports, kNullResult, kWrongOutputType, kBadIndex, kDropsTriangle };
+enum class Fault {
+  kWrongKind, kWrongType, kNoName, kNoExports, kNullResult, kWrongOutputType, kBadIndex,
+  kDropsTriangle, kFlipsWinding, kRepeatsTriangle, kAddsTriangle
+};
 constexpr Fault kFault = Fault::FAULT;
 
 char* Text(const char* s) {
@@ -49,7 +53,22 @@ TTriStrips* CopyWithStrips(const TTriStrips& in) {
     std::memcpy(s.Vertices.get(), &in.Triangles.get()[i], 12);
     s.Count = 3;
   }
-  if (kFault == Fault::kBadIndex && n > 0) out->Strips.get()[0].Vertices.get()[1] = in.VertexCount;
+  if (n > 0) {
+    std::int32_t* first = out->Strips.get()[0].Vertices;
+    if (kFault == Fault::kBadIndex) first[1] = in.VertexCount;
+    if (kFault == Fault::kFlipsWinding) std::swap(first[0], first[1]);
+    if (kFault == Fault::kRepeatsTriangle && n > 1) {
+      std::memcpy(out->Strips.get()[n - 1].Vertices.get(), first, 12);
+    }
+    if (kFault == Fault::kAddsTriangle) {
+      // The strip's second triangle ends at the last vertex, which it does not share with
+      // the first in the test meshes.
+      TStrip& s = out->Strips.get()[0];
+      SetLength(s.Vertices, 4);
+      s.Vertices.get()[3] = in.VertexCount - 1;
+      s.Count = 4;
+    }
+  }
   return out;
 }
 

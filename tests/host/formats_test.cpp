@@ -114,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
-// The broken files of the npm package stl-models, which the test setup installs.
+// Files of stl-models (tests/data/stl-models): its broken ones, a tetrahedron with -0
+// coordinates and a whole object.
 struct StlModel {
   const char* file;
   int exit_code;
@@ -127,7 +128,7 @@ class StlModels : public testing::TestWithParam<StlModel> {};
 
 TEST_P(StlModels, ReadOrRefusedAsTheirFaultDeserves) {
   const std::string path = std::string(STL_MODELS_DIR) + "/" + GetParam().file;
-  ASSERT_TRUE(Exists(path)) << path << " is missing: the npm install of stl-models failed";
+  ASSERT_TRUE(Exists(path)) << path << " is missing";
   const std::string dir = TempFolder("stl_models");
   const Outcome o = RunOrvu({"run", path, "--check", "--no-gui"}, dir);
   EXPECT_EQ(o.exit_code, GetParam().exit_code) << o.err;
@@ -151,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StlModel{"broken/wrongNormal.ascii.stl", 0, Line("vertices", "4")},
                     StlModel{"broken/wrongNormals.ascii.stl", 0, Line("vertices", "4")},
                     StlModel{"polytopes/tetrahedronMinusZero.bin.stl", 0, Line("vertices", "4")},
-                    StlModel{"objects/bunny.bin.stl", 0, "checked         yes"}));
+                    StlModel{"objects/gearwheel.bin.stl", 0, "checked         yes"}));
 
 // Every output format read back: the same mesh, and strips that still check.
 TEST(Outputs, EveryFormatWrittenReadsBackAndChecks) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/methods.h"
 #include "orvu_process.h"
 
 namespace orvu_test {
@@ -41,14 +42,14 @@ TEST_P(Methods, EachMethodGivesStripsThatCheck) {
   EXPECT_NE(o.out.find(std::string(", ") + GetParam() + ", force (this run)"), std::string::npos) << o.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(All, Methods, testing::Values("RN", "LNRN", "LS", "LNLN", "LNLS"));
+INSTANTIATE_TEST_SUITE_P(All, Methods, testing::ValuesIn(lintavor::kMethodNames));
 
 TEST(Methods, BestKeepsTheFewestStripIndicesOfAllFive) {
   const std::string dir = TempFolder("best");
   const Outcome o = RunOrvu({"run", BUNDLED_MESH, "--method", "BEST", "--check", "--no-gui"}, dir);
   ASSERT_EQ(o.exit_code, 0) << o.err;
   long fewest = -1;
-  for (const char* m : {"RN", "LNRN", "LS", "LNLN", "LNLS"}) {
+  for (const char* m : lintavor::kMethodNames) {
     const std::size_t at = o.out.find(std::string(m) + ": ");
     ASSERT_NE(at, std::string::npos) << m;
     const std::size_t comma = o.out.find(" strips, ", at);
@@ -96,6 +97,63 @@ TEST(Check, ReportsTheFirstMismatchOfKeptStrips) {
   EXPECT_FALSE(Exists(dir + "/o.ply"));
 }
 
+// Meshes that are not consistently oriented: the strips turn the winding where they cross an
+// edge that two triangles run along alike. --check counts such turns and passes; strict
+// fails; the summary and JSON count the input's inconsistent edges.
+struct OrientationCase {
+  const char* name;
+  const char* faces;  // the PLY's face lines over vertices 0 to 4
+  const char* edges;  // the summary's orientation line
+  std::int64_t inconsistent_edges, turns;
+};
+
+void PrintTo(const OrientationCase& c, std::ostream* os) { *os << c.name; }
+
+class Orientation : public testing::TestWithParam<OrientationCase> {};
+
+TEST_P(Orientation, TurnsAtInconsistentEdgesAreCountedAndFailOnlyStrict) {
+  const OrientationCase& c = GetParam();
+  const std::string dir = TempFolder(std::string("orientation_") + c.name);
+  const std::string path = dir + "/mesh.ply";
+  int faces = 0;
+  for (const char* at = c.faces; *at != '\0'; ++at) faces += *at == '\n';
+  WriteFile(path, "ply\nformat ascii 1.0\nelement vertex 5\nproperty float x\nproperty float y\n"
+                  "property float z\nelement face " + std::to_string(faces) +
+                  "\nproperty list uchar int vertex_indices\nend_header\n"
+                  "0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 1 1\n" + std::string(c.faces));
+  for (const char* method : lintavor::kMethodNames) {
+    const Outcome o = RunOrvu({"run", path, "--method", method, "--check", "--no-gui", "--json", dir + "/s.json"}, dir);
+    ASSERT_EQ(o.exit_code, 0) << method << ": " << o.err;
+    EXPECT_EQ(Figure(o.out, "orientation"), c.edges) << method;
+    const std::string json = ReadFile(dir + "/s.json");
+    EXPECT_NE(json.find("\"inconsistent_edges\": " + std::to_string(c.inconsistent_edges) + ","), std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"winding_flips\": " + std::to_string(c.turns) + ","), std::string::npos)
+        << method << ": " << json;
+    if (c.turns == 0) {
+      EXPECT_EQ(Figure(o.out, "checked"), "yes: every triangle in exactly one strip, with its winding");
+      continue;
+    }
+    EXPECT_NE(Figure(o.out, "checked").find(" but past "), std::string::npos) << o.out;
+    EXPECT_NE(Figure(o.out, "first turn").find("at an edge the input orients inconsistently"), std::string::npos)
+        << o.out;
+    const Outcome strict = RunOrvu({"run", path, "--method", method, "--check=strict", "--no-gui"}, dir);
+    EXPECT_EQ(strict.exit_code, 1) << method;
+    EXPECT_NE(strict.err.find("check failed (strict): the winding turns"), std::string::npos) << strict.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meshes, Orientation,
+    testing::Values(
+        // The strip 2 0 1 3 holds (0 1 3) turned over.
+        OrientationCase{"same_direction", "3 0 1 2\n3 0 1 3\n", "1 edge oriented inconsistently", 1, 1},
+        // The same triangle twice: all three of its edges.
+        OrientationCase{"twice", "3 0 1 2\n3 0 1 2\n", "3 edges oriented inconsistently", 3, 1},
+        // The same edge run along in opposite directions: nothing turns.
+        OrientationCase{"consistent", "3 0 1 2\n3 2 1 3\n", "consistent", 0, 0}),
+    [](const testing::TestParamInfo<OrientationCase>& i) { return std::string(i.param.name); });
+
 struct ModuleCase {
   const char* name;
   std::string library;
@@ -136,7 +194,14 @@ INSTANTIATE_TEST_SUITE_P(
         ModuleCase{"bad_index", Faulty("kBadIndex"), {}, 1, "malformed: strip 0 uses vertex 10000 of 10000"},
         ModuleCase{"drops_unchecked", Faulty("kDropsTriangle"), {}, 0, "strips          19999"},
         ModuleCase{"drops_checked", Faulty("kDropsTriangle"), {"--check"}, 1,
-                   "check failed: input triangle 19999 (9960 39 0) is in no strip"}),
+                   "check failed: input triangle 19999 (9960 39 0) is in no strip"},
+        ModuleCase{"flips_checked", Faulty("kFlipsWinding"), {"--check"}, 1,
+                   "check failed: strip 0, position 0: triangle (40 0 1) has the opposite winding of input "
+                   "triangle 0"},
+        ModuleCase{"repeats_checked", Faulty("kRepeatsTriangle"), {"--check"}, 1,
+                   "check failed: strip 19999, position 0: triangle (0 40 1) appears more often than in the input"},
+        ModuleCase{"adds_checked", Faulty("kAddsTriangle"), {"--check"}, 1,
+                   "check failed: strip 0, position 1: triangle (1 40 9999) is not a triangle of the input"}),
     [](const testing::TestParamInfo<ModuleCase>& i) { return std::string(i.param.name); });
 
 // The kept block: what orvu setup stored is used as it is; the command line overrides it
@@ -208,7 +273,30 @@ INSTANTIATE_TEST_SUITE_P(
                     Usage{{"run", "a.ply", "--force", "--keep-strips"}, "exclude each other"},
                     Usage{{"run", "a.ply", "-o", "-", "--to", "ply", "--json", "-"}, "only one result"},
                     Usage{{"run", "a.ply", "--size", "9x9"}, "--size wants"},
-                    Usage{{"setup", "--nope"}, "unknown argument --nope"}));
+                    Usage{{"setup", "--nope"}, "unknown argument --nope"},
+                    Usage{{"run", "a.ply", "--check=all"}, "--check takes no value but strict, not all"},
+                    Usage{{"setup", "--no-gui"}, "which --no-gui would forbid"}));
+
+// Without a display the module cannot show its dialog: a failure, not a cancel, and the
+// kept block stays.
+TEST(Settings, SetupWithoutAWindowSystemFails) {
+  const std::string dir = TempFolder("setup_no_display");
+  std::filesystem::create_directories(dir + "/orvu");
+  WriteFile(dir + "/orvu/Lintavor.setup", std::string("\0\2\0\0\0", 5));
+  for (const std::string& display : {std::string(), std::string(":4711")}) {
+    const Outcome o = RunOrvu({"setup"}, dir, "/dev/null", display);
+    EXPECT_EQ(o.exit_code, 1) << "DISPLAY=" << display;
+    EXPECT_NE(o.err.find("no window system"), std::string::npos) << o.err;
+    EXPECT_EQ(o.out, "");
+  }
+  EXPECT_EQ(ReadFile(dir + "/orvu/Lintavor.setup"), std::string("\0\2\0\0\0", 5));
+}
+
+TEST(About, TakesNoGuiAndPrintsTheText) {
+  const Outcome o = RunOrvu({"about", "--no-gui"}, TempFolder("about"));
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_NE(o.out.find("Stripification\nversion 0.8.2 (5/2002)\n"), std::string::npos) << o.out;
+}
 
 TEST(CommandLine, EveryCommandHasHelp) {
   for (const char* command : {"run", "setup", "about"}) {

@@ -6,9 +6,14 @@
 
 #include "mesh/Deklarace.h"
 #include "mesh/dyn_array.h"
+#include "tests/support/ref_count.h"
+#include "tests/support/tracked_heap.h"
 
 namespace lintavor {
 namespace {
+
+using testing::RefCountOf;
+using testing::SharedHeapFailAt;
 
 std::int32_t* MakeList(std::initializer_list<std::int32_t> values) {
   std::int32_t* list = nullptr;

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 #include "mesh/Deklarace.h"
+#include "tests/support/tracked_heap.h"
 
 namespace lintavor {
 namespace {
+
+using testing::BadReleases;
+using testing::LiveBlocks;
 
 TEST(TriStrips, NewRecordHasEveryArrayEmpty) {
   TTriStrips* mesh = CreateTriStrips();
@@ -34,20 +39,30 @@ TEST(TriStrips, ArrayFieldsAreReadAtTheirPackedOffsets) {
 }
 
 TEST(TriStrips, ReleaseDropsEveryArrayIncludingUncountedStrips) {
+  const std::set<const void*> before = LiveBlocks();
+  const long bad_before = BadReleases();
   TTriStrips* mesh = CreateTriStrips();
   SetLength(mesh->AuxA, 3);
   SetLength(mesh->Triangles, 4);
   SetLength(mesh->Strips, 100);
   for (int i : {0, 1, 2, 50}) SetLength(mesh->Strips.get()[i].Vertices, 5);
   mesh->StripCount = 3;
-  ReleaseTriStrips(mesh);  // the leak checker of the sanitizer build verifies the rest
+  EXPECT_EQ(LiveBlocks().size(), before.size() + 8);  // the record and seven arrays
+  ReleaseTriStrips(mesh);
+  EXPECT_EQ(LiveBlocks(), before);
+  EXPECT_EQ(BadReleases(), bad_before);
 }
 
 TEST(TriStrips, ReleaseToleratesAStripCountBeyondTheArray) {
+  const std::set<const void*> before = LiveBlocks();
+  const long bad_before = BadReleases();
   TTriStrips* mesh = CreateTriStrips();
   SetLength(mesh->Strips, 2);
+  SetLength(mesh->Strips.get()[1].Vertices, 3);
   mesh->StripCount = 7;
   ReleaseTriStrips(mesh);
+  EXPECT_EQ(LiveBlocks(), before);
+  EXPECT_EQ(BadReleases(), bad_before);
 }
 
 }  // namespace

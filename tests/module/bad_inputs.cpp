@@ -1,5 +1,7 @@
 #include "tests/module/bad_inputs.h"
 
+#include "engine/methods.h"
+
 namespace lintavor::testing {
 
 const std::vector<std::string> kSetupLines = {"where: Lintavor_MAIN_MODULE_FUNC",
@@ -16,7 +18,7 @@ namespace {
 // The grid run by LNLN with force, changed by edit.
 TBadInput GridCase(std::string name, const std::vector<std::string>& lines,
                    std::function<void(TTriStrips&)> edit, std::uint8_t force = 1,
-                   std::int32_t method = 3) {
+                   std::int32_t method = kLNLN) {
   return {std::move(name),
           [=](THostInput& input, THostBlock& block) {
             input = MakeInput(MakeGrid2x2());

@@ -1,10 +1,15 @@
-// The library's dynamic symbol table holds the eight exports and nothing else of ours.
+// The library's dynamic symbol table holds the eight exports and nothing else of ours, and
+// the about text is part of its image.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
+
+#include "tests/module/loaded_module.h"
 
 namespace {
 
@@ -27,11 +32,16 @@ std::set<std::string> DefinedDynamicSymbols() {
 }
 
 TEST(HostExports, AreExactlyTheEightFunctions) {
-  const std::set<std::string> want = {
-      "Get_Modules",         "Free_DLL_Descr",           "Lintavor_MAIN_MODULE_FUNC",
-      "Lintavor_SETUP_FUNC", "Lintavor_FREE_DATA",       "Lintavor_FREE_SETUP_DATA",
-      "Lintavor_FREE_STATE", "Lintavor_HELP_FUNC"};
-  EXPECT_EQ(DefinedDynamicSymbols(), want);
+  EXPECT_EQ(DefinedDynamicSymbols(), lintavor::testing::kExportNames);
+}
+
+// A constant of the library, not a block of any heap: nothing to allocate, so never null.
+TEST(HostAboutText, LiesInTheLibrarysImage) {
+  const char* text = lintavor::testing::Module().Help();
+  ASSERT_NE(text, nullptr);
+  Dl_info info{};
+  ASSERT_NE(dladdr(text, &info), 0);
+  EXPECT_TRUE(std::filesystem::equivalent(info.dli_fname, LINTAVOR_LIBRARY_PATH)) << info.dli_fname;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/module/loaded_module.h"
 #include "tests/module/stderr_capture.h"
 #include "tests/support/meshgen.h"
+#include "tests/support/ref_count.h"
 
 namespace lintavor::testing {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "mesh/shared_heap.h"
 #include "module/Lintavor_module.h"
-#include "tests/module/tracked_heap.h"
+#include "tests/support/tracked_heap.h"
 
 namespace lintavor::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include "module/Lintavor_module.h"
 #include "module/run.h"
 #include "tests/module/bad_inputs.h"
-#include "tests/module/tracked_heap.h"
+#include "tests/support/tracked_heap.h"
 #include "tests/support/scripted_presenter.h"
 
 namespace lintavor::testing {

@@ -8,7 +8,7 @@
 #include "mesh/shared_heap.h"
 #include "module/Lintavor_module.h"
 #include "tests/module/host_records.h"
-#include "tests/module/tracked_heap.h"
+#include "tests/support/tracked_heap.h"
 #include "tests/support/scripted_presenter.h"
 
 namespace lintavor::testing {

@@ -3,11 +3,18 @@
 // and the other six by the module's Prefix from its descriptor plus their endings.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "module/Orvu_Include.h"
 
 namespace lintavor::testing {
+
+// The eight exports by their plain names: all that the library may export.
+inline const std::set<std::string> kExportNames = {
+    "Get_Modules",         "Free_DLL_Descr",     "Lintavor_MAIN_MODULE_FUNC",
+    "Lintavor_SETUP_FUNC", "Lintavor_FREE_DATA", "Lintavor_FREE_SETUP_DATA",
+    "Lintavor_FREE_STATE", "Lintavor_HELP_FUNC"};
 
 class TLoadedModule {
  public:

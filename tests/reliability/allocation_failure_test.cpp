@@ -11,7 +11,7 @@
 #include "module/run.h"
 #include "tests/module/bad_inputs.h"
 #include "tests/module/host_records.h"
-#include "tests/module/tracked_heap.h"
+#include "tests/support/tracked_heap.h"
 #include "tests/support/meshgen.h"
 #include "tests/support/scripted_presenter.h"
 

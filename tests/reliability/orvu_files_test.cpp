@@ -42,7 +42,7 @@ bool RunsCleanly(const std::string& path, const std::string& dir) {
 // Every file of the package's broken/ folder, whatever it holds; tests/host checks what
 // each one is refused for.
 TEST(BrokenFiles, EveryBrokenStlModelEndsCleanly) {
-  ASSERT_TRUE(Exists(STL_MODELS_DIR)) << "the npm install of stl-models failed";
+  ASSERT_TRUE(Exists(STL_MODELS_DIR)) << STL_MODELS_DIR << " is missing";
   const std::string dir = TempFolder("stl_models_broken");
   int runs = 0, refused = 0;
   for (const auto& entry : fs::directory_iterator(std::string(STL_MODELS_DIR) + "/broken")) {

@@ -23,19 +23,28 @@ TScriptedPresenter::TScriptedPresenter() : previous_(SetPresenter(this)) {}
 TScriptedPresenter::~TScriptedPresenter() { SetPresenter(previous_); }
 
 int TScriptedPresenter::ShowSetup(TSetDlg& dialog) {
-  TShownSetup shown{SetDlgDefinition().Caption, dialog.rgMethod.ItemIndex(),
-                    dialog.cbForce.Checked,     2,
-                    0,                          false};
+  TShownSetup shown{
+      SetDlgDefinition().Caption, dialog.rgMethod.ItemIndex(), dialog.cbForce.Checked, 2, 0, false};
   // As with the real window, the controls are read back however it closed; the caller
   // looks at them only after OK.
-  for (const TUserAction& action : NextScript(setupScripts_)) {
+  for (const TUserAction& action : NextScript(setup_scripts_)) {
     switch (action.Kind) {
-      case TUserAction::TKind::Select: dialog.rgMethod.SetItemIndex(action.Value); break;
-      case TUserAction::TKind::Tick: dialog.cbForce.Checked = true; break;
-      case TUserAction::TKind::Untick: dialog.cbForce.Checked = false; break;
-      case TUserAction::TKind::ClickLink: break;
-      case TUserAction::TKind::Fail: FailToShow("the setup dialog");
-      case TUserAction::TKind::Close: shown.Result = action.Value; break;
+      case TUserAction::TKind::Select:
+        dialog.rgMethod.SetItemIndex(action.Value);
+        break;
+      case TUserAction::TKind::Tick:
+        dialog.cbForce.Checked = true;
+        break;
+      case TUserAction::TKind::Untick:
+        dialog.cbForce.Checked = false;
+        break;
+      case TUserAction::TKind::ClickLink:
+        break;
+      case TUserAction::TKind::Fail:
+        FailToShow("the setup dialog");
+      case TUserAction::TKind::Close:
+        shown.Result = action.Value;
+        break;
     }
     if (action.Kind == TUserAction::TKind::Close) break;
   }
@@ -47,7 +56,7 @@ int TScriptedPresenter::ShowSetup(TSetDlg& dialog) {
 
 int TScriptedPresenter::ShowBug(TBUGform& form) {
   TShownBug shown{BUGformDefinition().Caption, form.lModule.Caption, form.mBug.Lines, 2};
-  for (const TUserAction& action : NextScript(bugScripts_)) {
+  for (const TUserAction& action : NextScript(bug_scripts_)) {
     if (action.Kind == TUserAction::TKind::Fail) FailToShow("the bug form");
     if (action.Kind == TUserAction::TKind::ClickLink) form.Label4Click();
     if (action.Kind == TUserAction::TKind::Close) {

@@ -64,8 +64,8 @@ class TScriptedPresenter final : public TPresenter {
 
   // Scripts for the next dialogs and forms, used in order. Without one, a setup dialog
   // is confirmed with OK unchanged and a bug form is closed with Close.
-  void ScriptSetup(TScript script) { setupScripts_.push_back(std::move(script)); }
-  void ScriptBug(TScript script) { bugScripts_.push_back(std::move(script)); }
+  void ScriptSetup(TScript script) { setup_scripts_.push_back(std::move(script)); }
+  void ScriptBug(TScript script) { bug_scripts_.push_back(std::move(script)); }
 
   int ShowSetup(TSetDlg& dialog) override;
   int ShowBug(TBUGform& form) override;
@@ -79,8 +79,8 @@ class TScriptedPresenter final : public TPresenter {
 
  private:
   TPresenter* previous_;
-  std::deque<TScript> setupScripts_;
-  std::deque<TScript> bugScripts_;
+  std::deque<TScript> setup_scripts_;
+  std::deque<TScript> bug_scripts_;
 };
 
 }  // namespace lintavor::testing

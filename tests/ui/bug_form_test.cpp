@@ -18,6 +18,20 @@ TEST(BugForm, StartsWithModuleAndAnEmptyMemo) {
   EXPECT_TRUE(form.mBug.Lines.empty());
 }
 
+// The backends show the labels that the definition lists, each with the form's caption.
+TEST(BugForm, LabelsAreTheDefinitionsInItsOrder) {
+  TBUGform form;
+  std::vector<std::string> defined;
+  for (const TComponentDef& def : BUGformDefinition().Components) {
+    if (def.Kind == TComponentKind::Label) defined.push_back(def.Name);
+  }
+  std::vector<std::string> labels;
+  for (const TLabel* label : form.Labels()) labels.push_back(label->Def->Name);
+  EXPECT_EQ(labels, defined);
+  EXPECT_EQ(labels, (std::vector<std::string>{"Label1", "lModule", "Label2", "Label3", "Label4"}));
+  EXPECT_EQ(form.Labels()[1], &form.lModule);
+}
+
 TEST(BugForm, ShowsVersionLineAndLinesInOrderAndCloseGivesOne) {
   TScriptedPresenter presenter;
   TBUGform form;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/methods.h"
 #include "ui/Lintavor_SetupDlg.h"
 #include "ui/beetle.h"
 #include "ui/bug.h"
@@ -187,11 +188,10 @@ TEST(FormDefinition, ParentsComeFirstAndTabOrdersRunInOrderWithinEachParent) {
 TEST(FormDefinition, SetupDialogControls) {
   const TFormDef& f = SetDlgDefinition();
   const TComponentDef& rg = *f.Find("rgMethod");
-  ASSERT_EQ(rg.Items.size(), 5u);
   EXPECT_EQ(std::vector<std::string>(rg.Items.begin(), rg.Items.end()),
-            (std::vector<std::string>{"RN", "LNRN", "LS", "LNLN", "LNLS"}));
+            std::vector<std::string>(kMethodNames.begin(), kMethodNames.end()));
   EXPECT_EQ(rg.Columns, 2);
-  EXPECT_EQ(rg.ItemIndex, 3);
+  EXPECT_EQ(rg.ItemIndex, kLNLN);
   EXPECT_TRUE(f.Find("cbForce")->Checked);
   const TComponentDef& ok = *f.Find("Button1");
   EXPECT_TRUE(ok.Default);

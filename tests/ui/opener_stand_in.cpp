@@ -20,12 +20,12 @@ TOpenerStandIn::TOpenerStandIn() {
   std::ofstream(script) << "#!/bin/sh\nprintf '%s %s\\n' \"$#\" \"$1\" >> '" << record_ << "'\n";
   chmod(script.c_str(), 0755);
   const char* path = std::getenv("PATH");
-  oldPath_ = path != nullptr ? path : "";
-  setenv("PATH", (dir_ + ":" + oldPath_).c_str(), 1);
+  old_path_ = path != nullptr ? path : "";
+  setenv("PATH", (dir_ + ":" + old_path_).c_str(), 1);
 }
 
 TOpenerStandIn::~TOpenerStandIn() {
-  setenv("PATH", oldPath_.c_str(), 1);
+  setenv("PATH", old_path_.c_str(), 1);
   unlink(record_.c_str());
   unlink((dir_ + "/xdg-open").c_str());
   rmdir(dir_.c_str());

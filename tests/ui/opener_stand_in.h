@@ -19,7 +19,7 @@ class TOpenerStandIn {
   std::vector<std::string> WaitForCalls(std::size_t count, double seconds) const;
 
  private:
-  std::string dir_, record_, oldPath_;
+  std::string dir_, record_, old_path_;
 };
 
 }  // namespace lintavor::testing

@@ -20,7 +20,7 @@ TEST(SetupDialog, StartsAsDefinedWithLNLNAndForceTicked) {
 
 struct ClampCase {
   int preset;
-  int readBack;
+  int read_back;
 };
 
 class SetupDialogClamp : public ::testing::TestWithParam<ClampCase> {};
@@ -28,7 +28,7 @@ class SetupDialogClamp : public ::testing::TestWithParam<ClampCase> {};
 TEST_P(SetupDialogClamp, PresetIndexReadsBackClamped) {
   TSetDlg dialog;
   dialog.rgMethod.SetItemIndex(GetParam().preset);
-  EXPECT_EQ(dialog.rgMethod.ItemIndex(), GetParam().readBack);
+  EXPECT_EQ(dialog.rgMethod.ItemIndex(), GetParam().read_back);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SetupDialogClamp,

@@ -52,11 +52,7 @@ std::set<std::string> ImportedDlls(const unsigned char* image) {
 }
 
 TEST(DllImage, ExportsExactlyTheEightFunctionsUndecorated) {
-  const std::set<std::string> want = {
-      "Get_Modules",         "Free_DLL_Descr",     "Lintavor_MAIN_MODULE_FUNC",
-      "Lintavor_SETUP_FUNC", "Lintavor_FREE_DATA", "Lintavor_FREE_SETUP_DATA",
-      "Lintavor_FREE_STATE", "Lintavor_HELP_FUNC"};
-  EXPECT_EQ(ExportNames(Image()), want);
+  EXPECT_EQ(ExportNames(Image()), kExportNames);
 }
 
 TEST(DllImage, ImportsOnlySystemDlls) {

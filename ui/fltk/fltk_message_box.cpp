@@ -59,25 +59,25 @@ int ShowErrorBox(const char* caption, const char* text) {
                 .TextHeight = 13,
                 .Components = {}};
   fl_font(FontOf(form, fsRegular), FontSizeOf(form));
-  const int textWidth = static_cast<int>(fl_width(text) + 0.5);
+  const int text_width = static_cast<int>(fl_width(text) + 0.5);
   // The classic layout: icon and text in a row, the two buttons centred below them.
-  const int buttonsWidth = 2 * 75 + 6;
-  form.ClientWidth = std::max(56 + textWidth + 16, buttonsWidth + 24);
+  const int buttons_width = 2 * 75 + 6;
+  form.ClientWidth = std::max(56 + text_width + 16, buttons_width + 24);
   form.ClientHeight = 12 + kIconSize + 12 + 23 + 12;
-  const int buttonsLeft = (form.ClientWidth - buttonsWidth) / 2;
-  const int buttonsTop = 12 + kIconSize + 12;
+  const int buttons_left = (form.ClientWidth - buttons_width) / 2;
+  const int buttons_top = 12 + kIconSize + 12;
   const TComponentDef components[] = {
       {.Kind = K::Image, .Name = "Image", .Parent = nullptr, .Left = 12, .Top = 12,
        .Width = kIconSize, .Height = kIconSize, .AutoSize = true, .Transparent = true,
        .Picture = &kErrorIcon},
       {.Kind = K::Label, .Name = "Message", .Parent = nullptr, .Left = 56,
-       .Top = 12 + (kIconSize - 13) / 2, .Width = textWidth, .Height = 13, .Caption = text,
+       .Top = 12 + (kIconSize - 13) / 2, .Width = text_width, .Height = 13, .Caption = text,
        .AutoSize = true},
-      {.Kind = K::Button, .Name = "OK", .Parent = nullptr, .Left = buttonsLeft,
-       .Top = buttonsTop, .Width = 75, .Height = 23, .Caption = "OK", .TabOrder = 0,
+      {.Kind = K::Button, .Name = "OK", .Parent = nullptr, .Left = buttons_left,
+       .Top = buttons_top, .Width = 75, .Height = 23, .Caption = "OK", .TabOrder = 0,
        .Default = true, .ModalResult = 1},
-      {.Kind = K::Button, .Name = "Cancel", .Parent = nullptr, .Left = buttonsLeft + 81,
-       .Top = buttonsTop, .Width = 75, .Height = 23, .Caption = "Cancel", .TabOrder = 1,
+      {.Kind = K::Button, .Name = "Cancel", .Parent = nullptr, .Left = buttons_left + 81,
+       .Top = buttons_top, .Width = 75, .Height = 23, .Caption = "Cancel", .TabOrder = 1,
        .Cancel = true, .ModalResult = 2},
   };
   form.Components = components;

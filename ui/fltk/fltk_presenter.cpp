@@ -36,7 +36,7 @@ int ShowSetupWindow(TSetDlg& dialog) {
 
 int ShowBugWindow(TBUGform& form) {
   TFltkForm window(BUGformDefinition());
-  for (TLabel* label : {&form.Label1, &form.lModule, &form.Label2, &form.Label3, &form.Label4}) {
+  for (const TLabel* label : form.Labels()) {
     window.As<TFlLabel>(label->Def->Name).Text(label->Caption);
   }
   auto& memo = window.As<TFlMemo>("mBug");

@@ -11,14 +11,14 @@
 namespace lintavor::fltk {
 namespace {
 
-// Lines of the given width along the edges: topLeft on the top and left, bottomRight on
+// Lines of the given width along the edges: top_left on the top and left, bottom_right on
 // the bottom and right, which also take the two corners where they meet.
-void DrawEdges(int x, int y, int w, int h, Fl_Color topLeft, Fl_Color bottomRight, int width) {
+void DrawEdges(int x, int y, int w, int h, Fl_Color top_left, Fl_Color bottom_right, int width) {
   for (int i = 0; i < width; ++i) {
-    fl_color(topLeft);
+    fl_color(top_left);
     fl_xyline(x + i, y + i, x + w - 1 - i);
     fl_yxline(x + i, y + i, y + h - 1 - i);
-    fl_color(bottomRight);
+    fl_color(bottom_right);
     fl_xyline(x + i, y + h - 1 - i, x + w - 1 - i);
     fl_yxline(x + w - 1 - i, y + i, y + h - 1 - i);
   }
@@ -37,14 +37,14 @@ constexpr int kMarkSize = 13;  // the side of a radio item's or a check box's ma
 // around the text while it has the focus.
 void DrawMarkText(Fl_Button& button) {
   fl_font(button.labelfont(), button.labelsize());
-  const int textX = button.x() + kMarkSize + 4;
+  const int text_x = button.x() + kMarkSize + 4;
   const int baseline = button.y() + (button.h() + fl_height()) / 2 - fl_descent();
   fl_color(button.labelcolor());
-  fl_draw(button.label(), textX, baseline);
+  fl_draw(button.label(), text_x, baseline);
   if (Fl::focus() == &button) {
     const int width = static_cast<int>(fl_width(button.label()) + 0.5);
     fl_line_style(FL_DOT);
-    fl_rect(textX - 1, baseline - fl_height() + fl_descent(), width + 3, fl_height() + 1);
+    fl_rect(text_x - 1, baseline - fl_height() + fl_descent(), width + 3, fl_height() + 1);
     fl_line_style(0);
   }
 }
@@ -70,7 +70,7 @@ int HandleInGroup(Fl_Group& group, int event) {
 TFlPanel::TFlPanel(int x, int y, const TComponentDef& def, const TFormDef& form)
     : Fl_Group(x, y, def.Width, def.Height, def.Caption),
       bevel_(def.BevelOuter),
-      bevelWidth_(def.BevelWidth) {
+      bevel_width_(def.BevelWidth) {
   UseFormFont(*this, def, form);
   align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE);  // the panel draws its caption itself
 }
@@ -81,8 +81,8 @@ void TFlPanel::draw() {
   if ((damage() & ~FL_DAMAGE_CHILD) != 0) {
     fl_color(color());
     fl_rectf(x(), y(), w(), h());
-    if (bevel_ == bvRaised) DrawEdges(x(), y(), w(), h(), HighlightColor(), ShadowColor(), bevelWidth_);
-    if (bevel_ == bvLowered) DrawEdges(x(), y(), w(), h(), ShadowColor(), HighlightColor(), bevelWidth_);
+    if (bevel_ == bvRaised) DrawEdges(x(), y(), w(), h(), HighlightColor(), ShadowColor(), bevel_width_);
+    if (bevel_ == bvLowered) DrawEdges(x(), y(), w(), h(), ShadowColor(), HighlightColor(), bevel_width_);
     fl_font(labelfont(), labelsize());
     fl_color(labelcolor());
     fl_draw(label(), x(), y(), w(), h(), FL_ALIGN_CENTER, nullptr, 0);
@@ -91,7 +91,7 @@ void TFlPanel::draw() {
 }
 
 TFlFrame::TFlFrame(int x, int y, const TComponentDef& def, const TFormDef& form)
-    : Fl_Group(x, y, def.Width, def.Height, def.Caption), textHeight_(form.TextHeight) {
+    : Fl_Group(x, y, def.Width, def.Height, def.Caption), text_height_(form.TextHeight) {
   UseFormFont(*this, def, form);
   align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);  // the frame draws its caption itself
 }
@@ -104,7 +104,7 @@ void TFlFrame::draw() {
     fl_rectf(x(), y(), w(), h());
     // An etched line: a light frame one pixel down and right of a dark one, starting
     // half a text line down so that the caption sits across it.
-    const int top = y() + textHeight_ / 2 - 1;
+    const int top = y() + text_height_ / 2 - 1;
     const int height = h() - (top - y()) - 1;
     fl_color(HighlightColor());
     fl_rect(x() + 1, top + 1, w() - 1, height);
@@ -114,7 +114,7 @@ void TFlFrame::draw() {
       fl_font(labelfont(), labelsize());
       const int width = static_cast<int>(fl_width(label()) + 0.5);
       fl_color(color());
-      fl_rectf(x() + 8, y(), width, textHeight_);
+      fl_rectf(x() + 8, y(), width, text_height_);
       fl_color(labelcolor());
       fl_draw(label(), x() + 8, y() + fl_height() - fl_descent());
     }
@@ -125,15 +125,15 @@ void TFlFrame::draw() {
 TFlButton::TFlButton(int x, int y, const TComponentDef& def, const TFormDef& form)
     : Fl_Button(x, y, def.Width, def.Height, def.Caption),
       default_(def.Default),
-      modalResult_(def.ModalResult) {
+      modal_result_(def.ModalResult) {
   UseFormFont(*this, def, form);
 }
 
 int TFlButton::handle(int event) {
   // Enter presses the focused button, or else the default one.
-  const bool focusedEnter = event == FL_KEYBOARD && Fl::focus() == this;
-  const bool defaultEnter = event == FL_SHORTCUT && default_;
-  if ((focusedEnter || defaultEnter) && IsEnter(Fl::event_key())) {
+  const bool focused_enter = event == FL_KEYBOARD && Fl::focus() == this;
+  const bool default_enter = event == FL_SHORTCUT && default_;
+  if ((focused_enter || default_enter) && IsEnter(Fl::event_key())) {
     do_callback();
     return 1;
   }
@@ -252,8 +252,8 @@ TFlLabel::TFlLabel(int x, int y, const TComponentDef& def, const TFormDef& form)
     : Fl_Widget(x, y, def.Width, def.Height),
       text_(def.Caption),
       underline_((def.FontStyle & fsUnderline) != 0),
-      autoSize_(def.AutoSize),
-      handCursor_(def.Cursor == crHandPoint) {
+      auto_size_(def.AutoSize),
+      hand_cursor_(def.Cursor == crHandPoint) {
   UseFormFont(*this, def, form);
   FitToText();
 }
@@ -265,7 +265,7 @@ void TFlLabel::Text(std::string text) {
 }
 
 void TFlLabel::FitToText() {
-  if (!autoSize_) return;
+  if (!auto_size_) return;
   fl_font(labelfont(), labelsize());
   size(static_cast<int>(fl_width(text_.c_str()) + 0.5), h());
 }
@@ -273,11 +273,11 @@ void TFlLabel::FitToText() {
 int TFlLabel::handle(int event) {
   switch (event) {
     case FL_ENTER:
-      if (!handCursor_ && !click_) return 0;
-      if (handCursor_) window()->cursor(FL_CURSOR_HAND);
+      if (!hand_cursor_ && !click_) return 0;
+      if (hand_cursor_) window()->cursor(FL_CURSOR_HAND);
       return 1;
     case FL_LEAVE:
-      if (handCursor_) window()->cursor(FL_CURSOR_DEFAULT);
+      if (hand_cursor_) window()->cursor(FL_CURSOR_DEFAULT);
       return 1;
     case FL_PUSH:
       return click_ ? 1 : 0;

@@ -30,7 +30,7 @@ class TFlPanel : public Fl_Group {
 
  private:
   TBevel bevel_;
-  int bevelWidth_;
+  int bevel_width_;
 };
 
 // A group box or a radio group: an etched frame with the caption, opaque, at its top left.
@@ -43,14 +43,14 @@ class TFlFrame : public Fl_Group {
   void draw() override;
 
  private:
-  int textHeight_;
+  int text_height_;
 };
 
 // A push button; the default one is framed in black and pressed by Enter.
 class TFlButton : public Fl_Button {
  public:
   TFlButton(int x, int y, const TComponentDef& def, const TFormDef& form);
-  int ModalResult() const { return modalResult_; }
+  int ModalResult() const { return modal_result_; }
   int handle(int event) override;
 
  protected:
@@ -58,7 +58,7 @@ class TFlButton : public Fl_Button {
 
  private:
   bool default_;
-  int modalResult_;
+  int modal_result_;
 };
 
 // A radio group's item: a sunken round mark, dotted in the middle when selected, and the
@@ -102,8 +102,8 @@ class TFlLabel : public Fl_Widget {
 
   std::string text_;
   bool underline_;
-  bool autoSize_;
-  bool handCursor_;
+  bool auto_size_;
+  bool hand_cursor_;
   std::function<void()> click_;
 };
 

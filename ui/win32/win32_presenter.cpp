@@ -34,8 +34,7 @@ class TWin32Presenter final : public TPresenter {
   int ShowBug(TBUGform& form) override {
     try {
       win32::TWin32Form window(BUGformDefinition());
-      for (const TLabel* label :
-           {&form.Label1, &form.lModule, &form.Label2, &form.Label3, &form.Label4}) {
+      for (const TLabel* label : form.Labels()) {
         window.SetLabelCaption(label->Def->Name, label->Caption);
       }
       window.SetMemoLines(form.mBug.Def->Name, form.mBug.Lines);

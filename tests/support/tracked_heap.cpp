@@ -1,4 +1,4 @@
-#include "tests/module/tracked_heap.h"
+#include "tests/support/tracked_heap.h"
 
 #include <cstdlib>
 
@@ -12,19 +12,30 @@ std::set<const void*>& Live() {
   return live;
 }
 
+// One thread at a time calls into the module, so plain counters suffice.
 long bad_releases = 0;
+long requests = 0;
+long fail_at = 0;
+
+// Counts a request; true when it is the one chosen to fail.
+bool FailsNow() {
+  ++requests;
+  return fail_at > 0 && --fail_at == 0;
+}
 
 }  // namespace
 
 namespace heap_backend {
 
 void* Allocate(std::size_t n) {
+  if (FailsNow()) return nullptr;
   void* block = std::malloc(n);
   if (block != nullptr) Live().insert(block);
   return block;
 }
 
 void* Resize(void* block, std::size_t n) {
+  if (FailsNow()) return nullptr;
   if (Live().count(block) == 0) {
     ++bad_releases;
     return nullptr;
@@ -52,6 +63,10 @@ namespace testing {
 std::set<const void*> LiveBlocks() { return Live(); }
 
 long BadReleases() { return bad_releases; }
+
+void SharedHeapFailAt(long k) { fail_at = k < 0 ? 0 : k; }
+
+long SharedHeapRequests() { return requests; }
 
 }  // namespace testing
 }  // namespace lintavor
