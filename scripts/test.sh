@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test: the release build, the
 # AddressSanitizer + UndefinedBehaviorSanitizer build, the engine and module tests under
 # ThreadSanitizer with worker threads on, a short run of each fuzz target on its committed
-# seeds, and the 32-bit Windows build under Wine.
+# seeds, the 32-bit Windows build under Wine, and a short soak of both libraries.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,3 +30,6 @@ echo "=== fuzz targets (short run on the committed seeds)"
 fuzz/ci.sh
 
 scripts/test-windows.sh
+
+# 2000 of the soak's runs on each library: about 70 s, on two cores too.
+scripts/soak.sh 2000

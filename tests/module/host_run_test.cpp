@@ -89,7 +89,7 @@ void ExpectBuiltStrips(const TTriStrips& mesh) {
     EXPECT_EQ(strip.Count, Length(strip.Vertices.get()));
     for (int c = 0; c < 3; ++c) {
       EXPECT_GE(strip.Color[c], 0.5f);
-      EXPECT_LT(strip.Color[c], 5.0f / 6.0f);
+      EXPECT_LT(strip.Color[c], 5.0 / 6.0);
     }
     EXPECT_EQ(strip.Color[3], 0.0f);
   }

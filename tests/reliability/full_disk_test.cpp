@@ -1,0 +1,151 @@
+// orvu writing onto a file system with no room: the run names the file it could not
+// write, exits 1, and leaves the folder exactly as it was, an earlier file of the same
+// name byte for byte and no temporary file beside it. Each writer is tried on a disk that
+// is full before it starts and on one that fills part way through its file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "tests/host/orvu_process.h"
+#include "tests/reliability/full_disk.h"
+
+namespace orvu_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int64_t kDiskSize = 1 << 20;
+// Room for a few pages of a file: every output of the case is larger, so it fails part way.
+constexpr std::int64_t kPartWay = 16 << 10;
+
+// One orvu command onto the full disk. In Args, "{disk}" stands for the disk's folder and
+// "{mesh}" for the bundled mesh. On a roomy folder the same command must succeed and write
+// each of Files; on the disk it must fail naming the first of them.
+struct TFullDiskCase {
+  const char* Name;
+  std::vector<std::string> Args;
+  std::vector<std::string> Files;  // relative to {disk}, in the order orvu writes them
+  std::int64_t FreeBytes;          // 0: full before the run; kPartWay: fills part way
+};
+
+void PrintTo(const TFullDiskCase& c, std::ostream* os) { *os << c.Name; }
+
+std::vector<std::string> Expand(const std::vector<std::string>& args, const std::string& disk) {
+  std::vector<std::string> out;
+  for (std::string a : args) {
+    for (const auto& [key, value] :
+         {std::pair<std::string, std::string>{"{disk}", disk}, {"{mesh}", ORVU_SAMPLE_MESH}}) {
+      for (std::size_t at; (at = a.find(key)) != std::string::npos;) {
+        a.replace(at, key.size(), value);
+      }
+    }
+    out.push_back(a);
+  }
+  return out;
+}
+
+using TContents = std::map<std::string, std::string>;
+
+// Every file under folder with its bytes.
+TContents Contents(const std::string& folder) {
+  TContents files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    files[fs::relative(entry.path(), folder).string()] =
+        entry.is_regular_file() ? ReadFile(entry.path().string()) : "(folder)";
+  }
+  return files;
+}
+
+// What differs between two listings, one line a file.
+std::vector<std::string> Changes(const TContents& before, const TContents& after) {
+  std::vector<std::string> changes;
+  for (const auto& [name, bytes] : before) {
+    const auto now = after.find(name);
+    if (now == after.end()) {
+      changes.push_back(name + " is gone");
+    } else if (now->second != bytes) {
+      changes.push_back(name + " changed");
+    }
+  }
+  for (const auto& [name, bytes] : after) {
+    if (before.count(name) == 0) {
+      changes.push_back(name + " is new (" + std::to_string(bytes.size()) + " bytes)");
+    }
+  }
+  return changes;
+}
+
+class FullDiskRun : public ::testing::TestWithParam<std::tuple<TFullDiskCase, bool>> {};
+
+// The second parameter: whether each output already exists on the disk.
+TEST_P(FullDiskRun, NamesTheFileExitsOneAndLeavesTheFolderAsItWas) {
+  const auto& [c, existing] = GetParam();
+  const std::string work =
+      TempFolder(std::string("full_disk_") + c.Name + (existing ? "_over" : ""));
+  const std::string roomy = work + "/roomy", disk = work + "/disk";
+  fs::create_directories(roomy);
+  fs::create_directories(disk);
+
+  const Outcome reference = RunOrvu(Expand(c.Args, roomy), work);
+  ASSERT_EQ(reference.exit_code, 0) << "the command itself must succeed:\n" << reference.err;
+  std::int64_t smallest = INT64_MAX;
+  for (const std::string& file : c.Files) {
+    ASSERT_TRUE(Exists(roomy + "/" + file)) << file;
+    smallest = std::min<std::int64_t>(smallest, fs::file_size(roomy + "/" + file));
+  }
+
+  FullDisk full(disk, kDiskSize);
+  if (!full.mounted()) GTEST_SKIP() << "no file system of the test's own to fill: " << full.why();
+  if (existing) {
+    for (const std::string& file : c.Files) WriteFile(disk + "/" + file, "what was here before\n");
+  }
+  const std::int64_t free_bytes = full.Fill(c.FreeBytes);
+  ASSERT_LT(free_bytes, smallest) << "each output must be larger than the room left";
+  const auto before = Contents(disk);
+
+  const Outcome o = RunOrvu(Expand(c.Args, disk), work);
+  EXPECT_EQ(o.exit_code, 1) << o.err;
+  EXPECT_EQ(o.err.rfind("orvu: " + disk + "/" + c.Files.front() + ": ", 0), 0u)
+      << "the error names the file: " << o.err;
+  EXPECT_NE(o.err.find("No space left on device"), std::string::npos) << o.err;
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(Changes(before, Contents(disk)), std::vector<std::string>{})
+      << "files kept whole, nothing new, no temporary file";
+}
+
+// Every writer orvu has, on a 20 000-triangle mesh (each output well above kPartWay).
+const std::vector<TFullDiskCase> kWriters = {
+    {"BinaryPly", {"run", "{mesh}", "-o", "{disk}/out.ply"}, {"out.ply"}, 0},
+    {"BinaryPlyPartWay", {"run", "{mesh}", "-o", "{disk}/out.ply"}, {"out.ply"}, kPartWay},
+    {"AsciiPly", {"run", "{mesh}", "--ascii", "-o", "{disk}/out.ply"}, {"out.ply"}, 0},
+    {"AsciiPlyPartWay",
+     {"run", "{mesh}", "--ascii", "-o", "{disk}/out.ply"},
+     {"out.ply"},
+     kPartWay},
+    {"Obj", {"run", "{mesh}", "-o", "{disk}/out.obj"}, {"out.obj"}, 0},
+    {"ObjPartWay", {"run", "{mesh}", "-o", "{disk}/out.obj"}, {"out.obj"}, kPartWay},
+    {"Png", {"run", "{mesh}", "--png", "{disk}/out.png", "--size", "400x300"}, {"out.png"}, 0},
+    {"PngPartWay",
+     {"run", "{mesh}", "--png", "{disk}/out.png", "--size", "400x300"},
+     {"out.png"},
+     kPartWay},
+    // The summary is smaller than a page, so it only meets a disk that is already full.
+    {"Json", {"run", "{mesh}", "--json", "{disk}/summary.json"}, {"summary.json"}, 0},
+    // Mesh files first, then the picture, then the summary: the first one stops the run.
+    {"EveryWriter",
+     {"run", "{mesh}", "-o", "{disk}/out.ply", "-o", "{disk}/out.obj", "--png", "{disk}/out.png",
+      "--json", "{disk}/summary.json"},
+     {"out.ply", "out.obj", "out.png", "summary.json"},
+     0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Writers, FullDiskRun,
+                         ::testing::Combine(::testing::ValuesIn(kWriters), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).Name) +
+                                  (std::get<1>(info.param) ? "OverExistingFiles" : "");
+                         });
+
+}  // namespace
+}  // namespace orvu_test
