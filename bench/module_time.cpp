@@ -29,9 +29,8 @@ namespace {
 void* Export(const char* path, const char* name) {
 #ifdef _WIN32
   static HMODULE library = LoadLibraryA(path);
-  void* symbol = library == nullptr
-                     ? nullptr
-                     : reinterpret_cast<void*>(GetProcAddress(library, name));
+  void* symbol =
+      library == nullptr ? nullptr : reinterpret_cast<void*>(GetProcAddress(library, name));
 #else
   static void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   void* symbol = library == nullptr ? nullptr : dlsym(library, name);
@@ -81,8 +80,8 @@ int main(int argc, char** argv) {
   ReleaseTriStrips(input);
   std::vector<double> sorted = ms;
   std::sort(sorted.begin(), sorted.end());
-  std::printf("%s %s %zu triangles: median %.1f ms, runs", argv[2], argv[1],
-              data.Triangles.size(), sorted[sorted.size() / 2]);
+  std::printf("%s %s %zu triangles: median %.1f ms, runs", argv[2], argv[1], data.Triangles.size(),
+              sorted[sorted.size() / 2]);
   for (double m : ms) std::printf(" %.1f", m);
   std::printf("\n");
   return 0;

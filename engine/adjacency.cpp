@@ -204,9 +204,8 @@ void FillSlotsAt(std::int32_t v, TList own, const ListOf& list_of, const TTriang
 // and every corner of the triangles; key_of(v) gives vertex v's key. The windows are
 // shared out among the parts: each counts, lays out and fills only its own keys' lists.
 template <class KeyOf>
-void FillLists(const TIncidence& incidence, const TTriangle* triangles,
-               std::int32_t triangle_count, std::int32_t keys, const KeyOf& key_of,
-               TWorkers& workers) {
+void FillLists(const TIncidence& incidence, const TTriangle* triangles, std::int32_t triangle_count,
+               std::int32_t keys, const KeyOf& key_of, TWorkers& workers) {
   // One part per thread: on a mesh in no particular order every window scans all triangles.
   const int parts = PartsFor(workers.Threads(), triangle_count, kMinPartTriangles);
   const int shift = WindowShift(keys, parts);
@@ -344,11 +343,12 @@ void TEngineCore::FillIncidence() {
   SizeTable(Incidence.Items, corners);
   if (keys == 0) return;
   if (Incidence.Named == nullptr) {
-    FillLists(Incidence, triangles, triangle_count, keys, [](std::int32_t v) { return v; },
-              workers);
+    FillLists(
+        Incidence, triangles, triangle_count, keys, [](std::int32_t v) { return v; }, workers);
   } else {
-    FillLists(Incidence, triangles, triangle_count, keys,
-              [this](std::int32_t v) { return IncidenceKey(v); }, workers);
+    FillLists(
+        Incidence, triangles, triangle_count, keys,
+        [this](std::int32_t v) { return IncidenceKey(v); }, workers);
   }
 }
 
@@ -378,8 +378,7 @@ void TEngineCore::BuildAdjacency() {
   }
   bounds[parts] = keys;
   workers.Run(parts, [&](int p) {
-    FillSlotsOfKeys(bounds[p], bounds[p + 1], Incidence, list_of, triangles, Adjacency,
-                    corners);
+    FillSlotsOfKeys(bounds[p], bounds[p + 1], Incidence, list_of, triangles, Adjacency, corners);
   });
   workers.Run(parts, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);

@@ -17,7 +17,8 @@ int ThreadBudget() {
   if (const char* text = std::getenv("LINTAVOR_THREADS")) {
     char* end = nullptr;
     const long n = std::strtol(text, &end, 10);
-    if (end != text && *end == '\0' && n >= 1) return static_cast<int>(std::min<long>(n, kMaxParts));
+    if (end != text && *end == '\0' && n >= 1)
+      return static_cast<int>(std::min<long>(n, kMaxParts));
   }
   const unsigned hardware = std::thread::hardware_concurrency();
   return hardware == 0 ? 1 : static_cast<int>(std::min<unsigned>(hardware, kDefaultMaxThreads));
@@ -87,8 +88,7 @@ void TWorkers::Serve(unsigned seen) {
 
 void CopyInParts(void* dst, const void* src, std::size_t bytes, TWorkers& workers) {
   if (bytes == 0) return;
-  const int parts =
-      PartsFor(2 * workers.Threads(), static_cast<std::int64_t>(bytes), kMinCopyPart);
+  const int parts = PartsFor(2 * workers.Threads(), static_cast<std::int64_t>(bytes), kMinCopyPart);
   workers.Run(parts, [&](int p) {
     const TSlice s = Slice(static_cast<std::int64_t>(bytes), p, parts);
     std::memcpy(static_cast<unsigned char*>(dst) + s.First,

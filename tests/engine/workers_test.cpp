@@ -53,8 +53,8 @@ TRunTables RunWith(const TMeshData& data, int threads) {
   const std::int32_t n = mesh->TriangleCount;
   for (std::int32_t t = 0; t <= n; ++t) {
     const TNeighbor& link = engine.Links[t];
-    tables.Links.insert(tables.Links.end(), {link.Neighbors[0], link.Neighbors[1],
-                                             link.Neighbors[2], link.FreeCount});
+    tables.Links.insert(tables.Links.end(),
+                        {link.Neighbors[0], link.Neighbors[1], link.Neighbors[2], link.FreeCount});
     if (t == n) break;
     const TNeighbor& adjacent = engine.Adjacency[t];
     tables.Adjacency.insert(tables.Adjacency.end(), {adjacent.Neighbors[0], adjacent.Neighbors[1],
@@ -83,7 +83,8 @@ class WorkersTest : public ::testing::TestWithParam<TMeshCase> {};
 const TMeshCase kMeshes[] = {
     {"Grid", [] { return meshgen::Grid(300, 200); }},
     {"ShuffledGrid", [] { return meshgen::Shuffled(meshgen::Grid(300, 200), 11); }},
-    {"ShuffledNonManifold", [] { return meshgen::Shuffled(meshgen::NonManifoldMix(300, 200), 12); }},
+    {"ShuffledNonManifold",
+     [] { return meshgen::Shuffled(meshgen::NonManifoldMix(300, 200), 12); }},
     {"Soup", [] { return meshgen::RandomSoup(150000, 9000, 13); }},
     {"SpreadVertices", [] { return Spread(meshgen::Grid(300, 200), 8); }},
 };
@@ -136,8 +137,8 @@ TEST(WorkersTest, RunRunsEveryPartOnceOnAnyNumberOfThreads) {
 }
 
 TEST(WorkersTest, CopyInPartsCopiesEveryByte) {
-  for (std::size_t bytes : {std::size_t{0}, std::size_t{1}, std::size_t{3} << 20,
-                            (std::size_t{5} << 20) + 7}) {
+  for (std::size_t bytes :
+       {std::size_t{0}, std::size_t{1}, std::size_t{3} << 20, (std::size_t{5} << 20) + 7}) {
     std::vector<unsigned char> source(bytes);
     for (std::size_t i = 0; i < bytes; ++i) source[i] = static_cast<unsigned char>(i * 7 + i / 251);
     for (int threads : {1, 2, 8}) {
@@ -190,9 +191,7 @@ class ThreadBudgetTest : public ::testing::Test {
     had_ = old != nullptr;
     if (had_) old_ = old;
   }
-  void TearDown() override {
-    SetThreadsVariable(had_ ? old_.c_str() : nullptr);
-  }
+  void TearDown() override { SetThreadsVariable(had_ ? old_.c_str() : nullptr); }
 
  private:
   bool had_ = false;
@@ -207,9 +206,9 @@ TEST_F(ThreadBudgetTest, FollowsTheEnvironmentOrTheMachine) {
   const struct {
     const char* Text;
     int Expected;
-  } cases[] = {{"1", 1}, {"3", 3}, {"8", 8}, {"12", 12}, {"1000", kMaxParts},
-               {"0", machine}, {"-2", machine}, {"", machine}, {"four", machine},
-               {"4x", machine}};
+  } cases[] = {
+      {"1", 1},       {"3", 3},        {"8", 8},      {"12", 12},        {"1000", kMaxParts},
+      {"0", machine}, {"-2", machine}, {"", machine}, {"four", machine}, {"4x", machine}};
   for (const auto& c : cases) {
     SetThreadsVariable(c.Text);
     EXPECT_EQ(ThreadBudget(), c.Expected) << '"' << c.Text << '"';

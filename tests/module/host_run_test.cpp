@@ -136,8 +136,7 @@ TEST_F(HostRun, CopiesAndStripsALargeMeshAsOnOneThread) {
   ASSERT_EQ(Length(out.Normals.get()), vertices);
   EXPECT_EQ(std::memcmp(out.Normals.get(), normals.data(), vertices * sizeof(TVertex)), 0);
   ASSERT_EQ(Length(out.Triangles.get()), triangles);
-  EXPECT_EQ(std::memcmp(out.Triangles.get(), in.Triangles.get(), triangles * sizeof(TTriangle)),
-            0);
+  EXPECT_EQ(std::memcmp(out.Triangles.get(), in.Triangles.get(), triangles * sizeof(TTriangle)), 0);
   EXPECT_EQ(StripVertices(out), EngineStrips(in, 3));
 }
 
