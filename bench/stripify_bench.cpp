@@ -1,13 +1,13 @@
 // The engine side by side with two peers on the same meshes, in one table: MakeStrips by
 // each method, the module's whole run (Lintavor_MAIN_MODULE_FUNC without a setup block:
 // the data exchange copy, then LNLN), meshoptimizer's meshopt_stripify (raw index order,
-// restart index ~0u), OpenMesh's mesh build plus StripifierT, and meshoptimizer's
-// recommended path ("meshopt vc+s": meshopt_optimizeVertexCache, then meshopt_stripify).
-// Meshes: a grid, the same grid with its triangles shuffled, a UV sphere and a two-apex
-// bipyramid, at about 100 000, 1 000 000 and 4 000 000 triangles. Each time is the median
-// of several rounds in which the rows of one mesh take turns. The engine's parallel phases
-// use the threads that LINTAVOR_THREADS or the machine gives (engine/workers.h); the peers
-// run on one thread.
+// restart index ~0u), the C library's lintavor_stripify by LNLN on the same buffer,
+// OpenMesh's mesh build plus StripifierT, and meshoptimizer's recommended path ("meshopt
+// vc+s": meshopt_optimizeVertexCache, then meshopt_stripify). Meshes: a grid, the same grid
+// with its triangles shuffled, a UV sphere and a two-apex bipyramid, at about 100 000,
+// 1 000 000 and 4 000 000 triangles. Each time is the median of several rounds in which the
+// rows of one mesh take turns. The engine's parallel phases use the threads that
+// LINTAVOR_THREADS or the machine gives (engine/workers.h); the peers run on one thread.
 //
 //   stripify_bench [size...]     sizes among 100k 1M 4M; all three when none is given
 //
@@ -17,6 +17,7 @@
 // (for the engine rows: the highest live bytes during the call, less what was live before
 // it and less the output left at its end; for meshoptimizer: its scratch memory); and the
 // output's strip indices per triangle.
+#include <lintavor/lintavor.h>
 #include <meshoptimizer.h>
 
 #include <OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh>
@@ -211,6 +212,33 @@ TResult RunMeshoptOptimized(const std::vector<unsigned int>& indices, std::int32
   return result;
 }
 
+// The C library's call on the same buffer as meshopt_stripify (restart form, ~0u), on the C
+// library's heap, or with hooked set on an allocator hook that counts its working memory
+// like meshoptimizer's scratch. A hook has no resize, so a strip's growth there is a copy.
+TResult RunLintavor(const std::vector<unsigned int>& indices, std::int32_t vertex_count,
+                    bool hooked) {
+  if (hooked) {
+    lintavor_set_allocator(MeshoptAllocate, MeshoptRelease);
+  } else {
+    lintavor_set_allocator(nullptr, nullptr);
+  }
+  std::vector<unsigned int> strip(lintavor_stripify_bound(indices.size()));
+  meshopt_peak = meshopt_live;
+  std::size_t written = 0;
+  const auto start = std::chrono::steady_clock::now();
+  const int code = lintavor_stripify(strip.data(), &written, indices.data(), indices.size(),
+                                     static_cast<std::size_t>(vertex_count), LINTAVOR_LNLN, ~0u);
+  TResult result;
+  result.Seconds = Since(start);
+  if (code != LINTAVOR_OK) {
+    std::fprintf(stderr, "lintavor_stripify: %s\n", lintavor_error_message(code));
+    std::exit(1);
+  }
+  result.PeakBytes = hooked ? static_cast<double>(meshopt_peak - meshopt_live) : -1;
+  result.Indices = static_cast<double>(written);
+  return result;
+}
+
 using TOpenMesh = OpenMesh::TriMesh_ArrayKernelT<>;
 
 TResult RunOpenMesh(const meshgen::TMeshData& data) {
@@ -310,6 +338,10 @@ int main(int argc, char** argv) {
       runs.push_back([&] { return RunModule(input); });
       names.push_back("meshopt");
       runs.push_back([&] { return RunMeshopt(indices, data.VertexCount); });
+      names.push_back("lintavor_stripify LNLN");
+      runs.push_back([&] { return RunLintavor(indices, data.VertexCount, false); });
+      names.push_back("lintavor_stripify LNLN, hook");
+      runs.push_back([&] { return RunLintavor(indices, data.VertexCount, true); });
       if (with_peers) {
         names.push_back("OpenMesh");
         runs.push_back([&] { return RunOpenMesh(data); });
@@ -319,7 +351,7 @@ int main(int argc, char** argv) {
       const std::vector<TResult> results = MeasureInTurn(size.Runs, runs);
       ReleaseTriStrips(input);
       const TResult meshopt = results[kMethodCount + 1];
-      const TResult openmesh = with_peers ? results[kMethodCount + 2] : TResult{};
+      const TResult openmesh = with_peers ? results[kMethodCount + 4] : TResult{};
       std::vector<TRow> rows;
       for (std::size_t i = 0; i < runs.size(); ++i) {
         rows.push_back({name, names[i], triangles, results[i]});

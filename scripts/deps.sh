@@ -4,7 +4,8 @@
 set -euo pipefail
 
 # fluid: FLTK's CMake package refuses to load when the fluid binary it names is absent.
-packages=(cmake make ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libfltk1.3-dev fluid
+# dpkg-dev: cpack's Debian package takes its dependencies from dpkg-shlibdeps.
+packages=(cmake make ninja-build g++ pkg-config dpkg-dev libgtest-dev libbenchmark-dev libfltk1.3-dev fluid
   libmeshoptimizer-dev libopenmesh-dev libcli11-dev libfast-float-dev nlohmann-json3-dev libosmesa6-dev libtinyobjloader-dev
   libpng-dev libx11-dev libxfixes-dev fonts-liberation xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev valgrind)
 if [[ "${1:-}" == "--windows" ]]; then

@@ -53,10 +53,7 @@ TMeshData Fan(std::int32_t n) {
   return mesh;
 }
 
-struct TCorpusMesh {
-  const char* Name;
-  std::function<TMeshData()> Make;
-};
+}  // namespace
 
 const std::vector<TCorpusMesh>& Corpus() {
   using namespace meshgen;
@@ -88,8 +85,6 @@ const std::vector<TCorpusMesh>& Corpus() {
   };
   return corpus;
 }
-
-}  // namespace
 
 std::uint64_t HashStrips(const TTriStrips& mesh) {
   TFnv1a fnv;

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "mesh/Deklarace.h"
+#include "tests/support/meshgen.h"
 
 namespace lintavor::golden {
 
@@ -20,6 +22,15 @@ struct TGoldenLine {
   std::uint64_t Hash = 0;
   bool operator==(const TGoldenLine&) const = default;
 };
+
+// One mesh of the corpus: its name in the golden file and how it is made.
+struct TCorpusMesh {
+  const char* Name;
+  std::function<meshgen::TMeshData()> Make;
+};
+
+// The corpus, in file order.
+const std::vector<TCorpusMesh>& Corpus();
 
 // FNV-1a over StripCount, the length of Strips, and for every entry of Strips (the
 // uncounted tail included) its Count, the length of its Vertices, its first Count vertex
