@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "host/orientation.h"
 #include "host/strip_walk.h"
@@ -35,20 +36,38 @@ std::string Text(const TTriangle& t) {
 
 struct Entry {
   Key key;
+  std::int32_t triangle;  // index in the input, or for a strip triangle its place in strip order
   bool forward;
-  std::int64_t triangle;  // index in the input
-  bool operator<(const Entry& o) const {
-    if (key != o.key) return key < o.key;
-    if (forward != o.forward) return forward < o.forward;
-    return triangle < o.triangle;
-  }
 };
 
+// Stable counting passes over the vertex range, one per corner from the last (the last
+// one also by winding), so that entries end sorted by key, then winding, in the order they
+// came: linear time, where a comparison sort and a search per strip triangle were not.
+// scratch is any buffer, reused between calls.
+void SortByKey(std::vector<Entry>& entries, std::size_t vertices, std::vector<Entry>& scratch) {
+  scratch.resize(entries.size());
+  std::vector<std::uint32_t> start(2 * vertices + 1);
+  const auto pass = [&](std::size_t buckets, auto bucket_of) {
+    std::fill(start.begin(), start.begin() + static_cast<std::ptrdiff_t>(buckets + 1), 0);
+    for (const Entry& e : entries) ++start[bucket_of(e) + 1];
+    for (std::size_t b = 1; b <= buckets; ++b) start[b] += start[b - 1];
+    for (const Entry& e : entries) scratch[start[bucket_of(e)]++] = e;
+    entries.swap(scratch);
+  };
+  pass(2 * vertices, [](const Entry& e) { return 2 * static_cast<std::size_t>(e.key[2]) + e.forward; });
+  for (int corner = 1; corner >= 0; --corner) {
+    pass(vertices, [corner](const Entry& e) { return static_cast<std::size_t>(e.key[corner]); });
+  }
+}
+
 // The input triangles by key, each matched at most once to a strip triangle, one of the
-// same winding first.
+// same winding first. The strip triangles are matched in strip order; which input key each
+// one has is found up front, both sets sorted and walked side by side.
 class Matcher {
  public:
-  explicit Matcher(const Mesh& input, std::int64_t& degenerate) {
+  // strips: the strips to match, all of whose vertices the mesh has.
+  Matcher(const Mesh& input, const Mesh& output, std::size_t strips, std::int64_t& degenerate) {
+    const std::size_t vertices = input.vertices.size();
     entries_.reserve(input.triangles.size());
     for (std::size_t i = 0; i < input.triangles.size(); ++i) {
       const TTriangle& t = input.triangles[i];
@@ -56,45 +75,86 @@ class Matcher {
         ++degenerate;
         continue;
       }
-      entries_.push_back({KeyOf(t), Forward(t), static_cast<std::int64_t>(i)});
+      entries_.push_back({KeyOf(t), static_cast<std::int32_t>(i), Forward(t)});
     }
-    std::sort(entries_.begin(), entries_.end());
-    used_.assign(entries_.size(), false);
+    std::vector<Entry> scratch;
+    SortByKey(entries_, vertices, scratch);
+    // Each key's entries: those of backward winding from its first entry to mid_, then
+    // the forward ones to end_; next_ holds the first unused entry of each part.
+    const auto n = static_cast<std::uint32_t>(entries_.size());
+    mid_.resize(n);
+    end_.resize(n);
+    next_[0].resize(n);
+    next_[1].resize(n);
+    for (std::uint32_t g = 0; g < n;) {
+      std::uint32_t mid = g, end = g;
+      while (end < n && entries_[end].key == entries_[g].key) ++end;
+      while (mid < end && !entries_[mid].forward) ++mid;
+      mid_[g] = mid;
+      end_[g] = end;
+      next_[0][g] = g;
+      next_[1][g] = mid;
+      g = end;
+    }
+    std::vector<Entry> found;
+    found.reserve(entries_.size());
+    for (std::size_t s = 0; s < strips; ++s) {
+      ForEachStripTriangle(output.strips[s], [&](const TTriangle& t, std::size_t) {
+        found.push_back({KeyOf(t), static_cast<std::int32_t>(found.size()), false});
+      });
+    }
+    SortByKey(found, vertices, scratch);
+    scratch = {};
+    group_of_.assign(found.size(), kNone);
+    for (std::uint32_t i = 0, j = 0; i < n && j < found.size();) {
+      if (entries_[i].key < found[j].key) {
+        i = end_[i];
+      } else if (found[j].key < entries_[i].key) {
+        ++j;
+      } else {
+        for (; j < found.size() && found[j].key == entries_[i].key; ++j) {
+          group_of_[static_cast<std::size_t>(found[j].triangle)] = i;
+        }
+        i = end_[i];
+      }
+    }
   }
 
-  // The entry matched to t, or null: none has t's key (*known false) or all are taken.
-  const Entry* Match(const TTriangle& t, bool* known) {
-    const Key key = KeyOf(t);
-    const bool forward = Forward(t);
-    const auto first = std::lower_bound(entries_.begin(), entries_.end(), Entry{key, false, -1});
-    *known = first != entries_.end() && first->key == key;
-    const Entry* other = nullptr;
-    for (auto it = first; it != entries_.end() && it->key == key; ++it) {
-      const auto at = static_cast<std::size_t>(it - entries_.begin());
-      if (used_[at]) continue;
-      if (it->forward == forward) return Take(at);
-      if (other == nullptr) other = &*it;
+  // The entry matched to the next strip triangle t, or null: none has t's key (*known
+  // false) or all are taken.
+  const Entry* MatchNext(const TTriangle& t, bool* known) {
+    const std::uint32_t g = group_of_[place_++];
+    *known = g != kNone;
+    if (g == kNone) return nullptr;
+    const int same = Forward(t) ? 1 : 0;
+    const std::uint32_t limit[2] = {mid_[g], end_[g]};
+    for (const int part : {same, 1 - same}) {
+      if (next_[part][g] < limit[part]) return &entries_[next_[part][g]++];
     }
-    return other == nullptr ? nullptr : Take(static_cast<std::size_t>(other - entries_.data()));
+    return nullptr;
   }
 
   // The first input triangle left unmatched, or -1.
   std::int64_t FirstUnmatched() const {
     std::int64_t first = -1;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      if (!used_[i] && (first < 0 || entries_[i].triangle < first)) first = entries_[i].triangle;
+    for (std::size_t g = 0; g < entries_.size(); g = end_[g]) {
+      for (const auto& [from, to] : {std::pair{next_[0][g], mid_[g]}, std::pair{next_[1][g], end_[g]}}) {
+        for (std::uint32_t i = from; i < to; ++i) {
+          if (first < 0 || entries_[i].triangle < first) first = entries_[i].triangle;
+        }
+      }
     }
     return first;
   }
 
  private:
-  const Entry* Take(std::size_t at) {
-    used_[at] = true;
-    return &entries_[at];
-  }
+  static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
-  std::vector<Entry> entries_;
-  std::vector<bool> used_;
+  // Positions in entries_, which the readers keep below 2^31.
+  std::vector<Entry> entries_;  // by key, then winding, then input order
+  std::vector<std::uint32_t> mid_, end_, next_[2];  // at each key's first entry
+  std::vector<std::uint32_t> group_of_;  // each strip triangle's key: its first entry, or kNone
+  std::size_t place_ = 0;
 };
 
 // How a strip triangle b follows the one before it, a: across no edge (the strip starts
@@ -127,16 +187,22 @@ CheckResult CheckStrips(const Mesh& input, const Mesh& output,
                  " vertices, the input " + std::to_string(input.vertices.size());
     return r;
   }
-  Matcher matcher(input, r.degenerate);
   const auto vertex_count = static_cast<std::int64_t>(input.vertices.size());
-  for (std::size_t s = 0; s < output.strips.size() && r.mismatch.empty(); ++s) {
+  // The strips the check reaches: up to the first with a vertex the mesh lacks.
+  std::size_t strips = output.strips.size();
+  std::string bad_vertex;
+  for (std::size_t s = 0; s < strips; ++s) {
     for (const std::int32_t v : output.strips[s].indices) {
       if (v < 0 || v >= vertex_count) {
-        r.mismatch = "strip " + std::to_string(s) + " uses vertex " + std::to_string(v) +
+        bad_vertex = "strip " + std::to_string(s) + " uses vertex " + std::to_string(v) +
                      ", which the mesh does not have";
-        return r;
+        strips = s;
+        break;
       }
     }
+  }
+  Matcher matcher(input, output, strips, r.degenerate);
+  for (std::size_t s = 0; s < strips && r.mismatch.empty(); ++s) {
     // A strip starts with the input's winding; it may turn only where it crosses an
     // inconsistently oriented edge.
     bool turned = false;
@@ -149,7 +215,7 @@ CheckResult CheckStrips(const Mesh& input, const Mesh& output,
                ": triangle " + Text(t);
       };
       bool known = false;
-      const Entry* entry = matcher.Match(t, &known);
+      const Entry* entry = matcher.MatchNext(t, &known);
       if (entry == nullptr) {
         r.mismatch = where() + (known ? " appears more often than in the input"
                                       : " is not a triangle of the input");
@@ -178,6 +244,7 @@ CheckResult CheckStrips(const Mesh& input, const Mesh& output,
       first = false;
     });
   }
+  if (r.mismatch.empty()) r.mismatch = bad_vertex;
   if (!r.mismatch.empty()) return r;
   const std::int64_t missing = matcher.FirstUnmatched();
   if (missing >= 0) {

@@ -163,11 +163,11 @@ std::string OutputFormat(const std::string& path, const std::string& to) {
   const std::string format = path == "-" ? to : Extension(path);
   const std::optional<MeshFormat> f = FormatNamed(format);
   if (f && CanWrite(*f)) return FormatName(*f);
-  if (path == "-") throw UsageError{"-o - needs --to " + WritableFormats(" or --to ")};
-  throw UsageError{"cannot tell the format of " + path + ": orvu writes ." + WritableFormats(" and .")};
+  if (path == "-") throw UsageError{"-o - needs --to " + FormatNames(" or --to ", true)};
+  throw UsageError{"cannot tell the format of " + path + ": orvu writes ." + FormatNames(" and .", true)};
 }
 
-void CheckBatch(const RunOptions& o, bool size_given) {
+void CheckBatch(const RunOptions& o, bool outputs_given, bool size_given) {
   if (o.recursive && o.out_dir.empty()) throw UsageError{"-r goes with -d DIR"};
   if (o.jobs != 0 && o.out_dir.empty()) throw UsageError{"--jobs goes with -d DIR"};
   if (o.out_dir.empty()) return;
@@ -176,7 +176,7 @@ void CheckBatch(const RunOptions& o, bool size_given) {
     if (input == "-") throw UsageError{"-d reads files and folders, not standard input"};
   }
   if (!o.from.empty()) throw UsageError{"-d tells each file's format by its extension: leave out --from"};
-  if (!o.outputs.empty()) throw UsageError{"-d names the outputs itself: leave out -o"};
+  if (outputs_given) throw UsageError{"-d names the outputs itself: leave out -o"};
   if (!o.png.empty() || size_given) throw UsageError{"--png and --size are for one input, not -d"};
 }
 
@@ -190,9 +190,15 @@ RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
   CLI::App app;
   help = Parse(RunParser(app, o, outputs, size, check, force, keep), args);
   if (help) return o;
+  bool names_only = false;  // after "--" every argument is an input
   for (const std::string& extra : app.remaining()) {
-    if (extra.size() > 1 && extra[0] == '-') throw UsageError{"unknown option " + extra};
-    o.inputs.push_back(extra);
+    if (!names_only && extra == "--") {
+      names_only = true;
+    } else if (!names_only && extra.size() > 1 && extra[0] == '-') {
+      throw UsageError{"unknown option " + extra};
+    } else {
+      o.inputs.push_back(extra);
+    }
   }
   if (o.inputs.empty()) throw UsageError{"no input file"};
   if (o.out_dir.empty() && o.inputs.size() > 1) throw UsageError{"more than one input file: " + o.inputs[1]};
@@ -206,10 +212,10 @@ RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
   if (force || keep) o.force = force;
   if (!size.empty()) ParseSize(size, o.width, o.height);
   if (!o.from.empty() && !FormatNamed(o.from)) throw UsageError{"--from wants ply, obj, off or stl"};
-  CheckBatch(o, !size.empty());
+  CheckBatch(o, !outputs.empty(), !size.empty());
   if (!o.to.empty()) {
     const std::optional<MeshFormat> f = FormatNamed(o.to);
-    if (!f || !CanWrite(*f)) throw UsageError{"--to wants " + WritableFormats(" or ")};
+    if (!f || !CanWrite(*f)) throw UsageError{"--to wants " + FormatNames(" or ", true) + ", not " + o.to};
     o.to = FormatName(*f);
   } else if (!o.out_dir.empty()) {
     o.to = "ply";

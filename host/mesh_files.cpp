@@ -12,9 +12,14 @@
 #include "host/io/stl_reader.h"
 
 namespace orvu {
+namespace {
+
+constexpr MeshFormat kFormats[] = {MeshFormat::kPly, MeshFormat::kObj, MeshFormat::kOff, MeshFormat::kStl};
+
+}  // namespace
 
 std::optional<MeshFormat> FormatNamed(const std::string& word) {
-  for (const MeshFormat f : {MeshFormat::kPly, MeshFormat::kObj, MeshFormat::kOff, MeshFormat::kStl}) {
+  for (const MeshFormat f : kFormats) {
     if (strcasecmp(word.c_str(), FormatName(f)) == 0) return f;
   }
   return std::nullopt;
@@ -31,7 +36,8 @@ const char* FormatName(MeshFormat f) {
 }
 
 Mesh ReadMeshFile(const std::string& path, MeshFormat format) {
-  const std::string bytes = ReadWholeFile(path);
+  const FileBytes file(path);
+  const std::string_view bytes = file.view();
   const std::string name = path == "-" ? "standard input" : path;
   switch (format) {
     case MeshFormat::kPly: return ReadPly(bytes, name);
@@ -44,10 +50,10 @@ Mesh ReadMeshFile(const std::string& path, MeshFormat format) {
 
 bool CanWrite(MeshFormat f) { return f == MeshFormat::kPly || f == MeshFormat::kObj; }
 
-std::string WritableFormats(const std::string& separator) {
+std::string FormatNames(const std::string& separator, bool writable) {
   std::string names;
-  for (const MeshFormat f : {MeshFormat::kPly, MeshFormat::kObj, MeshFormat::kOff, MeshFormat::kStl}) {
-    if (CanWrite(f)) names += (names.empty() ? "" : separator) + FormatName(f);
+  for (const MeshFormat f : kFormats) {
+    if (!writable || CanWrite(f)) names += (names.empty() ? "" : separator) + FormatName(f);
   }
   return names;
 }

@@ -19,8 +19,9 @@ Mesh ReadMeshFile(const std::string& path, MeshFormat format);
 
 // Whether EncodeMesh writes the format.
 bool CanWrite(MeshFormat f);
-// The names of the formats EncodeMesh writes, joined by separator ("ply or obj").
-std::string WritableFormats(const std::string& separator);
+// The names of the formats orvu reads, or of those EncodeMesh writes, joined by separator
+// ("ply or obj").
+std::string FormatNames(const std::string& separator, bool writable);
 
 // The bytes of the mesh in an output format (PLY or OBJ). Throws Error for the others.
 std::string EncodeMesh(const Mesh& mesh, MeshFormat format, bool ascii_ply);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace orvu {
@@ -54,6 +55,43 @@ ElapsedLine::ElapsedLine(std::string label) : label_(std::move(label)) {
 ElapsedLine::~ElapsedLine() {
   done_.store(true);
   if (ticker_.joinable()) ticker_.join();
+}
+
+FilesProgress::FilesProgress(std::size_t files, std::uint64_t bytes)
+    : files_(files), bytes_(bytes), shown_(ProgressShown()), start_(std::chrono::steady_clock::now()) {}
+
+FilesProgress::~FilesProgress() {
+  if (shown_) ClearLine();
+}
+
+void FilesProgress::FileDone(std::uint64_t bytes, std::int64_t triangles) {
+  ++files_done_;
+  bytes_done_ += bytes;
+  triangles_ += triangles;
+  last_ = {};
+  Draw();
+}
+
+void FilesProgress::Draw() {
+  if (!shown_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_ < kRedraw) return;
+  last_ = now;
+  const double seconds = std::chrono::duration<double>(now - start_).count();
+  constexpr int kWidth = 30;
+  const double part = bytes_ > 0 ? static_cast<double>(bytes_done_) / static_cast<double>(bytes_)
+                                 : static_cast<double>(files_done_) / static_cast<double>(std::max<std::size_t>(files_, 1));
+  std::string bar(static_cast<std::size_t>(part * kWidth), '#');
+  bar.resize(kWidth, '.');
+  char left[32] = "--:-- left";
+  if (part > 0) {
+    const auto remaining = static_cast<long>(seconds * (1 - part) / part + 0.5);
+    std::snprintf(left, sizeof left, "%ld:%02ld left", remaining / 60, remaining % 60);
+  }
+  const double rate = seconds > 0 ? static_cast<double>(triangles_) / seconds / 1e6 : 0;
+  std::fprintf(stderr, "\r\033[K[%s] %zu/%zu files, %.2f M triangles/s, %s", bar.c_str(), files_done_, files_, rate,
+               left);
+  std::fflush(stderr);
 }
 
 }  // namespace orvu

@@ -42,6 +42,27 @@ class ElapsedLine {
   std::thread ticker_;
 };
 
+// One bar over the files of a batch: files done, triangles per second and the time left,
+// judged by the bytes of the files done against all. Draws nothing unless standard error
+// is a terminal.
+class FilesProgress {
+ public:
+  FilesProgress(std::size_t files, std::uint64_t bytes);
+  ~FilesProgress();
+  FilesProgress(const FilesProgress&) = delete;
+  FilesProgress& operator=(const FilesProgress&) = delete;
+
+  void FileDone(std::uint64_t bytes, std::int64_t triangles);
+  void Draw();  // at most ten times a second
+
+ private:
+  std::size_t files_, files_done_ = 0;
+  std::uint64_t bytes_, bytes_done_ = 0;
+  std::int64_t triangles_ = 0;
+  bool shown_;
+  std::chrono::steady_clock::time_point start_, last_;
+};
+
 // True when standard error is a terminal.
 bool ProgressShown();
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/cache_stats.h"
 #include "host/stats.h"
 
 namespace orvu {
@@ -23,7 +24,8 @@ struct RunReport {
   std::string module;
   std::string settings;  // how the block was made, e.g. "LNLN, force (kept)"
   StripStats stats;
-  double read_ms = 0, module_ms = 0, check_ms = 0, write_ms = 0;
+  CacheReport cache;
+  double read_ms = 0, module_ms = 0, cache_ms = 0, check_ms = 0, write_ms = 0;
   bool checked = false;
   std::int64_t degenerate = 0;          // input triangles that no strip can hold
   std::int64_t inconsistent_edges = 0;  // input edges that two triangles run along alike

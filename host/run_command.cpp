@@ -125,6 +125,9 @@ int Run(const RunOptions& o) {
   report.input_normals = !input.normals.empty();
   report.input_strips = static_cast<std::int64_t>(input.strips.size());
   report.module = module.name;
+  const auto cache_start = Clock::now();
+  report.cache = MeasureCaches(input, result.mesh, o.compare);
+  report.cache_ms = MillisecondsSince(cache_start);
 
   if (o.check) {
     const auto start = Clock::now();
@@ -158,7 +161,7 @@ int RunCommand(const std::vector<std::string>& args) {
     std::fputs(RunHelp().c_str(), stdout);
     return kExitOk;
   }
-  if (!o.out_dir.empty()) throw Error("runs over many files (-d) are not built yet");
+  if (!o.out_dir.empty()) return BatchCommand(o);
   return Run(o);
 }
 

@@ -26,6 +26,13 @@ void Line(std::string& out, const char* label, const std::string& value) {
   out += '\n';
 }
 
+std::string CacheRow(const char* order, const CacheFigures& f) {
+  char row[128];
+  std::snprintf(row, sizeof row, "%-13s %9lld %7.3f %7.3f %7.3f %7.3f", order, static_cast<long long>(f.indices),
+                f.acmr16, f.atvr16, f.acmr32, f.atvr32);
+  return row;
+}
+
 }  // namespace
 
 std::string SummaryText(const RunReport& r) {
@@ -46,7 +53,12 @@ std::string SummaryText(const RunReport& r) {
   Line(out, "swap vertices", std::to_string(s.swap_vertices));
   Line(out, "longest strip", std::to_string(s.longest) + " triangles");
   Line(out, "mean strip", Format("%.1f triangles", s.mean));
+  Line(out, "vertex cache", "order           indices  ACMR16  ATVR16  ACMR32  ATVR32 (FIFO)");
+  Line(out, "", CacheRow("input order", r.cache.input));
+  Line(out, "", CacheRow("strips", r.cache.strips));
+  if (r.cache.optimised) Line(out, "", CacheRow("meshopt list", *r.cache.optimised));
   Line(out, "time", Format("read %.1f ms", r.read_ms) + Format(", module %.1f ms", r.module_ms) +
+                        Format(", cache figures %.1f ms", r.cache_ms) +
                         (r.checked ? Format(", check %.1f ms", r.check_ms) : "") +
                         Format(", write %.1f ms", r.write_ms));
   Line(out, "orientation", r.inconsistent_edges == 0

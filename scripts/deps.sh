@@ -7,7 +7,7 @@ set -euo pipefail
 # dpkg-dev: cpack's Debian package takes its dependencies from dpkg-shlibdeps.
 packages=(cmake make ninja-build g++ pkg-config dpkg-dev libgtest-dev libbenchmark-dev libfltk1.3-dev fluid
   libmeshoptimizer-dev libopenmesh-dev libcli11-dev libfast-float-dev nlohmann-json3-dev libosmesa6-dev libtinyobjloader-dev
-  libpng-dev libx11-dev libxfixes-dev fonts-liberation xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev valgrind)
+  libpng-dev libx11-dev libxfixes-dev fonts-liberation xvfb xauth xdotool tmux x11-utils imagemagick openbox clang libclang-rt-14-dev valgrind)
 if [[ "${1:-}" == "--windows" ]]; then
   # fonts-wine: Wine's own MS Sans Serif, the face the forms ask for (only recommended by wine).
   packages+=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine)

@@ -2,14 +2,22 @@
 // module's share of a whole run (read, module, write). The mesh: a torus knot of
 // 2 x 1600 x 1000 = 3.2 million triangles, written once as binary PLY.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 
+#include "host/check.h"
+#include "host/orientation.h"
 #include "host/io/file_io.h"
 #include "host/io/ply_reader.h"
 #include "host/io/ply_writer.h"
+#include "host/mesh_files.h"
 #include "host/module_run.h"
 #include "host/shapes/torus_knot.h"
 
@@ -33,17 +41,62 @@ const orvu::LoadedModule& Module() {
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// As orvu run reads it: the file mapped, the PLY reader over it.
 void BM_ReadPly(benchmark::State& state) {
   const std::string& path = MeshFile();
-  std::int64_t bytes = 0;
-  for (auto _ : state) {
-    const std::string file = orvu::ReadWholeFile(path);
-    benchmark::DoNotOptimize(orvu::ReadPly(file, path));
-    bytes += static_cast<std::int64_t>(file.size());
-  }
-  state.SetBytesProcessed(bytes);
+  for (auto _ : state) benchmark::DoNotOptimize(orvu::ReadMeshFile(path, orvu::MeshFormat::kPly));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_ReadPly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor for a reader of this file: mapped as orvu maps it, its known layout (double
+// x y z nx ny nz; uchar 3, int a b c) copied straight into the same arrays, nothing checked.
+orvu::Mesh MmapPlainParse(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  struct stat st {};
+  ::fstat(fd, &st);
+  const auto size = static_cast<std::size_t>(st.st_size);
+  void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  ::close(fd);
+  const std::string_view bytes(static_cast<const char*>(map), size);
+  auto count = [&](std::string_view element) {
+    const std::size_t at = bytes.find(element);
+    return std::stoll(std::string(bytes.substr(at + element.size(), 20)));
+  };
+  const long long vertices = count("element vertex "), faces = count("element face ");
+  const char* p = bytes.data() + bytes.find("end_header\n") + 11;
+  orvu::Mesh mesh;
+  mesh.vertices.resize(static_cast<std::size_t>(vertices));
+  mesh.normals.resize(static_cast<std::size_t>(vertices));
+  mesh.triangles.resize(static_cast<std::size_t>(faces));
+  for (long long i = 0; i < vertices; ++i, p += 48) {
+    std::memcpy(&mesh.vertices[static_cast<std::size_t>(i)], p, 24);
+    std::memcpy(&mesh.normals[static_cast<std::size_t>(i)], p + 24, 24);
+  }
+  for (long long i = 0; i < faces; ++i, p += 13) std::memcpy(&mesh.triangles[static_cast<std::size_t>(i)], p + 1, 12);
+  ::munmap(map, size);
+  return mesh;
+}
+
+// orvu's read and the floor above taking turns, so that a busy spell of the machine falls
+// on both; plain_share is the floor's time over orvu's (1 is as fast as the floor).
+void BM_ReadPlyBesideMmapPlain(benchmark::State& state) {
+  const std::string& path = MeshFile();
+  double plain = 0, orvu_read = 0;
+  for (auto _ : state) {
+    auto t = Clock::now();
+    benchmark::DoNotOptimize(MmapPlainParse(path));
+    plain += Seconds(t);
+    t = Clock::now();
+    benchmark::DoNotOptimize(orvu::ReadMeshFile(path, orvu::MeshFormat::kPly));
+    orvu_read += Seconds(t);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["plain_ms"] = 1e3 * plain / n;
+  state.counters["orvu_ms"] = 1e3 * orvu_read / n;
+  state.counters["plain_share"] = plain / orvu_read;
+}
+BENCHMARK(BM_ReadPlyBesideMmapPlain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_Stripify(benchmark::State& state) {
   const orvu::Mesh input = orvu::ReadPly(orvu::ReadWholeFile(MeshFile()), MeshFile());
@@ -55,6 +108,27 @@ void BM_Stripify(benchmark::State& state) {
   state.SetLabel(orvu::MethodName(method));
 }
 BENCHMARK(BM_Stripify)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --check (the input's inconsistent edges and the comparison) beside the module's run it
+// checks, taking turns; check_share is the check's time over the module's.
+void BM_CheckBesideModule(benchmark::State& state) {
+  const orvu::Mesh input = orvu::ReadMeshFile(MeshFile(), orvu::MeshFormat::kPly);
+  double module = 0, check = 0;
+  for (auto _ : state) {
+    auto t = Clock::now();
+    const orvu::Mesh result = orvu::RunModule(Module(), std::nullopt, input);
+    module += Seconds(t);
+    t = Clock::now();
+    const orvu::CheckResult r = orvu::CheckStrips(input, result, orvu::InconsistentEdges(input));
+    check += Seconds(t);
+    if (!r.ok) state.SkipWithError(r.mismatch.c_str());
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["module_ms"] = 1e3 * module / n;
+  state.counters["check_ms"] = 1e3 * check / n;
+  state.counters["check_share"] = check / module;
+}
+BENCHMARK(BM_CheckBesideModule)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // A whole run as `orvu run knot.ply -o out.ply` makes it; module_share is the module's part.
 void BM_WholeRun(benchmark::State& state) {

@@ -1,6 +1,7 @@
 #include "host/io/file_io.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +72,34 @@ std::string ReadWholeFile(const std::string& path) {
   }
   if (!is_stdin) ::close(fd);
   return bytes;
+}
+
+FileBytes::FileBytes(const std::string& path) {
+  if (path != "-") {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) SystemError(path, "cannot open");
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      mapped_ = static_cast<std::size_t>(st.st_size);
+      // Populated at once: the reader goes through every page, and faulting them in one
+      // call is cheaper than one fault at a time.
+      void* map = ::mmap(nullptr, mapped_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+      const int saved = errno;
+      ::close(fd);
+      errno = saved;
+      if (map == MAP_FAILED) SystemError(path, "cannot map");
+      map_ = map;
+      view_ = std::string_view(static_cast<const char*>(map_), mapped_);
+      return;
+    }
+    ::close(fd);
+  }
+  read_ = ReadWholeFile(path);
+  view_ = read_;
+}
+
+FileBytes::~FileBytes() {
+  if (map_ != nullptr) ::munmap(map_, mapped_);
 }
 
 void WriteFileAtomically(const std::string& path, const std::string& bytes) {

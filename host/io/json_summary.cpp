@@ -39,6 +39,12 @@ std::string Stats(const StripStats& s) {
          ", \"longest_strip\": " + std::to_string(s.longest) + ", \"mean_strip\": " + Number(s.mean);
 }
 
+std::string Cache(const CacheFigures& f) {
+  return "{\"indices\": " + std::to_string(f.indices) + ", \"fifo16\": {\"acmr\": " + Number(f.acmr16) +
+         ", \"atvr\": " + Number(f.atvr16) + "}, \"fifo32\": {\"acmr\": " + Number(f.acmr32) +
+         ", \"atvr\": " + Number(f.atvr32) + "}}";
+}
+
 }  // namespace
 
 std::string SummaryJson(const RunReport& r) {
@@ -50,8 +56,10 @@ std::string SummaryJson(const RunReport& r) {
   out += "  \"module\": " + Quoted(r.module) + ",\n";
   out += "  \"settings\": " + Quoted(r.settings) + ",\n";
   out += "  " + Stats(r.stats) + ",\n";
+  out += "  \"vertex_cache\": {\"input\": " + Cache(r.cache.input) + ",\n    \"strips\": " + Cache(r.cache.strips) +
+         (r.cache.optimised ? ",\n    \"optimised\": " + Cache(*r.cache.optimised) : std::string()) + "},\n";
   out += "  \"time_ms\": {\"read\": " + Number(r.read_ms) + ", \"module\": " + Number(r.module_ms) +
-         ", \"check\": " + Number(r.check_ms) + ", \"write\": " + Number(r.write_ms) + "},\n";
+         ", \"cache\": " + Number(r.cache_ms) + ", \"check\": " + Number(r.check_ms) + ", \"write\": " + Number(r.write_ms) + "},\n";
   out += "  \"checked\": " + std::string(r.checked ? "true" : "false") + ",\n";
   out += "  \"degenerate_unchecked\": " + std::to_string(r.degenerate) + ",\n";
   out += "  \"inconsistent_edges\": " + std::to_string(r.inconsistent_edges) + ",\n";

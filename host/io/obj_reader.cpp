@@ -13,7 +13,7 @@ namespace {
 
 // Lets the library read the bytes in memory without another copy.
 struct MemoryBuffer : std::streambuf {
-  explicit MemoryBuffer(const std::string& bytes) {
+  explicit MemoryBuffer(std::string_view bytes) {
     char* first = const_cast<char*>(bytes.data());
     setg(first, first, first + bytes.size());
   }
@@ -26,7 +26,7 @@ struct FaceLine {
   int corners;
 };
 
-std::vector<FaceLine> FaceLines(const std::string& bytes) {
+std::vector<FaceLine> FaceLines(std::string_view bytes) {
   std::vector<FaceLine> faces;
   long line = 1;
   for (std::size_t start = 0; start < bytes.size(); ++line) {
@@ -54,7 +54,7 @@ long LineOf(const std::vector<FaceLine>& faces, std::size_t face) {
 
 }  // namespace
 
-Mesh ReadObj(const std::string& bytes, const std::string& file) {
+Mesh ReadObj(std::string_view bytes, const std::string& file) {
   MemoryBuffer buffer(bytes);
   std::istream in(&buffer);
   tinyobj::attrib_t attrib;

@@ -4,12 +4,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "host/mesh.h"
 
 namespace orvu {
 
 // Parses bytes, the whole file. Throws Error "FILE: line N: ..." on any fault.
-Mesh ReadObj(const std::string& bytes, const std::string& file);
+Mesh ReadObj(std::string_view bytes, const std::string& file);
 
 }  // namespace orvu

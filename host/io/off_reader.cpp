@@ -69,7 +69,7 @@ void NextRecord(TextCursor& c, const char* what) {
 
 }  // namespace
 
-Mesh ReadOff(const std::string& bytes, const std::string& file) {
+Mesh ReadOff(std::string_view bytes, const std::string& file) {
   TextCursor c(bytes, file, '#');
   const OffHeader h = ReadHeader(c);
   Mesh mesh;

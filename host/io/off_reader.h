@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "host/mesh.h"
 
@@ -11,6 +12,6 @@ namespace orvu {
 
 // Parses bytes, the whole file. Throws Error "FILE: line N: ..." on any fault; the counts
 // of the header are checked against the file's size before anything is allocated.
-Mesh ReadOff(const std::string& bytes, const std::string& file);
+Mesh ReadOff(std::string_view bytes, const std::string& file);
 
 }  // namespace orvu

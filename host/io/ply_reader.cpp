@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 #include "host/error.h"
 #include "host/io/text_cursor.h"
@@ -76,6 +77,43 @@ std::pair<double, double> RangeOf(Type t) {
     case Type::kUInt16: return {0, 65535};
     case Type::kInt32: return {-2147483648.0, 2147483647.0};
     default: return {0, 4294967295.0};
+  }
+}
+
+template <class T>
+T LoadAs(const char* p, bool swap) {
+  unsigned char raw[sizeof(T)];
+  std::memcpy(raw, p, sizeof raw);
+  if (swap) std::reverse(raw, raw + sizeof raw);
+  T v;
+  std::memcpy(&v, raw, sizeof v);
+  return v;
+}
+
+// A binary value at p as a double, as BinarySource::Value reads it.
+double Load(Type t, const char* p, bool swap) {
+  switch (t) {
+    case Type::kInt8: return LoadAs<std::int8_t>(p, swap);
+    case Type::kUInt8: return LoadAs<std::uint8_t>(p, swap);
+    case Type::kInt16: return LoadAs<std::int16_t>(p, swap);
+    case Type::kUInt16: return LoadAs<std::uint16_t>(p, swap);
+    case Type::kInt32: return LoadAs<std::int32_t>(p, swap);
+    case Type::kUInt32: return LoadAs<std::uint32_t>(p, swap);
+    case Type::kFloat32: return LoadAs<float>(p, swap);
+    case Type::kFloat64: return LoadAs<double>(p, swap);
+  }
+  return 0;
+}
+
+// An integral binary value at p, widened without a trip through double.
+std::int64_t LoadInteger(Type t, const char* p, bool swap) {
+  switch (t) {
+    case Type::kInt8: return LoadAs<std::int8_t>(p, swap);
+    case Type::kUInt8: return LoadAs<std::uint8_t>(p, swap);
+    case Type::kInt16: return LoadAs<std::int16_t>(p, swap);
+    case Type::kUInt16: return LoadAs<std::uint16_t>(p, swap);
+    case Type::kInt32: return LoadAs<std::int32_t>(p, swap);
+    default: return LoadAs<std::uint32_t>(p, swap);
   }
 }
 
@@ -207,7 +245,7 @@ class AsciiSource {
 // Values of a binary body, in the file's byte order.
 class BinarySource {
  public:
-  BinarySource(const std::string& bytes, std::size_t start, bool swap, const std::string& file)
+  BinarySource(std::string_view bytes, std::size_t start, bool swap, const std::string& file)
       : bytes_(bytes), pos_(start), swap_(swap), file_(file) {}
   void At(const Element& e, std::int64_t index) {
     element_ = &e;
@@ -232,7 +270,9 @@ class BinarySource {
     }
     return 0;
   }
+  // Before the first element (a fault of the header's counts) there is no element to name.
   [[noreturn]] void Fail(const std::string& what) {
+    if (element_ == nullptr) FileError(file_, 0, what);
     FileError(file_, 0, element_->name + " " + std::to_string(index_) + ": " + what);
   }
   void Finish() {
@@ -246,6 +286,12 @@ class BinarySource {
   }
   std::size_t offset() const { return pos_; }
 
+  // For the quick path over whole elements: the bytes left, and moving past those it read.
+  const char* Cursor() const { return bytes_.data() + pos_; }
+  std::size_t Left() const { return bytes_.size() - pos_; }
+  void Advance(std::size_t n) { pos_ += n; }
+  bool swap() const { return swap_; }
+
  private:
   template <class T>
   static double Read(const unsigned char* raw) {
@@ -254,7 +300,7 @@ class BinarySource {
     return static_cast<double>(v);
   }
 
-  const std::string& bytes_;
+  std::string_view bytes_;
   std::size_t pos_;
   bool swap_;
   const std::string& file_;
@@ -277,6 +323,35 @@ int Find(const Element& e, std::initializer_list<std::string_view> names, bool l
   return -1;
 }
 
+// Where a vertex element keeps x, y, z, nx, ny, nz in each of its records.
+struct VertexLayout {
+  std::size_t stride;
+  std::size_t offsets[6];
+  Type types[6];
+  bool normals;
+};
+
+template <class T, bool kSwap>
+void CopyVertices(const VertexLayout& l, const char* p, std::int64_t n, TVertex* v, TVertex* nv) {
+  for (std::int64_t i = 0; i < n; ++i, p += l.stride) {
+    v[i] = {LoadAs<T>(p + l.offsets[0], kSwap), LoadAs<T>(p + l.offsets[1], kSwap), LoadAs<T>(p + l.offsets[2], kSwap)};
+    if (nv != nullptr) {
+      nv[i] = {LoadAs<T>(p + l.offsets[3], kSwap), LoadAs<T>(p + l.offsets[4], kSwap), LoadAs<T>(p + l.offsets[5], kSwap)};
+    }
+  }
+}
+
+void CopyVerticesAnyType(const VertexLayout& l, const char* p, std::int64_t n, bool swap, TVertex* v, TVertex* nv) {
+  for (std::int64_t i = 0; i < n; ++i, p += l.stride) {
+    v[i] = {Load(l.types[0], p + l.offsets[0], swap), Load(l.types[1], p + l.offsets[1], swap),
+            Load(l.types[2], p + l.offsets[2], swap)};
+    if (nv != nullptr) {
+      nv[i] = {Load(l.types[3], p + l.offsets[3], swap), Load(l.types[4], p + l.offsets[4], swap),
+               Load(l.types[5], p + l.offsets[5], swap)};
+    }
+  }
+}
+
 template <class Source>
 class BodyReader {
  public:
@@ -295,7 +370,12 @@ class BodyReader {
     if (e.props.empty()) return;
     const std::size_t first_strip = mesh_.strips.size();
     std::vector<float> colors;
-    for (std::int64_t i = 0; i < e.count; ++i) {
+    std::int64_t i = 0;
+    if constexpr (std::is_same_v<Source, BinarySource>) {
+      if (e.name == "vertex") i = QuickVertices(e, r);
+      if (e.name == "face") i = QuickFaces(e, r);
+    }
+    for (; i < e.count; ++i) {
       src_.At(e, i);
       ReadOne(e, r, colors);
       bar_.Update(src_.offset());
@@ -317,6 +397,146 @@ class BodyReader {
     mesh_.vertices.reserve(static_cast<std::size_t>(e.count));
     if (r.nx >= 0) mesh_.normals.reserve(static_cast<std::size_t>(e.count));
     return r;
+  }
+
+  static constexpr std::int64_t kBarStep = 1 << 16;  // elements between updates of the bar
+
+  // The binary quick path: whole elements straight from the bytes while they are plainly
+  // well-formed. It stops before the first element that is not (too few bytes left, a
+  // list, a bad index), which the general path then reads and reports as it always has.
+  // Returns the elements read.
+  std::int64_t QuickVertices(const Element& e, const Roles& r) {
+    std::size_t stride = 0;
+    for (const Property& p : e.props) {
+      if (p.is_list) return 0;
+      stride += SizeOf(p.value_type);
+    }
+    auto offset_of = [&](int role) {
+      std::size_t at = 0;
+      for (int p = 0; p < role; ++p) at += SizeOf(e.props[static_cast<std::size_t>(p)].value_type);
+      return at;
+    };
+    auto type_of = [&](int role) { return e.props[static_cast<std::size_t>(role)].value_type; };
+    const std::size_t ox = offset_of(r.x), oy = offset_of(r.y), oz = offset_of(r.z);
+    const Type tx = type_of(r.x), ty = type_of(r.y), tz = type_of(r.z);
+    // Normals only while every vertex so far has one; ReadPly drops them otherwise.
+    const bool normals = r.nx >= 0 && mesh_.normals.size() == mesh_.vertices.size();
+    const std::size_t onx = normals ? offset_of(r.nx) : 0, ony = normals ? offset_of(r.ny) : 0,
+                      onz = normals ? offset_of(r.nz) : 0;
+    const Type tnx = normals ? type_of(r.nx) : tx, tny = normals ? type_of(r.ny) : tx, tnz = normals ? type_of(r.nz) : tx;
+    const auto n = std::min<std::int64_t>(e.count, static_cast<std::int64_t>(src_.Left() / std::max<std::size_t>(stride, 1)));
+    const std::size_t at = mesh_.vertices.size();
+    mesh_.vertices.resize(at + static_cast<std::size_t>(n));
+    if (normals) mesh_.normals.resize(at + static_cast<std::size_t>(n));
+    const VertexLayout layout{stride, {ox, oy, oz, onx, ony, onz}, {tx, ty, tz, tnx, tny, tnz}, normals};
+    TVertex* v = mesh_.vertices.data() + at;
+    TVertex* nv = normals ? mesh_.normals.data() + at : nullptr;
+    // The usual files hold one type for all six values: a loop of its own for each.
+    const bool same = std::all_of(layout.types, layout.types + 6, [&](Type t) { return t == tx; });
+    const bool swap = src_.swap();
+    for (std::int64_t done = 0; done < n; done += kBarStep) {
+      const std::int64_t step = std::min(kBarStep, n - done);
+      const char* p = src_.Cursor() + static_cast<std::size_t>(done) * stride;
+      if (same && tx == Type::kFloat64 && !swap) CopyVertices<double, false>(layout, p, step, v + done, nv ? nv + done : nullptr);
+      else if (same && tx == Type::kFloat32 && !swap) CopyVertices<float, false>(layout, p, step, v + done, nv ? nv + done : nullptr);
+      else CopyVerticesAnyType(layout, p, step, swap, v + done, nv ? nv + done : nullptr);
+      bar_.Update(src_.offset() + static_cast<std::size_t>(done + step) * stride);
+    }
+    src_.Advance(static_cast<std::size_t>(n) * stride);
+    return n;
+  }
+
+  // Faces whose only list is vertex_indices with integral entries.
+  std::int64_t QuickFaces(const Element& e, const Roles& r) {
+    std::size_t before = 0, after = 0;
+    for (std::size_t p = 0; p < e.props.size(); ++p) {
+      const Property& prop = e.props[p];
+      if (static_cast<int>(p) == r.indices) continue;
+      if (prop.is_list) return 0;
+      (static_cast<int>(p) < r.indices ? before : after) += SizeOf(prop.value_type);
+    }
+    const Property& list = e.props[static_cast<std::size_t>(r.indices)];
+    if (!IsIntegral(list.value_type)) return 0;
+    const bool swap = src_.swap();
+    if (const auto quick = QuickFacesTyped(list, before, after, e.count, swap)) return *quick;
+    const std::size_t count_size = SizeOf(list.count_type), entry = SizeOf(list.value_type);
+    std::int64_t i = 0;
+    for (; i < e.count; ++i) {
+      const char* p = src_.Cursor();
+      const std::size_t left = src_.Left();
+      if (left < before + count_size) break;
+      const std::int64_t corners = LoadInteger(list.count_type, p + before, swap);
+      const std::size_t room = left - before - count_size;
+      if (corners < 3 || room < after || static_cast<std::uint64_t>(corners) > (room - after) / entry) break;
+      const char* at = p + before + count_size;
+      if (!QuickFace(list.value_type, at, static_cast<std::size_t>(corners), entry, swap)) break;
+      src_.Advance(before + count_size + static_cast<std::size_t>(corners) * entry + after);
+      if (i % kBarStep == 0) bar_.Update(src_.offset());
+    }
+    return i;
+  }
+
+  // The usual list types, each with a loop of its own; none for the others.
+  std::optional<std::int64_t> QuickFacesTyped(const Property& list, std::size_t before, std::size_t after,
+                                              std::int64_t count, bool swap) {
+    auto with_index = [&]<class C>(C) -> std::optional<std::int64_t> {
+      if (list.value_type == Type::kInt32) {
+        return swap ? QuickFacesOf<C, std::int32_t, true>(before, after, count)
+                    : QuickFacesOf<C, std::int32_t, false>(before, after, count);
+      }
+      if (list.value_type == Type::kUInt32) {
+        return swap ? QuickFacesOf<C, std::uint32_t, true>(before, after, count)
+                    : QuickFacesOf<C, std::uint32_t, false>(before, after, count);
+      }
+      return std::nullopt;
+    };
+    if (list.count_type == Type::kUInt8) return with_index(std::uint8_t{});
+    if (list.count_type == Type::kInt32) return with_index(std::int32_t{});
+    if (list.count_type == Type::kUInt32) return with_index(std::uint32_t{});
+    return std::nullopt;
+  }
+
+  template <class C, class I, bool kSwap>
+  std::int64_t QuickFacesOf(std::size_t before, std::size_t after, std::int64_t count) {
+    const char* const start = src_.Cursor();
+    const char* p = start;
+    const char* const end = start + src_.Left();
+    std::int64_t i = 0;
+    for (; i < count; ++i) {
+      if (static_cast<std::size_t>(end - p) < before + sizeof(C)) break;
+      const auto corners = static_cast<std::int64_t>(LoadAs<C>(p + before, kSwap));
+      const char* at = p + before + sizeof(C);
+      const auto room = static_cast<std::size_t>(end - at);
+      if (corners < 3 || room < after || static_cast<std::uint64_t>(corners) > (room - after) / sizeof(I)) break;
+      const auto m = static_cast<std::size_t>(corners);
+      auto index = [&](std::size_t k) { return static_cast<std::int64_t>(LoadAs<I>(at + k * sizeof(I), kSwap)); };
+      bool named = true;
+      for (std::size_t k = 0; k < m; ++k) named &= index(k) >= 0 && index(k) < vertex_count_;
+      if (!named) break;
+      const auto first = static_cast<std::int32_t>(index(0));
+      for (std::size_t k = 1; k + 1 < m; ++k) {
+        mesh_.triangles.push_back(
+            TTriangle{{first, static_cast<std::int32_t>(index(k)), static_cast<std::int32_t>(index(k + 1))}});
+      }
+      p = at + m * sizeof(I) + after;
+      if (i % kBarStep == 0) bar_.Update(src_.offset() + static_cast<std::size_t>(p - start));
+    }
+    src_.Advance(static_cast<std::size_t>(p - start));
+    return i;
+  }
+
+  // The fan of one face, added only when every index names a vertex.
+  bool QuickFace(Type type, const char* at, std::size_t corners, std::size_t entry, bool swap) {
+    for (std::size_t k = 0; k < corners; ++k) {
+      const std::int64_t v = LoadInteger(type, at + k * entry, swap);
+      if (v < 0 || v >= vertex_count_) return false;
+    }
+    const auto first = static_cast<std::int32_t>(LoadInteger(type, at, swap));
+    for (std::size_t k = 1; k + 1 < corners; ++k) {
+      mesh_.triangles.push_back(TTriangle{{first, static_cast<std::int32_t>(LoadInteger(type, at + k * entry, swap)),
+                                           static_cast<std::int32_t>(LoadInteger(type, at + (k + 1) * entry, swap))}});
+    }
+    return true;
   }
 
   int Required(const Element& e, std::initializer_list<std::string_view> names) {
@@ -444,7 +664,7 @@ void ReadBody(Source& src, const Header& h, Mesh& mesh, std::size_t size) {
 
 }  // namespace
 
-Mesh ReadPly(const std::string& bytes, const std::string& file) {
+Mesh ReadPly(std::string_view bytes, const std::string& file) {
   TextCursor c(bytes, file);
   const Header h = ReadHeader(c);
   CheckCountsAgainstSize(h, bytes.size(), file);
@@ -458,6 +678,8 @@ Mesh ReadPly(const std::string& bytes, const std::string& file) {
     BinarySource src(bytes, h.body, file_big != host_big, file);
     ReadBody(src, h, mesh, bytes.size());
   }
+  // Several vertex elements, not all with normals: which normal is whose is lost, so none stay.
+  if (mesh.normals.size() != mesh.vertices.size()) mesh.normals.clear();
   if (mesh.triangles.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     FileError(file, 0, "more triangles than a mesh can hold");
   }

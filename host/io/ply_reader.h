@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "host/mesh.h"
 
@@ -13,6 +14,6 @@ namespace orvu {
 // Parses bytes, the whole file; file names it in messages. Throws Error naming the file,
 // and the line for ASCII files, on any fault. Counts are checked against the file's size
 // before anything is allocated.
-Mesh ReadPly(const std::string& bytes, const std::string& file);
+Mesh ReadPly(std::string_view bytes, const std::string& file);
 
 }  // namespace orvu

@@ -53,14 +53,14 @@ class Welder {
   std::unordered_map<Key, std::int32_t, KeyHash> index_;
 };
 
-bool IsBinary(const std::string& bytes) {
+bool IsBinary(std::string_view bytes) {
   if (bytes.size() < kBinaryHeader) return false;
   std::uint32_t n;
   std::memcpy(&n, bytes.data() + 80, 4);
   return bytes.size() == kBinaryHeader + kBinaryFacet * static_cast<std::uint64_t>(n);
 }
 
-Mesh ReadBinary(const std::string& bytes, const std::string& file) {
+Mesh ReadBinary(std::string_view bytes, const std::string& file) {
   const std::size_t n = (bytes.size() - kBinaryHeader) / kBinaryFacet;
   if (n > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     FileError(file, 0, "more triangles than a mesh can hold");
@@ -121,7 +121,7 @@ void ReadFacet(TextCursor& c, Welder& welder, Mesh& mesh) {
   mesh.triangles.push_back(tri);
 }
 
-Mesh ReadAscii(const std::string& bytes, const std::string& file) {
+Mesh ReadAscii(std::string_view bytes, const std::string& file) {
   TextCursor c(bytes, file);
   // Text has no zero bytes: such a file was meant to be binary, and its size is wrong.
   if (bytes.size() >= kBinaryHeader && (bytes.find('\0') != std::string::npos || c.Token() != "solid")) {
@@ -159,7 +159,7 @@ Mesh ReadAscii(const std::string& bytes, const std::string& file) {
 
 }  // namespace
 
-Mesh ReadStl(const std::string& bytes, const std::string& file) {
+Mesh ReadStl(std::string_view bytes, const std::string& file) {
   return IsBinary(bytes) ? ReadBinary(bytes, file) : ReadAscii(bytes, file);
 }
 

@@ -6,12 +6,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "host/mesh.h"
 
 namespace orvu {
 
 // Parses bytes, the whole file. Throws Error naming the file (and the line for ASCII).
-Mesh ReadStl(const std::string& bytes, const std::string& file);
+Mesh ReadStl(std::string_view bytes, const std::string& file);
 
 }  // namespace orvu

@@ -1,6 +1,9 @@
 #include "host/io/text_cursor.h"
 
+#include <fast_float/fast_float.h>
+
 #include <charconv>
+#include <cmath>
 
 #include "host/error.h"
 
@@ -14,8 +17,18 @@ bool ParseWhole(std::string_view token, T& value) {
   if (!token.empty() && token.front() == '+') token.remove_prefix(1);
   if (token.empty()) return false;
   const char* end = token.data() + token.size();
-  const auto [ptr, ec] = std::from_chars(token.data(), end, value);
-  return ec == std::errc() && ptr == end;
+  if constexpr (std::is_floating_point_v<T>) {
+    const auto [ptr, ec] = fast_float::from_chars(token.data(), end, value);
+    // A decimal too large for the type comes back infinite and one too small comes back
+    // zero: both out of range, as "inf" and "0.0" are not.
+    const bool overflow = std::isinf(value) && token.find_first_of("0123456789") != std::string_view::npos;
+    const bool underflow =
+        value == 0 && token.substr(0, token.find_first_of("eE")).find_first_of("123456789") != std::string_view::npos;
+    return ec == std::errc() && ptr == end && !overflow && !underflow;
+  } else {
+    const auto [ptr, ec] = std::from_chars(token.data(), end, value);
+    return ec == std::errc() && ptr == end;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,14 @@
 // Module libraries that go wrong on purpose, one fault each, for orvu's loader and run
 // tests. FAULT names the fault; every library is otherwise a well-formed module "Faulty".
+// kAbortsOnCube ends the whole process on a mesh of 12 triangles, as a crashing module would.
+// kGated is no fault but a brake for tests that watch a run from outside: its first run in
+// the folder $ORVU_TEST_GATE returns at once, every later one waits for the file "open" there.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "mesh/Deklarace.h"
@@ -15,7 +23,7 @@ using namespace lintavor;
 
 enum class Fault {
   kWrongKind, kWrongType, kNoName, kNoExports, kNullResult, kWrongOutputType, kBadIndex,
-  kDropsTriangle, kFlipsWinding, kRepeatsTriangle, kAddsTriangle
+  kDropsTriangle, kFlipsWinding, kRepeatsTriangle, kAddsTriangle, kGated, kAbortsOnCube
 };
 constexpr Fault kFault = Fault::FAULT;
 
@@ -100,8 +108,23 @@ EXPORT std::int32_t Free_DLL_Descr(TDLLDescr* list) {
   return 0;
 }
 
+void PassGate() {
+  const char* gate = std::getenv("ORVU_TEST_GATE");
+  if (gate == nullptr) return;
+  const std::string first = std::string(gate) + "/first", open = std::string(gate) + "/open";
+  if (::access(first.c_str(), F_OK) != 0) {
+    std::fclose(std::fopen(first.c_str(), "w"));
+    return;
+  }
+  while (::access(open.c_str(), F_OK) != 0) ::usleep(10000);
+}
+
 EXPORT TDataList* Faulty_MAIN_MODULE_FUNC(TSetupBlock*, TDataList* input, void*) {
   if (kFault == Fault::kNullResult) return nullptr;
+  if (kFault == Fault::kGated) PassGate();
+  if (kFault == Fault::kAbortsOnCube && static_cast<TTriStrips*>(input->Items.get()[0].Data.get())->TriangleCount == 12) {
+    std::abort();
+  }
   held = CopyWithStrips(*static_cast<TTriStrips*>(input->Items.get()[0].Data.get()));
   auto* list = static_cast<TDataList*>(SharedAlloc(sizeof(TDataList)));
   auto* item = static_cast<TDataItem*>(SharedAlloc(sizeof(TDataItem)));

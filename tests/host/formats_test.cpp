@@ -85,6 +85,30 @@ std::string Cut(const std::string& s, std::size_t keep) { return s.substr(0, kee
 const std::string kPlyHead = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
                              "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n";
 
+// Binary in the layout most writers use (float x y z; uchar count, int indices): two
+// triangles over three vertices, the second naming third.
+std::string TwoTrianglesPly(int third) {
+  std::string s = "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                  "property float z\nelement face 2\nproperty list uchar int vertex_indices\nend_header\n";
+  for (int v = 0; v < 9; ++v) Put<float>(s, static_cast<float>(v % 4 == 0), false);
+  for (const int last : {2, third}) {
+    Put<std::uint8_t>(s, 3, false);
+    for (const int i : {0, 1, last}) Put<std::int32_t>(s, i, false);
+  }
+  return s;
+}
+
+// A face whose list is followed by a property, cut right after the list.
+std::string FlagCutOffPly() {
+  std::string s = "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                  "property float z\nelement face 1\nproperty list ushort uint vertex_indices\nproperty int flag\n"
+                  "end_header\n";
+  for (int v = 0; v < 9; ++v) Put<float>(s, static_cast<float>(v % 4 == 0), false);
+  Put<std::uint16_t>(s, 3, false);
+  for (const std::uint32_t i : {0u, 1u, 2u}) Put<std::uint32_t>(s, i, false);
+  return s;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Formats, RefusesBadFile,
     testing::Values(
@@ -104,6 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
                             "end_header\n", "the header announces 4000000000 vertex elements"},
         BadFile{"cut.ply", Cut(CubeBinaryPly(false), CubeBinaryPly(false).size() - 3),
                 "face 5: the file ends inside this element"},
+        BadFile{"index_binary.ply", TwoTrianglesPly(7), "face 1: vertex index 7 is not below the vertex count 3"},
+        BadFile{"negative_binary.ply", TwoTrianglesPly(-1), "face 1: vertex index -1 is not below the vertex count 3"},
+        BadFile{"cut_face.ply", Cut(TwoTrianglesPly(2), TwoTrianglesPly(2).size() - 6), "face 1: the file ends inside this element"},
+        BadFile{"flag_cut_off.ply", FlagCutOffPly(), "face 0: the file ends inside this element"},
+        BadFile{"vertices_beyond_int.ply", "ply\nformat binary_little_endian 1.0\nelement vertex 21\n"
+                                           "element vertex 2147483647\nend_header\n", "more vertices than a mesh can hold"},
         BadFile{"nan.stl", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex nan 0 0\nvertex 0 1 0\n"
                            "endloop\nendfacet\nendsolid x\n", "line 5: a vertex that is not a number"},
         BadFile{"cut.stl", Cut(CubeAsciiStl(), 200), "line 12: the file ends inside a facet"},

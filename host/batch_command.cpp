@@ -1,0 +1,195 @@
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "host/batch_plan.h"
+#include "host/commands.h"
+#include "host/error.h"
+#include "host/io/file_io.h"
+#include "host/mesh_files.h"
+#include "host/module_loader.h"
+#include "host/progress.h"
+#include "host/workers.h"
+
+namespace orvu {
+namespace {
+
+struct Row {
+  std::string status = "failed";  // "ok" or "failed"
+  std::string error;
+  double seconds = 0;
+  nlohmann::ordered_json summary;  // the worker's own, when it ran
+};
+
+std::string SelfPath() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) throw Error("cannot find orvu's own program to start its workers: " + ec.message());
+  return self.string();
+}
+
+// The worker's command line: this run's options for one file, its summary as JSON on its
+// standard output. "--" keeps an input that starts with a dash a file name.
+std::vector<std::string> WorkerCommand(const std::string& self, const RunOptions& o, const BatchItem& item) {
+  std::vector<std::string> c = {self, "run", "--output=" + item.output, "--json", "-", "--quiet",
+                                "--module=" + (o.module.empty() ? DefaultModulePath() : o.module)};
+  if (!o.method.empty()) c.push_back("--method=" + o.method);
+  if (o.force) c.push_back(*o.force ? "--force" : "--keep-strips");
+  if (o.check) c.emplace_back(o.check_strict ? "--check=strict" : "--check");
+  for (const auto& [on, flag] : {std::pair{o.ascii, "--ascii"}, std::pair{o.compare, "--compare"},
+                                 std::pair{o.no_gui, "--no-gui"}}) {
+    if (on) c.emplace_back(flag);
+  }
+  c.emplace_back("--");
+  c.push_back(item.input);
+  return c;
+}
+
+// The worker's report of a failure: its first line, without the program's prefix and the
+// file's name, which the table shows.
+std::string FailureText(const WorkerResult& w, const std::string& input) {
+  if (w.signal != 0) return "the worker was ended by signal " + std::to_string(w.signal) + " (" + strsignal(w.signal) + ")";
+  std::string text = w.err.substr(0, w.err.find('\n'));
+  if (text.rfind("orvu: ", 0) == 0) text.erase(0, 6);
+  if (text.rfind(input + ": ", 0) == 0) text.erase(0, input.size() + 2);
+  if (text.empty()) text = "the worker ended with status " + std::to_string(w.exit_code);
+  return text;
+}
+
+void Finish(Row& row, const WorkerResult& w, const std::string& input) {
+  row.seconds = w.seconds;
+  if (w.exit_code != 0) {
+    row.error = FailureText(w, input);
+    return;
+  }
+  try {
+    row.summary = nlohmann::ordered_json::parse(w.out);
+    row.summary.at("triangles").get<std::int64_t>();
+    row.status = "ok";
+  } catch (const nlohmann::ordered_json::exception& e) {
+    row.error = std::string("the worker's summary cannot be read: ") + e.what();
+  }
+}
+
+std::string Cell(const char* pattern, double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, pattern, v);
+  return text;
+}
+
+std::string Failures(const std::vector<BatchItem>& items, const std::vector<Row>& rows) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (rows[i].status != "ok") out += "failed: " + items[i].input + ": " + rows[i].error + "\n";
+  }
+  return out;
+}
+
+std::string Table(const std::vector<BatchItem>& items, const std::vector<Row>& rows, double seconds) {
+  std::size_t width = 4;
+  for (const BatchItem& item : items) width = std::max(width, item.input.size());
+  std::string out;
+  char line[512];
+  auto add = [&](const std::string& file, const std::string& tri, const std::string& strips, const std::string& ipt,
+                 const std::string& acmr, const std::string& time, const std::string& status) {
+    std::snprintf(line, sizeof line, "%-*s %10s %8s %7s %7s %8s  %s\n", static_cast<int>(width), file.c_str(), tri.c_str(),
+                  strips.c_str(), ipt.c_str(), acmr.c_str(), time.c_str(), status.c_str());
+    out += line;
+  };
+  add("file", "triangles", "strips", "idx/tri", "ACMR16", "time", "status");
+  std::size_t failed = 0;
+  std::int64_t triangles = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Row& r = rows[i];
+    const std::string time = Cell("%.2f s", r.seconds);
+    if (r.status != "ok") {
+      ++failed;
+      add(items[i].input, "-", "-", "-", "-", items[i].refused.empty() ? time : "-", "failed");
+      continue;
+    }
+    const nlohmann::ordered_json& s = r.summary;
+    triangles += s["triangles"].get<std::int64_t>();
+    add(items[i].input, std::to_string(s["triangles"].get<std::int64_t>()), std::to_string(s["strips"].get<std::int64_t>()),
+        Cell("%.3f", s["indices_per_triangle"].get<double>()),
+        Cell("%.3f", s["vertex_cache"]["strips"]["fifo16"]["acmr"].get<double>()), time, "ok");
+  }
+  out += std::to_string(items.size()) + " files, " + std::to_string(items.size() - failed) + " ok, " +
+         std::to_string(failed) + " failed, " + std::to_string(triangles) + " triangles" + Cell(", %.2f s\n", seconds);
+  return out + Failures(items, rows);
+}
+
+std::string Json(const RunOptions& o, const std::vector<BatchItem>& items, const std::vector<Row>& rows, double seconds) {
+  nlohmann::ordered_json files = nlohmann::ordered_json::array();
+  std::size_t failed = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    nlohmann::ordered_json f = {{"input", items[i].input}, {"status", rows[i].status}, {"seconds", rows[i].seconds}};
+    if (!items[i].output.empty()) f["output"] = items[i].output;
+    if (rows[i].status == "ok") {
+      f["summary"] = rows[i].summary;
+    } else {
+      f["error"] = rows[i].error;
+      ++failed;
+    }
+    files.push_back(std::move(f));
+  }
+  const nlohmann::ordered_json all = {{"out_dir", o.out_dir}, {"format", o.to},  {"files", files},
+                              {"failed", failed},     {"seconds", seconds}};
+  return all.dump(2) + "\n";
+}
+
+}  // namespace
+
+int BatchCommand(const RunOptions& o) {
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<BatchItem> items = PlanBatch(o.inputs, o.out_dir, o.to, o.recursive);
+  if (items.empty()) throw Error("no mesh files (" + FormatNames(", ", false) + ") in the inputs given");
+  std::vector<Row> rows(items.size());
+  std::vector<std::vector<std::string>> commands;
+  std::vector<std::size_t> item_of;  // the item of each command
+  const std::string self = SelfPath();
+  std::uint64_t bytes = 0;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    BatchItem& item = items[i];
+    std::error_code ec;
+    if (item.refused.empty()) std::filesystem::create_directories(std::filesystem::path(item.output).parent_path(), ec);
+    if (ec) item.refused = "cannot make the folder of " + item.output + ": " + ec.message();
+    if (!item.refused.empty()) {
+      rows[i].error = item.refused;
+      continue;
+    }
+    commands.push_back(WorkerCommand(self, o, item));
+    item_of.push_back(i);
+    bytes += item.bytes;
+  }
+  const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int parallel = o.jobs > 0 ? o.jobs : processors;
+  {
+    FilesProgress progress(commands.size(), bytes);
+    RunWorkers(
+        commands, parallel,
+        [&](std::size_t c, WorkerResult& w) {
+          Row& row = rows[item_of[c]];
+          Finish(row, w, items[item_of[c]].input);
+          progress.FileDone(items[item_of[c]].bytes, row.status == "ok" ? row.summary["triangles"].get<std::int64_t>() : 0);
+        },
+        [&] { progress.Draw(); });
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!o.json.empty()) WriteFileAtomically(o.json, Json(o, items, rows, seconds));
+  const std::string table = Table(items, rows, seconds);
+  bool failed = false;
+  for (const Row& r : rows) failed = failed || r.status != "ok";
+  if (!o.quiet) {
+    std::fputs(table.c_str(), o.json == "-" ? stderr : stdout);
+  } else if (failed) {
+    std::fputs(Failures(items, rows).c_str(), stderr);
+  }
+  return failed ? kExitFailure : kExitOk;
+}
+
+}  // namespace orvu
