@@ -59,8 +59,8 @@ TEST(SetupWindow, ShowsThePresetAndOkAtOnceReadsItBack) {
   TSetDlg dialog;
   dialog.rgMethod.SetItemIndex(2);
   dialog.cbForce.Checked = false;
-  int shownIndex = -2;
-  int shownForce = -1;
+  int shown_index = -2;
+  int shown_force = -1;
   const int result = WithUser([&] { return dialog.ShowModal(); },
                               [&] {
                                 const TWindowId id = WaitForWindow(kCaption, kAppear);
@@ -71,42 +71,42 @@ TEST(SetupWindow, ShowsThePresetAndOkAtOnceReadsItBack) {
                                   for (Fl_Widget* w : WidgetsUnder(window)) {
                                     auto* button = dynamic_cast<Fl_Button*>(w);
                                     if (button == nullptr || button->type() != FL_RADIO_BUTTON) continue;
-                                    if (button->value() != 0) shownIndex = items;
+                                    if (button->value() != 0) shown_index = items;
                                     ++items;
                                   }
                                   for (Fl_Widget* w : WidgetsUnder(window)) {
                                     if (w->label() != nullptr && std::string(w->label()) == "Force stripification") {
-                                      shownForce = static_cast<Fl_Button*>(w)->value();
+                                      shown_force = static_cast<Fl_Button*>(w)->value();
                                     }
                                   }
                                 });
                                 PressKeys(id, {"Return"});
                               });
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(shownIndex, 2);
-  EXPECT_EQ(shownForce, 0);
+  EXPECT_EQ(shown_index, 2);
+  EXPECT_EQ(shown_force, 0);
   EXPECT_EQ(dialog.rgMethod.ItemIndex(), 2);
   EXPECT_FALSE(dialog.cbForce.Checked);
 }
 
 TEST(SetupWindow, EscapeAndTheCloseRequestLeaveItOpen) {
   TSetDlg dialog;
-  bool openAfterEscape = false;
-  bool openAfterCloseRequest = false;
+  bool open_after_escape = false;
+  bool open_after_close_request = false;
   const int result = WithUser([&] { return dialog.ShowModal(); },
                               [&] {
                                 const TWindowId id = WaitForWindow(kCaption, kAppear);
                                 ASSERT_NE(id, 0u);
                                 PressKeys(id, {"Escape"});
                                 WaitUntilDrawn();
-                                openAfterEscape = WindowShown(kCaption);
+                                open_after_escape = WindowShown(kCaption);
                                 SendCloseRequest(id);
                                 WaitUntilDrawn();
-                                openAfterCloseRequest = WindowShown(kCaption);
+                                open_after_close_request = WindowShown(kCaption);
                                 PressKeys(id, {"Return"});
                               });
-  EXPECT_TRUE(openAfterEscape);
-  EXPECT_TRUE(openAfterCloseRequest);
+  EXPECT_TRUE(open_after_escape);
+  EXPECT_TRUE(open_after_close_request);
   EXPECT_EQ(result, 1);
 }
 
