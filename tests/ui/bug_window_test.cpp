@@ -44,8 +44,8 @@ TBUGform ReportingForm(std::vector<std::string> lines) {
 }
 
 TEST(BugWindow, ShowsVersionLineAndTheLinesInOrderAtItsPlaceAndCloseEndsIt) {
-  TBUGform form = ReportingForm({"where: Lintavor_MAIN_MODULE_FUNC", "part: Stripification",
-                                 "error: Range check error"});
+  TBUGform form = ReportingForm(
+      {"where: Lintavor_MAIN_MODULE_FUNC", "part: Stripification", "error: Range check error"});
   TBox version;
   std::vector<std::string> memo_lines;
   TGeometry shown{};
@@ -58,7 +58,8 @@ TEST(BugWindow, ShowsVersionLineAndTheLinesInOrderAtItsPlaceAndCloseEndsIt) {
                                   Fl_Window& window = *ShownWindow(kCaption);
                                   version = LabelBox(window, kVersion);
                                   for (Fl_Widget* w : WidgetsUnder(window)) {
-                                    if (auto* memo = dynamic_cast<fltk::TFlMemo*>(w)) memo_lines = memo->Lines();
+                                    if (auto* memo = dynamic_cast<fltk::TFlMemo*>(w))
+                                      memo_lines = memo->Lines();
                                   }
                                 });
                                 const TPoint close = CloseCentre();
@@ -75,9 +76,9 @@ TEST(BugWindow, ShowsVersionLineAndTheLinesInOrderAtItsPlaceAndCloseEndsIt) {
   EXPECT_EQ(version.X, lModule.X);
   EXPECT_EQ(version.Y, lModule.Y);
   EXPECT_GT(version.W, 41);
-  EXPECT_EQ(memo_lines, (std::vector<std::string>{"where: Lintavor_MAIN_MODULE_FUNC",
-                                                 "part: Stripification",
-                                                 "error: Range check error"}));
+  EXPECT_EQ(memo_lines,
+            (std::vector<std::string>{"where: Lintavor_MAIN_MODULE_FUNC", "part: Stripification",
+                                      "error: Range check error"}));
 }
 
 TEST(BugWindow, EscapeAndTheCloseRequestLeaveItOpen) {
@@ -108,19 +109,20 @@ TEST(BugWindow, EachClickOnTheLinkRunsTheOpenerWithTheMailtoAddressAndTheFormSta
   TBox link;
   std::vector<std::string> after_first, after_second;
   bool open_after_clicks = false;
-  const int result = WithUser([&] { return form.ShowModal(); },
-                              [&] {
-                                const TWindowId id = WaitForWindow(kCaption, kAppear);
-                                ASSERT_NE(id, 0u);
-                                link = OnFormThread([] { return LabelBox(*ShownWindow(kCaption), "e-mail"); });
-                                Click(id, link.X + link.W / 2, link.Y + link.H / 2);
-                                after_first = opener.WaitForCalls(1, 5.0);
-                                Click(id, link.X + link.W / 2, link.Y + link.H / 2);
-                                after_second = opener.WaitForCalls(2, 5.0);
-                                open_after_clicks = WindowShown(kCaption);
-                                const TPoint close = CloseCentre();
-                                Click(id, close.X, close.Y);
-                              });
+  const int result =
+      WithUser([&] { return form.ShowModal(); },
+               [&] {
+                 const TWindowId id = WaitForWindow(kCaption, kAppear);
+                 ASSERT_NE(id, 0u);
+                 link = OnFormThread([] { return LabelBox(*ShownWindow(kCaption), "e-mail"); });
+                 Click(id, link.X + link.W / 2, link.Y + link.H / 2);
+                 after_first = opener.WaitForCalls(1, 5.0);
+                 Click(id, link.X + link.W / 2, link.Y + link.H / 2);
+                 after_second = opener.WaitForCalls(2, 5.0);
+                 open_after_clicks = WindowShown(kCaption);
+                 const TPoint close = CloseCentre();
+                 Click(id, close.X, close.Y);
+               });
   const std::string call = std::string("1 mailto:") + ContactAddress;
   EXPECT_EQ(after_first, (std::vector<std::string>{call}));
   EXPECT_EQ(after_second, (std::vector<std::string>{call, call}));

@@ -88,15 +88,17 @@ TEST(FormPicture, BugFormShowsTheLinkOverItsWordAndTheBeetleOnThePanel) {
                      "error: Access violation at address 00000004"};
   int lx = 0, ly = 0, lw = 0, lh = 0;
   const TPoint close = WindowOrigin(BUGformDefinition(), "Close");
-  const TCapture c = Photograph("Bug alert!", "bug-form-linux.png", [&] { return form.ShowModal(); },
-                                {close.X + 37, close.Y + 12}, [&](Fl_Window& window) {
-                                  for (Fl_Widget* w : WidgetsUnder(window)) {
-                                    auto* label = dynamic_cast<fltk::TFlLabel*>(w);
-                                    if (label != nullptr && label->Text() == "e-mail") {
-                                      lx = w->x(), ly = w->y(), lw = w->w(), lh = w->h();
-                                    }
-                                  }
-                                });
+  const TCapture c = Photograph(
+      "Bug alert!", "bug-form-linux.png", [&] { return form.ShowModal(); },
+      {close.X + 37, close.Y + 12},
+      [&](Fl_Window& window) {
+        for (Fl_Widget* w : WidgetsUnder(window)) {
+          auto* label = dynamic_cast<fltk::TFlLabel*>(w);
+          if (label != nullptr && label->Text() == "e-mail") {
+            lx = w->x(), ly = w->y(), lw = w->w(), lh = w->h();
+          }
+        }
+      });
   ASSERT_EQ(c.Width, 442);
   ASSERT_EQ(c.Height, 362);
   ASSERT_GT(lw, 0);
@@ -143,8 +145,9 @@ TEST(FormPicture, BugFormShowsTheLinkOverItsWordAndTheBeetleOnThePanel) {
 
 TEST(FormPicture, TheMemoWrapsLongLinesAndShowsNoScrollBars) {
   TBUGform form;
-  form.mBug.Lines = {"a line long enough to need a second row in the memo, since it runs on "
-                     "well past the right edge of the window"};
+  form.mBug.Lines = {
+      "a line long enough to need a second row in the memo, since it runs on "
+      "well past the right edge of the window"};
   for (int i = 0; i < 40; ++i) form.mBug.Lines.push_back("line " + std::to_string(i));
   const TPoint close = WindowOrigin(BUGformDefinition(), "Close");
   const TCapture c = Photograph("Bug alert!", "bug-form-many-lines.png",
