@@ -27,7 +27,6 @@ std::vector<char*> ArgvOf(const std::vector<std::string>& args) {
   return argv;
 }
 
-
 std::string RegexExact(const std::string& text) {
   std::string out = "^";
   for (const char c : text) {
