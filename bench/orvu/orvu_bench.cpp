@@ -15,6 +15,7 @@
 #include "host/check.h"
 #include "host/orientation.h"
 #include "host/io/file_io.h"
+#include "host/io/obj_writer.h"
 #include "host/io/ply_reader.h"
 #include "host/io/ply_writer.h"
 #include "host/mesh_files.h"
@@ -48,6 +49,19 @@ void BM_ReadPly(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_ReadPly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same reading for OBJ, text through and through: a smaller knot of 2 x 800 x 500
+// triangles as orvu writes it (positions to 17 digits, v//vn corners), about 80 MB.
+void BM_ReadObj(benchmark::State& state) {
+  static const std::string path = [] {
+    const std::string p = (std::filesystem::temp_directory_path() / "orvu_bench_knot.obj").string();
+    orvu::WriteFileAtomically(p, orvu::WriteObj(orvu::MakeTorusKnot(800, 500)));
+    return p;
+  }();
+  for (auto _ : state) benchmark::DoNotOptimize(orvu::ReadMeshFile(path, orvu::MeshFormat::kObj));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_ReadObj)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor for a reader of this file: mapped as orvu maps it, its known layout (double
 // x y z nx ny nz; uchar 3, int a b c) copied straight into the same arrays, nothing checked.
