@@ -51,11 +51,14 @@ void BM_ReadPly(benchmark::State& state) {
 BENCHMARK(BM_ReadPly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same reading for OBJ, text through and through: a smaller knot of 2 x 800 x 500
-// triangles as orvu writes it (positions to 17 digits, v//vn corners), about 80 MB.
+// triangles as orvu writes it (positions to 17 digits, v//vn corners), 85 MB. The writer
+// writes strips, so each triangle goes in as a strip of its own.
 void BM_ReadObj(benchmark::State& state) {
   static const std::string path = [] {
+    orvu::Mesh knot = orvu::MakeTorusKnot(800, 500);
+    for (const orvu::TTriangle& t : knot.triangles) knot.strips.push_back({{t.V[0], t.V[1], t.V[2]}});
     const std::string p = (std::filesystem::temp_directory_path() / "orvu_bench_knot.obj").string();
-    orvu::WriteFileAtomically(p, orvu::WriteObj(orvu::MakeTorusKnot(800, 500)));
+    orvu::WriteFileAtomically(p, orvu::WriteObj(knot));
     return p;
   }();
   for (auto _ : state) benchmark::DoNotOptimize(orvu::ReadMeshFile(path, orvu::MeshFormat::kObj));
