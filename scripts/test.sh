@@ -8,6 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh --windows
+# The glTF tests' validator and second reader, at the versions and checksums of the lock file.
+npm ci --prefix tests/gltf --no-audit --no-fund
 jobs=$(nproc)
 
 for preset in release asan; do
