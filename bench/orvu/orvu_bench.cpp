@@ -14,6 +14,7 @@
 
 #include "host/check.h"
 #include "host/io/file_io.h"
+#include "host/io/obj_writer.h"
 #include "host/io/ply_reader.h"
 #include "host/io/ply_writer.h"
 #include "host/mesh_files.h"
@@ -51,6 +52,22 @@ void BM_ReadPly(benchmark::State& state) {
                           static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_ReadPly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same reading for OBJ, text through and through: a smaller knot of 2 x 800 x 500
+// triangles as orvu writes it (positions to 17 digits, v//vn corners), 85 MB. The writer
+// writes strips, so each triangle goes in as a strip of its own.
+void BM_ReadObj(benchmark::State& state) {
+  static const std::string path = [] {
+    orvu::Mesh knot = orvu::MakeTorusKnot(800, 500);
+    for (const orvu::TTriangle& t : knot.triangles) knot.strips.push_back({{t.V[0], t.V[1], t.V[2]}});
+    const std::string p = (std::filesystem::temp_directory_path() / "orvu_bench_knot.obj").string();
+    orvu::WriteFileAtomically(p, orvu::WriteObj(knot));
+    return p;
+  }();
+  for (auto _ : state) benchmark::DoNotOptimize(orvu::ReadMeshFile(path, orvu::MeshFormat::kObj));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_ReadObj)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor for a reader of this file: mapped as orvu maps it, its known layout (double
 // x y z nx ny nz; uchar 3, int a b c) copied straight into the same arrays, nothing checked.

@@ -1,144 +1,184 @@
 #include "host/io/obj_reader.h"
 
-#include <tiny_obj_loader.h>
-
-#include <istream>
+#include <algorithm>
+#include <cstdint>
 #include <limits>
-#include <streambuf>
+#include <vector>
 
 #include "host/error.h"
+#include "host/io/text_cursor.h"
 
 namespace orvu {
 namespace {
 
-// Lets the library read the bytes in memory without another copy.
-struct MemoryBuffer : std::streambuf {
-  explicit MemoryBuffer(std::string_view bytes) {
-    char* first = const_cast<char*>(bytes.data());
-    setg(first, first, first + bytes.size());
-  }
-};
+constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
+// Beyond any index a mesh can hold.
+constexpr std::int64_t kOutside = kMaxCount;
 
-// The "f" statements of the file: their lines and how many corners each names. The
-// library skips faces of fewer than three corners without a word; these find them.
-struct FaceLine {
+// A face that names a vertex or normal not read yet: it is checked once the file is read.
+struct ForwardFace {
   long line;
-  int corners;
+  std::int64_t vertex;  // the largest index it names
+  std::int64_t normal;  // the same for normals, -1 for none
 };
 
-std::vector<FaceLine> FaceLines(std::string_view bytes) {
-  std::vector<FaceLine> faces;
-  long line = 1;
-  for (std::size_t start = 0; start < bytes.size(); ++line) {
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string::npos) end = bytes.size();
-    const std::size_t p = bytes.find_first_not_of(" \t", start);
-    if (p < end && bytes[p] == 'f' && p + 1 < end &&
-        (bytes[p + 1] == ' ' || bytes[p + 1] == '\t')) {
-      int corners = 0;
-      for (std::size_t q = p + 1; q < end;) {
-        q = bytes.find_first_not_of(" \t\r", q);
-        if (q >= end) break;
-        ++corners;
-        q = bytes.find_first_of(" \t\r", q);
-      }
-      faces.push_back({line, corners});
-    }
-    start = end + 1;
-  }
-  return faces;
-}
+struct ObjReader {
+  ObjReader(std::string_view bytes, const std::string& name)
+      : c(bytes, name, '#'),
+        file(name),
+        most_lines(static_cast<std::int64_t>(bytes.size() / 7 + 1)) {}
 
-long LineOf(const std::vector<FaceLine>& faces, std::size_t face) {
-  return face < faces.size() ? faces[face].line : 0;
-}
+  TextCursor c;
+  const std::string& file;
+  Mesh mesh;
+  std::vector<TVertex> normals;
+  std::vector<std::int64_t> normal_of;  // per vertex, from the first corner naming one; -1 for none
+  std::vector<std::int32_t> corners;
+  std::vector<ForwardFace> forward;
+  // No file holds more "v 0 0 0" lines than this: the bound keeps the per-vertex normal
+  // table that forward indices grow within the file's size.
+  std::int64_t most_lines;
+
+  void Vertex() {
+    TVertex p{};
+    p.X = c.NumberOnLine("a coordinate");
+    p.Y = c.NumberOnLine("a coordinate");
+    p.Z = c.NumberOnLine("a coordinate");
+    // A weight or a colour may follow; each must still be a number.
+    for (std::string_view t = c.TokenOnLine(); !t.empty(); t = c.TokenOnLine()) {
+      double extra;
+      if (!ParseNumber(t, extra)) Unexpected("a number", t);
+    }
+    if (static_cast<std::int64_t>(mesh.vertices.size()) == kMaxCount)
+      c.Fail("more vertices than a mesh can hold");
+    mesh.vertices.push_back(p);
+  }
+
+  void Normal() {
+    TVertex n{};
+    n.X = c.NumberOnLine("a normal component");
+    n.Y = c.NumberOnLine("a normal component");
+    n.Z = c.NumberOnLine("a normal component");
+    const std::string_view t = c.TokenOnLine();
+    if (!t.empty()) Unexpected("the end of the normal", t);
+    if (static_cast<std::int64_t>(normals.size()) == kMaxCount)
+      c.Fail("more normals than a mesh can hold");
+    normals.push_back(n);
+  }
+
+  // One index of a corner: 1-based, or negative counting back from the last of count read.
+  // Returns it 0-based, or kOutside for one before the first or past any the file could
+  // hold; an index past the end stays so. All are refused once the file is read, after any
+  // face with too few corners.
+  std::int64_t Index(std::string_view text, std::size_t count, std::string_view corner) {
+    const std::int64_t i = RawIndex(text, corner);
+    if (i > 0) return i - 1 < most_lines ? i - 1 : kOutside;
+    const std::int64_t back = static_cast<std::int64_t>(count) + i;
+    return back < 0 ? kOutside : back;
+  }
+
+  std::int64_t RawIndex(std::string_view text, std::string_view corner) {
+    std::int64_t i;
+    if (!ParseInteger(text, i) || i == 0) BadCorner(corner);
+    return i;
+  }
+
+  [[noreturn]] void BadCorner(std::string_view corner) const {
+    std::string what = "\"";
+    what.append(corner).append(
+        "\" is not a face corner (v, v/vt, v//vn or v/vt/vn, indices from 1)");
+    c.Fail(what);
+  }
+
+  [[noreturn]] void Unexpected(const char* expected, std::string_view found) const {
+    std::string what = "expected ";
+    what.append(expected).append(", found \"").append(found).append("\"");
+    c.Fail(what);
+  }
+
+  std::string VertexRange() const {
+    return "a vertex index out of range (the file has " + std::to_string(mesh.vertices.size()) +
+           " vertices)";
+  }
+
+  void Face() {
+    corners.clear();
+    std::int64_t max_vertex = -1;
+    std::int64_t max_normal = -1;
+    for (std::string_view t = c.TokenOnLine(); !t.empty(); t = c.TokenOnLine()) {
+      const std::size_t slash = t.find('/');
+      const std::int64_t v = Index(t.substr(0, slash), mesh.vertices.size(), t);
+      std::int64_t n = -1;
+      if (slash != std::string_view::npos) {
+        const std::string_view rest = t.substr(slash + 1);
+        const std::size_t second = rest.find('/');
+        // A texture index is checked for form only: orvu does not read texture coordinates.
+        if (second != 0) RawIndex(rest.substr(0, second), t);
+        if (second != std::string_view::npos) n = Index(rest.substr(second + 1), normals.size(), t);
+      }
+      max_vertex = std::max(max_vertex, v);
+      max_normal = std::max(max_normal, n);
+      corners.push_back(static_cast<std::int32_t>(v));
+      if (n >= 0 && v < kOutside) {
+        if (static_cast<std::size_t>(v) >= normal_of.size())
+          normal_of.resize(static_cast<std::size_t>(v) + 1, -1);
+        if (normal_of[static_cast<std::size_t>(v)] < 0) normal_of[static_cast<std::size_t>(v)] = n;
+      }
+    }
+    if (corners.size() < 3) c.Fail("a face with " + std::to_string(corners.size()) + " vertices");
+    // Later vertices and normals may still bring a face's indices into range.
+    if (max_vertex >= static_cast<std::int64_t>(mesh.vertices.size()) ||
+        max_normal >= static_cast<std::int64_t>(normals.size())) {
+      forward.push_back({c.line(), max_vertex, max_normal});
+    }
+    if (mesh.triangles.size() + corners.size() - 2 > static_cast<std::size_t>(kMaxCount)) {
+      c.Fail("more triangles than a mesh can hold");
+    }
+    for (std::size_t k = 1; k + 1 < corners.size(); ++k) {
+      mesh.triangles.push_back(TTriangle{{corners[0], corners[k], corners[k + 1]}});
+    }
+  }
+
+  void CheckForward() {
+    for (const ForwardFace& f : forward) {
+      if (f.vertex >= static_cast<std::int64_t>(mesh.vertices.size())) {
+        FileError(file, f.line, VertexRange());
+      }
+      if (f.normal >= static_cast<std::int64_t>(normals.size()))
+        FileError(file, f.line, "a normal index out of range");
+    }
+  }
+
+  void KeepNormals() {
+    const std::size_t count = mesh.vertices.size();
+    if (count == 0 || normal_of.size() < count) return;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (normal_of[i] < 0) return;
+    }
+    mesh.normals.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+      mesh.normals[i] = normals[static_cast<std::size_t>(normal_of[i])];
+  }
+};
 
 }  // namespace
 
 Mesh ReadObj(std::string_view bytes, const std::string& file) {
-  MemoryBuffer buffer(bytes);
-  std::istream in(&buffer);
-  tinyobj::attrib_t attrib;
-  std::vector<tinyobj::shape_t> shapes;
-  std::string warn, err;
-  // Materials are not read: orvu carries geometry only.
-  if (!tinyobj::LoadObj(&attrib, &shapes, nullptr, &warn, &err, &in, nullptr,
-                        /*triangulate=*/false, /*default_vcols_fallback=*/false)) {
-    FileError(file, 0, err.empty() ? "cannot be read as OBJ" : err);
-  }
-  const std::size_t vertex_count = attrib.vertices.size() / 3;
-  const std::size_t normal_count = attrib.normals.size() / 3;
-  if (vertex_count > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-    FileError(file, 0, "more vertices than a mesh can hold");
-  }
-  const std::vector<FaceLine> face_lines = FaceLines(bytes);
-  for (const FaceLine& f : face_lines) {
-    if (f.corners < 3)
-      FileError(file, f.line, "a face with " + std::to_string(f.corners) + " vertices");
-  }
-  Mesh mesh;
-  mesh.vertices.resize(vertex_count);
-  for (std::size_t i = 0; i < vertex_count; ++i) {
-    mesh.vertices[i] =
-        TVertex{attrib.vertices[3 * i], attrib.vertices[3 * i + 1], attrib.vertices[3 * i + 2]};
-  }
-  // The normal each vertex gets from the first corner that names one; -1 for none.
-  std::vector<std::int64_t> normal_of(vertex_count, -1);
-  std::size_t face = 0;
-  for (const tinyobj::shape_t& shape : shapes) {
-    const tinyobj::mesh_t& m = shape.mesh;
-    std::size_t corner = 0;
-    for (const unsigned char n : m.num_face_vertices) {
-      // The library counts a face's corners in a byte: a sum that falls short of the index
-      // list means a face of more than 255 corners was cut.
-      if (corner + n > m.indices.size()) break;
-      if (n < 3)
-        FileError(file, LineOf(face_lines, face), "a face with " + std::to_string(n) + " vertices");
-      for (std::size_t k = 0; k < n; ++k) {
-        const tinyobj::index_t& ix = m.indices[corner + k];
-        if (ix.vertex_index < 0 || static_cast<std::size_t>(ix.vertex_index) >= vertex_count) {
-          FileError(file, LineOf(face_lines, face),
-                    "a vertex index out of range (the file has " + std::to_string(vertex_count) +
-                        " vertices)");
-        }
-        if (ix.normal_index >= static_cast<int>(normal_count)) {
-          FileError(file, LineOf(face_lines, face), "a normal index out of range");
-        }
-        if (ix.normal_index >= 0 && normal_of[static_cast<std::size_t>(ix.vertex_index)] < 0) {
-          normal_of[static_cast<std::size_t>(ix.vertex_index)] = ix.normal_index;
-        }
-      }
-      const std::int32_t first = m.indices[corner].vertex_index;
-      for (std::size_t k = 1; k + 1 < n; ++k) {
-        mesh.triangles.push_back(TTriangle{
-            {first, m.indices[corner + k].vertex_index, m.indices[corner + k + 1].vertex_index}});
-      }
-      corner += n;
-      ++face;
+  ObjReader r(bytes, file);
+  while (!r.c.AtEnd()) {
+    const std::string_view keyword = r.c.TokenOnLine();
+    if (keyword == "v") {
+      r.Vertex();
+    } else if (keyword == "vn") {
+      r.Normal();
+    } else if (keyword == "f") {
+      r.Face();
     }
-    if (corner != m.indices.size()) {
-      FileError(file, LineOf(face_lines, face), "a face with more than 255 vertices");
-    }
+    r.c.SkipLine();
   }
-  if (face != face_lines.size()) {
-    FileError(file, 0,
-              "the OBJ library read " + std::to_string(face) + " of the file's " +
-                  std::to_string(face_lines.size()) + " faces");
-  }
-  if (mesh.triangles.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
-    FileError(file, 0, "more triangles than a mesh can hold");
-  }
-  bool every_vertex = vertex_count > 0;
-  for (const std::int64_t n : normal_of) every_vertex = every_vertex && n >= 0;
-  if (every_vertex) {
-    mesh.normals.resize(vertex_count);
-    for (std::size_t i = 0; i < vertex_count; ++i) {
-      const auto n = static_cast<std::size_t>(normal_of[i]);
-      mesh.normals[i] =
-          TVertex{attrib.normals[3 * n], attrib.normals[3 * n + 1], attrib.normals[3 * n + 2]};
-    }
-  }
-  return mesh;
+  r.CheckForward();
+  r.KeepNormals();
+  return std::move(r.mesh);
 }
 
 }  // namespace orvu

@@ -1,6 +1,8 @@
-// OBJ in, through tinyobjloader with its triangulation off: vertices as listed, faces in
-// file order, fan-triangulated here. Every index is checked here (the library only warns);
-// per-vertex normals are kept when every vertex is given one by the faces that use it.
+// OBJ in: v (x y z, further numbers such as w or colours ignored), vn and f (v, v/vt,
+// v//vn, v/vt/vn corners, negative indices counting back from the last one read), faces
+// fan-triangulated in file order. Per-vertex normals are kept when every vertex is given
+// one by the faces that use it. Other statements (vt, g, o, s, usemtl, l, p, ...) and text
+// after '#' are skipped.
 #pragma once
 
 #include <string>

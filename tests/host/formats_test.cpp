@@ -15,6 +15,15 @@ std::string Line(const std::string& label, const std::string& value) {
   return padded + value + "\n";
 }
 
+// A fan of n corners on a convex curve, one face.
+std::string BigFaceObj(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "v " + std::to_string(i) + " " + std::to_string(i * i) + " 0\n";
+  s += "f";
+  for (int i = 1; i <= n; ++i) s += " " + std::to_string(i);
+  return s + "\n";
+}
+
 struct GoodFile {
   const char* name;
   std::string bytes;
@@ -41,21 +50,34 @@ TEST_P(ReadsGoodFile, KeepsEveryVertexAndFaceAndChecks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, ReadsGoodFile,
-    testing::Values(GoodFile{"cube.obj", CubeObj(), 8, 12, true},
-                    GoodFile{"cube.off", CubeOff("OFF"), 8, 12, false},
-                    GoodFile{"cube_c.off", CubeOff("COFF"), 8, 12, false},
-                    GoodFile{"cube_n.off", CubeOff("NOFF"), 8, 12, true},
-                    GoodFile{"cube_ascii.ply", CubeAsciiPly(), 8, 12, false},
-                    GoodFile{"cube_le.ply", CubeBinaryPly(false), 8, 12, true},
-                    GoodFile{"cube_be.ply", CubeBinaryPly(true), 8, 12, true},
-                    GoodFile{"cube_ascii.stl", CubeAsciiStl(), 8, 12, false},
-                    GoodFile{"cube_binary.stl", CubeBinaryStl(), 8, 12, false},
-                    GoodFile{"degenerate.off",
-                             "OFF\n3 2 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n3 0 0 1\n", 3, 2, false},
-                    GoodFile{"empty.ply",
-                             "ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\n"
-                             "property float y\nproperty float z\nend_header\n",
-                             0, 0, false}),
+    testing::Values(
+        GoodFile{"cube.obj", CubeObj(), 8, 12, true},
+        GoodFile{"cube.off", CubeOff("OFF"), 8, 12, false},
+        GoodFile{"cube_c.off", CubeOff("COFF"), 8, 12, false},
+        GoodFile{"cube_n.off", CubeOff("NOFF"), 8, 12, true},
+        GoodFile{"cube_ascii.ply", CubeAsciiPly(), 8, 12, false},
+        GoodFile{"cube_le.ply", CubeBinaryPly(false), 8, 12, true},
+        GoodFile{"cube_be.ply", CubeBinaryPly(true), 8, 12, true},
+        GoodFile{"cube_ascii.stl", CubeAsciiStl(), 8, 12, false},
+        GoodFile{"cube_binary.stl", CubeBinaryStl(), 8, 12, false},
+        GoodFile{"statements.obj",
+                 "# a comment\nmtllib m.mtl\no a\ng b\ns 1\nusemtl m\nv 0 0 0 1\n"
+                 "v 1 0 0 # x\r\nv 1 1 0\nv 0 1 0 0.5 0.5 0.5\nv .5 2. +1e0\nvt 0 0\n"
+                 "vn 0 0 1\nl 1 2\np 3\nf 1/1/1 2/1/1 3/1/1 4//1 5//1 # pentagon\n"
+                 "f\t-5\t-3 -2\n",
+                 5, 4, true},
+        GoodFile{"forward.obj",
+                 "f 1//2 2//1 3//1\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvn 0 0 -1\n", 3, 1, true},
+        GoodFile{"no_normals.obj",
+                 "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvn 0 0 1\nf 1//1 2//1 3//1\nf 2/1 4/1 3/1\n",
+                 4, 2, false},
+        GoodFile{"big_face.obj", BigFaceObj(300), 300, 298, false},
+        GoodFile{"degenerate.off", "OFF\n3 2 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n3 0 0 1\n", 3, 2,
+                 false},
+        GoodFile{"empty.ply",
+                 "ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\n"
+                 "property float y\nproperty float z\nend_header\n",
+                 0, 0, false}),
     [](const testing::TestParamInfo<GoodFile>& i) {
       std::string n = i.param.name;
       for (char& c : n) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
@@ -124,6 +146,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"index.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n\nf 1 2 3\nf 1 2 9\n",
                 "line 6: a vertex index out of range"},
         BadFile{"two.obj", "v 0 0 0\nv 1 0 0\nf 1 2\n", "line 3: a face with 2 vertices"},
+        BadFile{"bare_face.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf\nf 1 2 3\n",
+                "line 4: a face with 0 vertices"},
+        BadFile{"cut_vertex.obj", "v 0 0 0\nv 1 0 0\nv 0 1\nf 1 2 3\n",
+                "line 3: line ends where a coordinate was expected"},
+        BadFile{"word.obj", "v 0 0 0\nv 1 0 zero\nv 0 1 0\nf 1 2 3\n",
+                "line 2: expected a coordinate, found \"zero\""},
+        BadFile{"zero.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n",
+                "line 4: \"0\" is not a face corner"},
+        BadFile{"corner.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2/ 3\n",
+                "line 4: \"2/\" is not a face corner"},
+        BadFile{"fraction.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3.0\n",
+                "line 4: \"3.0\" is not a face corner"},
+        BadFile{"back.obj", "v 0 0 0\nv 1 0 0\nf -3 1 2\nv 0 1 0\n",
+                "line 3: a vertex index out of range (the file has 3"},
+        BadFile{"normal.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//2 3//1\n",
+                "line 5: a normal index out of range"},
+        BadFile{"normal_back.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//-2 2//1 3//1\n",
+                "line 5: a normal index out of range"},
+        BadFile{"short_normal.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0\nf 1//1 2//1 3//1\n",
+                "line 4: line ends where a normal component was expected"},
+        BadFile{"both.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 9\nf 1 2\n",
+                "line 5: a face with 2 vertices"},
         BadFile{"index.off", "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 3\n",
                 "line 6: vertex index 3 is not below"},
         BadFile{"words.off", "OFF\n3 1 0\n0 0 0\n1 zero 0\n0 1 0\n3 0 1 2\n",
