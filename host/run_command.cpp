@@ -87,19 +87,22 @@ void RunBest(const LoadedModule& module, const RunSettings& settings, const Mesh
   out.report.settings = "best of five (" + MethodName(out.report.best) + (force ? ", force)" : ", keep strips)");
 }
 
+// Every output is complete before any lands, so that a run that fails writes nothing.
 void WriteResults(const RunOptions& o, const Result& result, RunReport& report) {
   const auto start = Clock::now();
+  StagedFiles files;
   for (const Output& out : o.outputs) {
-    WriteFileAtomically(out.path, EncodeMesh(result.mesh, *FormatNamed(out.format), o.ascii));
+    files.Add(out.path, EncodeMesh(result.mesh, *FormatNamed(out.format), o.ascii));
     report.written.push_back(out.path == "-" ? "standard output" : out.path);
   }
   if (!o.png.empty()) {
-    WriteFileAtomically(o.png, EncodePng(RenderStrips(result.mesh, o.width, o.height)));
+    files.Add(o.png, EncodePng(RenderStrips(result.mesh, o.width, o.height)));
     report.written.push_back(o.png);
   }
   if (!o.json.empty() && o.json != "-") report.written.push_back(o.json);
   report.write_ms = MillisecondsSince(start);
-  if (!o.json.empty()) WriteFileAtomically(o.json, SummaryJson(report));
+  if (!o.json.empty()) files.Add(o.json, SummaryJson(report));
+  files.Commit();
 }
 
 int Run(const RunOptions& o) {
