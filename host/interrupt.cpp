@@ -13,7 +13,8 @@
 namespace orvu {
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGPIPE too: standard output is written while the temporaries wait to be renamed.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 // A slot below kFiles is a file's, the others a worker's (kFiles + its index).
 constexpr int kFiles = 64;

@@ -1,4 +1,4 @@
-// What orvu tidies when SIGINT, SIGTERM or SIGHUP ends it: the temporary files it is
+// What orvu tidies when SIGINT, SIGTERM, SIGHUP or SIGPIPE ends it: the temporary files it is
 // writing are removed and the workers it runs are ended and waited for, so that an
 // interrupted run leaves no part-written file behind. The process then ends by the signal.
 // The lists live in fixed tables the handler reads without locks or allocation.

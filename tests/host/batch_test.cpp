@@ -251,7 +251,7 @@ std::vector<std::string> Listing(const std::string& folder) {
 }
 
 // The signal that ends orvu, and whether it goes to the whole process group, as Ctrl-C in
-// a terminal sends it, or to orvu alone, as kill does.
+// a terminal sends it, or to orvu alone, as kill does (or, for SIGPIPE, a closed pipe).
 struct TSignalCase {
   const char* Name;
   int Signal;
@@ -280,10 +280,15 @@ TEST_P(Interrupted, ARunRemovesTheTemporaryItWasWriting) {
     return names.size() == 1 && names[0].rfind("a.ply.", 0) == 0;
   });
   EXPECT_TRUE(held) << "the temporary beside the output";
-  ::kill(c.Group ? -pid : pid, c.Signal);
+  // A reader that goes away, as `| head` does, is the real cause of a SIGPIPE.
+  if (c.Signal == SIGPIPE) {
+    ::close(pipe_fds[0]);
+  } else {
+    ::kill(c.Group ? -pid : pid, c.Signal);
+  }
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ::close(pipe_fds[0]);
+  if (c.Signal != SIGPIPE) ::close(pipe_fds[0]);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal) << "ended by the signal: " << status;
   EXPECT_EQ(Listing(dir + "/out"), std::vector<std::string>{});
 }
@@ -330,7 +335,8 @@ TEST_P(Interrupted, ABatchEndsItsWorkersAndKeepsTheFilesWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
                          testing::Values(TSignalCase{"CtrlC", SIGINT, true}, TSignalCase{"Term", SIGTERM, false},
-                                         TSignalCase{"Hangup", SIGHUP, false}),
+                                         TSignalCase{"Hangup", SIGHUP, false},
+                                         TSignalCase{"BrokenPipe", SIGPIPE, false}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
