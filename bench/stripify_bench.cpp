@@ -1,11 +1,13 @@
 // The engine side by side with two peers on the same meshes, in one table: MakeStrips by
 // each method, the module's whole run (Lintavor_MAIN_MODULE_FUNC without a setup block:
 // the data exchange copy, then LNLN), meshoptimizer's meshopt_stripify (raw index order,
-// restart index ~0u), the C library's lintavor_stripify by LNLN on the same buffer, and
-// OpenMesh's mesh build plus StripifierT. Meshes: a grid, the same grid with its triangles
-// shuffled, a UV sphere and a two-apex bipyramid, at about 100 000,
-// 1 000 000 and 4 000 000 triangles. Each time is the median of several rounds on one
-// thread, in which the rows of one mesh take turns.
+// restart index ~0u), the C library's lintavor_stripify by LNLN on the same buffer,
+// OpenMesh's mesh build plus StripifierT, and meshoptimizer's recommended path ("meshopt
+// vc+s": meshopt_optimizeVertexCache, then meshopt_stripify). Meshes: a grid, the same grid
+// with its triangles shuffled, a UV sphere and a two-apex bipyramid, at about 100 000,
+// 1 000 000 and 4 000 000 triangles. Each time is the median of several rounds in which the
+// rows of one mesh take turns. The engine's parallel phases use the threads that
+// LINTAVOR_THREADS or the machine gives (engine/workers.h); the peers run on one thread.
 //
 //   stripify_bench [size...]     sizes among 100k 1M 4M; all three when none is given
 //
@@ -192,6 +194,24 @@ TResult RunMeshopt(const std::vector<unsigned int>& indices, std::int32_t vertex
   return result;
 }
 
+// meshoptimizer's recommended path to strips: the triangles reordered for the vertex cache,
+// then stripified; the time and the scratch memory are both steps'.
+TResult RunMeshoptOptimized(const std::vector<unsigned int>& indices, std::int32_t vertex_count) {
+  std::vector<unsigned int> ordered(indices.size());
+  std::vector<unsigned int> strip(meshopt_stripifyBound(indices.size()));
+  meshopt_peak = meshopt_live;
+  const auto start = std::chrono::steady_clock::now();
+  meshopt_optimizeVertexCache(ordered.data(), indices.data(), indices.size(),
+                              static_cast<std::size_t>(vertex_count));
+  const std::size_t written = meshopt_stripify(strip.data(), ordered.data(), ordered.size(),
+                                               static_cast<std::size_t>(vertex_count), ~0u);
+  TResult result;
+  result.Seconds = Since(start);
+  result.PeakBytes = static_cast<double>(meshopt_peak - meshopt_live);
+  result.Indices = static_cast<double>(written);
+  return result;
+}
+
 // The C library's call on the same buffer as meshopt_stripify (restart form, ~0u), on the C
 // library's heap, or with hooked set on an allocator hook that counts its working memory
 // like meshoptimizer's scratch. A hook has no resize, so a strip's growth there is a copy.
@@ -286,12 +306,12 @@ int main(int argc, char** argv) {
   for (const TSize& size : kSizes) {
     if (std::find(sizes.begin(), sizes.end(), size.Label) == sizes.end()) continue;
     // The bipyramid is two fans, every triangle at one of two apexes. OpenMesh's stripifier
-    // takes time quadratic in a vertex's valence there (about 12 s at 100 000 triangles), so
-    // it is left out of that row.
+    // and meshopt_optimizeVertexCache take time quadratic in a vertex's valence there (about
+    // 12 s and 7 s at 100 000 triangles), so they are left out of that mesh's rows.
     struct TMesh {
       std::string Name;
       std::function<meshgen::TMeshData()> Make;
-      bool WithOpenMesh;
+      bool WithPeers;
     };
     const std::vector<TMesh> meshes = {
         {"grid", [&] { return meshgen::Grid(size.W, size.H); }, true},
@@ -300,7 +320,7 @@ int main(int argc, char** argv) {
         {"sphere", [&] { return meshgen::Sphere(size.W, size.H); }, true},
         {"bipyramid", [&] { return meshgen::Sphere(2, size.W * size.H); }, false},
     };
-    for (const auto& [name, make, with_openmesh] : meshes) {
+    for (const auto& [name, make, with_peers] : meshes) {
       const meshgen::TMeshData data = make();
       const auto triangles = static_cast<double>(data.Triangles.size());
       std::vector<unsigned int> indices;
@@ -322,14 +342,16 @@ int main(int argc, char** argv) {
       runs.push_back([&] { return RunLintavor(indices, data.VertexCount, false); });
       names.push_back("lintavor_stripify LNLN, hook");
       runs.push_back([&] { return RunLintavor(indices, data.VertexCount, true); });
-      if (with_openmesh) {
+      if (with_peers) {
         names.push_back("OpenMesh");
         runs.push_back([&] { return RunOpenMesh(data); });
+        names.push_back("meshopt vc+s");
+        runs.push_back([&] { return RunMeshoptOptimized(indices, data.VertexCount); });
       }
       const std::vector<TResult> results = MeasureInTurn(size.Runs, runs);
       ReleaseTriStrips(input);
       const TResult meshopt = results[kMethodCount + 1];
-      const TResult openmesh = with_openmesh ? results[kMethodCount + 4] : TResult{};
+      const TResult openmesh = with_peers ? results[kMethodCount + 4] : TResult{};
       std::vector<TRow> rows;
       for (std::size_t i = 0; i < runs.size(); ++i) {
         rows.push_back({name, names[i], triangles, results[i]});

@@ -1,10 +1,13 @@
 // Time by phase of one engine run on a grid and on the same grid shuffled: the module's
-// data exchange copy (vertices and triangles), BuildAdjacency, the builder's set-up
-// (InitLinks and FillBuckets) and, for each method, the whole MakeStrips and the strip
-// building itself, timed alone, beside meshoptimizer's whole meshopt_stripify on the
-// same mesh (raw index order, restart index ~0u). Medians of several runs, in milliseconds.
+// data exchange copy (vertices and triangles, on worker threads like the module's),
+// BuildAdjacency, the builder's set-up (InitLinks and FillBuckets) and, for each method, the
+// whole MakeStrips and the strip building itself, timed alone, beside meshoptimizer's whole
+// meshopt_stripify on the same mesh (raw index order, restart index ~0u). Medians of several
+// runs, in milliseconds.
 //
 //   stripify_phases [quads across] [quads up] [runs]     default 1000 1000 3: 2 000 000 triangles
+//
+// The parallel phases use the threads that LINTAVOR_THREADS or the machine gives (workers.h).
 //
 // Under valgrind --tool=callgrind the same phases appear as the engine's functions.
 #include <meshoptimizer.h>
@@ -19,6 +22,7 @@
 
 #include "engine/Lintavor_main.h"
 #include "engine/engine_core.h"
+#include "engine/workers.h"
 #include "tests/support/meshgen.h"
 
 namespace lintavor::bench {
@@ -42,8 +46,9 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
   const double copy = MedianMs(runs, [&] {
     TTriStrips* output = CreateTriStrips();
     const double s = Seconds([&] {
-      CopyFirst(output->Vertices, input->Vertices.get(), input->VertexCount);
-      CopyFirst(output->Triangles, input->Triangles.get(), input->TriangleCount);
+      TWorkers workers(ThreadBudget());
+      CopyFirstInParts(output->Vertices, input->Vertices.get(), input->VertexCount, workers);
+      CopyFirstInParts(output->Triangles, input->Triangles.get(), input->TriangleCount, workers);
     });
     ReleaseTriStrips(output);
     return s;

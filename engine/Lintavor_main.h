@@ -42,6 +42,11 @@ class TEngine : private TEngineCore {
   // colours are the same on every run and platform.
   using TEngineCore::SeedRandom;
 
+  // The threads that a run's phases whose result does not depend on them may use
+  // (engine/workers.h): Threads when it is 1 or more, else LINTAVOR_THREADS from the
+  // environment or the machine's hardware threads, at most 8. The strips are the same.
+  using TEngineCore::Threads;
+
  private:
   friend struct TEnginePeer;
 };

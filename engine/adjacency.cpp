@@ -6,6 +6,7 @@
 
 #include "engine/engine_core.h"
 #include "engine/tables.h"
+#include "engine/workers.h"
 
 namespace lintavor {
 namespace {
@@ -15,7 +16,12 @@ namespace {
 // in no particular order a window's triangles are all of them; on an ordered one they are
 // a narrow band, so the windows together scan the triangles about once.
 constexpr int kWindowShift = 17;
+constexpr int kMinWindowShift = 10;
 constexpr int kMaxWindows = 256;
+
+// The fewest triangles a worker thread is given: below this its start costs about what
+// its part saves.
+constexpr std::int64_t kMinPartTriangles = std::int64_t{1} << 15;
 
 // How far ahead in the incidence lists the triangles and their Adjacency entries are
 // fetched: on a mesh in no particular order each is a cache miss, and these overlap.
@@ -28,12 +34,19 @@ struct TWindowSpan {
 };
 
 // One past the highest vertex index that the triangles name; 0 without triangles.
-std::int32_t VertexSpan(const TTriangle* triangles, std::int32_t triangle_count) {
-  std::int32_t highest = -1;
-  for (std::int32_t t = 0; t < triangle_count; ++t) {
-    highest = std::max({highest, triangles[t][0], triangles[t][1], triangles[t][2]});
-  }
-  return highest + 1;
+std::int32_t VertexSpan(const TTriangle* triangles, std::int32_t triangle_count,
+                        TWorkers& workers) {
+  const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinPartTriangles);
+  std::int32_t highest[kMaxParts];
+  workers.Run(parts, [&](int p) {
+    const TSlice s = Slice(triangle_count, p, parts);
+    std::int32_t h = -1;
+    for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
+      h = std::max({h, triangles[t][0], triangles[t][1], triangles[t][2]});
+    }
+    highest[p] = h;
+  });
+  return *std::max_element(highest, highest + parts) + 1;
 }
 
 // Makes named the distinct vertex indices of the triangles, in increasing order.
@@ -48,11 +61,13 @@ void ListNamedVertices(std::int32_t*& named, const TTriangle* triangles,
   SetLength(named, std::unique(named, end) - named);
 }
 
-// The window shift for keys keys: kWindowShift, or more when the keys would need more
-// than kMaxWindows windows.
-int WindowShift(std::int32_t keys) {
+// The window shift for keys keys split into parts parts: kWindowShift, or more when the
+// keys would need more than kMaxWindows windows, or less (down to kMinWindowShift) when
+// there would be fewer windows than parts, since the windows are what the parts share out.
+int WindowShift(std::int32_t keys, int parts) {
   int shift = kWindowShift;
   while ((static_cast<std::int64_t>(keys) >> shift) >= kMaxWindows) ++shift;
+  while (shift > kMinWindowShift && ((keys - 1) >> shift) + 1 < parts) --shift;
   return shift;
 }
 
@@ -186,43 +201,123 @@ void FillSlotsAt(std::int32_t v, TList own, const ListOf& list_of, const TTriang
 }
 
 // Lays out and fills the lists of incidence, whose Start and Items are sized for keys keys
-// and every corner of the triangles; key_of(v) gives vertex v's key.
+// and every corner of the triangles; key_of(v) gives vertex v's key. The windows are
+// shared out among the parts: each counts, lays out and fills only its own keys' lists.
 template <class KeyOf>
-void FillLists(const TIncidence& incidence, const TTriangle* triangles,
-               std::int32_t triangle_count, std::int32_t keys, const KeyOf& key_of) {
-  // Counting pass: Start[key + 1] counts the key's entries, then becomes its list's offset.
-  const int shift = WindowShift(keys);
-  TWindowSpan windows[kMaxWindows];
-  std::fill(windows, windows + kMaxWindows, TWindowSpan{triangle_count, -1});
-  std::int32_t* start = incidence.Start;
-  std::fill(start, start + keys + 1, 0);
-  for (std::int32_t t = 0; t < triangle_count; ++t) {
-    for (int k = 0; k < 3; ++k) {
-      const std::int32_t key = key_of(triangles[t][k]);
-      ++start[key + 1];
-      TWindowSpan& window = windows[key >> shift];
-      if (window.Last < 0) window.First = t;  // triangles come in increasing order
-      window.Last = t;
-    }
-  }
-  std::int32_t offset = 0;
-  for (std::int32_t key = 0; key < keys; ++key) {
-    const std::int32_t count = start[key + 1];
-    start[key + 1] = offset;
-    offset += count;
-  }
-  // Filling in triangle order keeps every list sorted; each Start[key + 1] ends at the end
-  // of its list, which is where the next key's begins.
-  std::int32_t* items = incidence.Items;
+void FillLists(const TIncidence& incidence, const TTriangle* triangles, std::int32_t triangle_count,
+               std::int32_t keys, const KeyOf& key_of, TWorkers& workers) {
+  // One part per thread: on a mesh in no particular order every window scans all triangles.
+  const int parts = PartsFor(workers.Threads(), triangle_count, kMinPartTriangles);
+  const int shift = WindowShift(keys, parts);
+  const std::int32_t window_count = ((keys - 1) >> shift) + 1;
   const auto width = static_cast<std::uint32_t>(1) << shift;
-  for (std::int32_t w = 0; w <= (keys - 1) >> shift; ++w) {
-    const std::int32_t low = w << shift;
-    for (std::int32_t t = windows[w].First; t <= windows[w].Last; ++t) {
+  // Each window's span, from every part's slice of the triangles. Start[key + 1] is to
+  // count the key's entries: a lone part counts them in the same pass, several count their
+  // own windows' keys next.
+  std::int32_t* start = incidence.Start;
+  const bool count_in_spans = parts == 1;
+  if (count_in_spans) std::fill(start, start + keys + 1, 0);
+  TWindowSpan spans[kMaxParts][kMaxWindows];
+  workers.Run(parts, [&](int p) {
+    // Kept apart from spans until the end, so that no write to Start can touch them.
+    TWindowSpan windows[kMaxWindows];
+    std::fill(windows, windows + window_count, TWindowSpan{triangle_count, -1});
+    const TSlice s = Slice(triangle_count, p, parts);
+    for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
       for (int k = 0; k < 3; ++k) {
         const std::int32_t key = key_of(triangles[t][k]);
-        if (static_cast<std::uint32_t>(key - low) < width) items[start[key + 1]++] = t;
+        if (count_in_spans) ++start[key + 1];
+        TWindowSpan& window = windows[key >> shift];
+        if (window.Last < 0) window.First = t;  // triangles come in increasing order
+        window.Last = t;
       }
     }
+    std::copy(windows, windows + window_count, spans[p]);
+  });
+  TWindowSpan windows[kMaxWindows];
+  for (std::int32_t w = 0; w < window_count; ++w) {
+    windows[w] = TWindowSpan{triangle_count, -1};
+    for (int p = 0; p < parts; ++p) {
+      windows[w].First = std::min(windows[w].First, spans[p][w].First);
+      windows[w].Last = std::max(windows[w].Last, spans[p][w].Last);
+    }
+  }
+  const auto for_windows = [&](int p, const auto& visit) {
+    const TSlice s = Slice(window_count, p, parts);
+    for (auto w = static_cast<std::int32_t>(s.First); w < s.Last; ++w) visit(w);
+  };
+  const auto scan = [&](std::int32_t w, const auto& visit) {
+    const std::int32_t low = w << shift;
+    const TWindowSpan span = windows[w];
+    for (std::int32_t t = span.First; t <= span.Last; ++t) {
+      for (int k = 0; k < 3; ++k) {
+        const std::int32_t key = key_of(triangles[t][k]);
+        if (static_cast<std::uint32_t>(key - low) < width) visit(key, t);
+      }
+    }
+  };
+  const auto keys_of = [&](std::int32_t w) {
+    return TSlice{static_cast<std::int64_t>(w) << shift,
+                  std::min<std::int64_t>((static_cast<std::int64_t>(w) + 1) << shift, keys)};
+  };
+  // Every window's total, after its keys are counted.
+  std::int64_t totals[kMaxWindows];
+  workers.Run(parts, [&](int p) {
+    for_windows(p, [&](std::int32_t w) {
+      const TSlice ks = keys_of(w);
+      if (!count_in_spans) {
+        std::fill(start + ks.First + 1, start + ks.Last + 1, 0);
+        scan(w, [&](std::int32_t key, std::int32_t) { ++start[key + 1]; });
+      }
+      std::int64_t total = 0;
+      for (std::int64_t key = ks.First; key < ks.Last; ++key) total += start[key + 1];
+      totals[w] = total;
+    });
+  });
+  std::int32_t base[kMaxWindows];
+  std::int64_t offset = 0;
+  for (std::int32_t w = 0; w < window_count; ++w) {
+    base[w] = static_cast<std::int32_t>(offset);
+    offset += totals[w];
+  }
+  start[0] = 0;
+  // Layout and fill: each count becomes its list's offset; filling in triangle order keeps
+  // every list sorted, and each Start[key + 1] ends at the end of its list, which is where
+  // the next key's begins.
+  std::int32_t* items = incidence.Items;
+  workers.Run(parts, [&](int p) {
+    for_windows(p, [&](std::int32_t w) {
+      const TSlice ks = keys_of(w);
+      std::int32_t at = base[w];
+      for (std::int64_t key = ks.First; key < ks.Last; ++key) {
+        const std::int32_t count = start[key + 1];
+        start[key + 1] = at;
+        at += count;
+      }
+      scan(w, [&](std::int32_t key, std::int32_t t) { items[start[key + 1]++] = t; });
+    });
+  });
+}
+
+// Fills the slots of every triangle at the keys [first, last) of the filled incidence lists.
+template <class ListOf>
+void FillSlotsOfKeys(std::int32_t first, std::int32_t last, const TIncidence& incidence,
+                     const ListOf& list_of, const TTriangle* triangles, TNeighbor* adjacency,
+                     std::int64_t corners) {
+  const std::int32_t* start = incidence.Start;
+  const std::int32_t* items = incidence.Items;
+  const std::int32_t* named = incidence.Named;
+  if (first >= last) return;
+  std::int64_t ahead = start[first];
+  for (std::int32_t key = first; key < last; ++key) {
+    const std::int64_t fetch_end = std::min<std::int64_t>(start[key + 1] + kItemsAhead, corners);
+    for (; ahead < fetch_end; ++ahead) {
+      __builtin_prefetch(&triangles[items[ahead]]);
+      __builtin_prefetch(&adjacency[items[ahead]], 1);
+    }
+    const std::int32_t v = named != nullptr ? named[key] : key;
+    FillSlotsAt(v, TList{items + start[key], items + start[key + 1]}, list_of, triangles,
+                adjacency);
   }
 }
 
@@ -237,7 +332,9 @@ std::int32_t TEngineCore::IncidenceKey(std::int32_t v) const {
 void TEngineCore::FillIncidence() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   const TTriangle* triangles = CurrentMesh->Triangles;
-  const std::int32_t span = VertexSpan(triangles, triangle_count);
+  const TWorkersScope scope(CallWorkers, Workers());
+  TWorkers& workers = scope.Get();
+  const std::int32_t span = VertexSpan(triangles, triangle_count, workers);
   const std::int64_t corners = 3 * static_cast<std::int64_t>(triangle_count);
   Drop(Incidence.Named);
   if (span > corners) ListNamedVertices(Incidence.Named, triangles, triangle_count);
@@ -246,21 +343,24 @@ void TEngineCore::FillIncidence() {
   SizeTable(Incidence.Items, corners);
   if (keys == 0) return;
   if (Incidence.Named == nullptr) {
-    FillLists(Incidence, triangles, triangle_count, keys, [](std::int32_t v) { return v; });
+    FillLists(
+        Incidence, triangles, triangle_count, keys, [](std::int32_t v) { return v; }, workers);
   } else {
-    FillLists(Incidence, triangles, triangle_count, keys,
-              [this](std::int32_t v) { return IncidenceKey(v); });
+    FillLists(
+        Incidence, triangles, triangle_count, keys,
+        [this](std::int32_t v) { return IncidenceKey(v); }, workers);
   }
 }
 
 void TEngineCore::BuildAdjacency() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   const TTriangle* triangles = CurrentMesh->Triangles;
+  const TWorkersScope scope(CallWorkers, Workers());
+  TWorkers& workers = scope.Get();
   SizeTable(Adjacency, triangle_count);
   FillIncidence();
   const std::int32_t* start = Incidence.Start;
   const std::int32_t* items = Incidence.Items;
-  const std::int32_t* named = Incidence.Named;
   const std::int32_t keys = start == nullptr ? 0 : Length(start) - 1;
   const std::int64_t corners = 3 * static_cast<std::int64_t>(triangle_count);
   const auto list_of = [&](std::int32_t b) {
@@ -268,22 +368,25 @@ void TEngineCore::BuildAdjacency() {
     return TList{items + start[key], items + start[key + 1]};
   };
   // Each slot is filled at the vertex its edge starts from, every list read in order; the
-  // relation can be one-sided on a non-manifold edge.
-  std::int64_t ahead = 0;
-  for (std::int32_t key = 0; key < keys; ++key) {
-    const std::int64_t fetch_end = std::min<std::int64_t>(start[key + 1] + kItemsAhead, corners);
-    for (; ahead < fetch_end; ++ahead) {
-      __builtin_prefetch(&triangles[items[ahead]]);
-      __builtin_prefetch(&Adjacency[items[ahead]], 1);
+  // relation can be one-sided on a non-manifold edge. The parts take runs of keys with
+  // about as many list entries each, and write disjoint slots.
+  const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinPartTriangles);
+  std::int32_t bounds[kMaxParts + 1];
+  for (int p = 0; p <= parts; ++p) {
+    bounds[p] = static_cast<std::int32_t>(
+        std::lower_bound(start, start + keys, Slice(corners, p, parts).First) - start);
+  }
+  bounds[parts] = keys;
+  workers.Run(parts, [&](int p) {
+    FillSlotsOfKeys(bounds[p], bounds[p + 1], Incidence, list_of, triangles, Adjacency, corners);
+  });
+  workers.Run(parts, [&](int p) {
+    const TSlice s = Slice(triangle_count, p, parts);
+    for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
+      const std::int32_t* n = Adjacency[t].Neighbors;
+      Adjacency[t].FreeCount = (n[0] >= 0) + (n[1] >= 0) + (n[2] >= 0);
     }
-    const std::int32_t v = named != nullptr ? named[key] : key;
-    FillSlotsAt(v, TList{items + start[key], items + start[key + 1]}, list_of, triangles,
-                Adjacency);
-  }
-  for (std::int32_t t = 0; t < triangle_count; ++t) {
-    const std::int32_t* n = Adjacency[t].Neighbors;
-    Adjacency[t].FreeCount = (n[0] >= 0) + (n[1] >= 0) + (n[2] >= 0);
-  }
+  });
   Drop(Incidence.Items);
   Drop(Incidence.Start);
   Drop(Incidence.Named);
@@ -294,14 +397,20 @@ void TEngineCore::InitLinks() {
   SizeTable(Links, static_cast<std::int64_t>(triangle_count) + 1);
   Sentinel = triangle_count;
   Links[Sentinel] = TNeighbor{{Sentinel, Sentinel, Sentinel}, UsedMark};
-  for (std::int32_t t = 0; t < triangle_count; ++t) {
-    const TNeighbor& adjacent = Adjacency[t];
-    TNeighbor& link = Links[t];
-    link.FreeCount = adjacent.FreeCount;
-    for (int k = 0; k < 3; ++k) {
-      link.Neighbors[k] = adjacent.Neighbors[k] > -1 ? adjacent.Neighbors[k] : Sentinel;
+  const TWorkersScope scope(CallWorkers, Workers());
+  TWorkers& workers = scope.Get();
+  const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinPartTriangles);
+  workers.Run(parts, [&](int p) {
+    const TSlice s = Slice(triangle_count, p, parts);
+    for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
+      const TNeighbor& adjacent = Adjacency[t];
+      TNeighbor& link = Links[t];
+      link.FreeCount = adjacent.FreeCount;
+      for (int k = 0; k < 3; ++k) {
+        link.Neighbors[k] = adjacent.Neighbors[k] > -1 ? adjacent.Neighbors[k] : Sentinel;
+      }
     }
-  }
+  });
 }
 
 std::int32_t TEngineCore::OppositeVertex(std::int32_t t, std::int32_t k, std::int32_t a,

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/Lintavor_main.h"
+#include "engine/workers.h"
 
 namespace lintavor {
 namespace {
@@ -12,8 +13,11 @@ namespace {
 // must stay at kFreeLimit or above to read as taken.
 static_assert(kMaxTriangleCount == (UsedMark - kFreeLimit) / 3);
 
+// The index check reads each triangle once and does little else, so a worker takes more.
+constexpr std::int64_t kMinCheckPart = std::int64_t{1} << 17;
+
 // Refuses a run the builder cannot carry out safely, before anything changes.
-void CheckRun(const TTriStrips& mesh, std::int32_t method) {
+void CheckRun(const TTriStrips& mesh, std::int32_t method, TWorkers& workers) {
   if (method < 0 || method >= kMethodCount) {
     throw std::range_error("stripification method out of range");
   }
@@ -29,12 +33,18 @@ void CheckRun(const TTriStrips& mesh, std::int32_t method) {
   }
   // As unsigned, a negative index lies above every count.
   const auto limit = static_cast<std::uint32_t>(vertex_count);
-  for (std::int32_t t = 0; t < triangle_count; ++t) {
-    for (int k = 0; k < 3; ++k) {
-      if (static_cast<std::uint32_t>(triangles[t][k]) >= limit) {
-        throw std::range_error("vertex index out of range");
-      }
+  const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinCheckPart);
+  bool outside[kMaxParts] = {};
+  workers.Run(parts, [&](int p) {
+    const TSlice s = Slice(triangle_count, p, parts);
+    bool any = false;
+    for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
+      for (int k = 0; k < 3; ++k) any |= static_cast<std::uint32_t>(triangles[t][k]) >= limit;
     }
+    outside[p] = any;
+  });
+  if (std::find(outside, outside + parts, true) != outside + parts) {
+    throw std::range_error("vertex index out of range");
   }
 }
 
@@ -59,10 +69,16 @@ std::int32_t VertexStep(std::int32_t triangle_count) { return std::max(triangle_
 std::int32_t StripStep(std::int32_t triangle_count) { return std::max(triangle_count / 5000, 100); }
 
 void TEngine::MakeStrips(TTriStrips* mesh, std::int32_t method) {
-  CheckRun(*mesh, method);
+  // One set of workers for every phase of the run.
+  const TWorkersScope workers(CallWorkers, Workers());
+  CheckRun(*mesh, method, workers.Get());
   CurrentMesh = mesh;
   BuildAdjacency();
   BuildStrips(method);
+}
+
+int TEngineCore::Workers() const {
+  return Threads >= 1 ? std::min(Threads, kMaxParts) : ThreadBudget();
 }
 
 void TEngineCore::ReleaseTables() {

@@ -17,6 +17,8 @@
 
 namespace lintavor {
 
+class TWorkers;
+
 // FreeCount of a placed triangle and of the Sentinel. A triangle is free exactly while its
 // FreeCount is below kFreeLimit; placements lower a placed count by at most three each.
 constexpr std::int32_t UsedMark = 0x3FFFFFFF;
@@ -124,6 +126,10 @@ class TEngineCore {
   // Every later run seeds the colour generator from seed instead of the clock.
   void SeedRandom(std::uint64_t seed) { fixed_seed_ = seed; }
 
+  // The threads a phase may use (engine/workers.h): Threads when it is 1 or more, else
+  // ThreadBudget(). The strips do not depend on it.
+  int Workers() const;
+
   // --- Adjacency (adjacency.cpp) ---
 
   // Sizes and fills Adjacency from CurrentMesh, whose vertex indices lie in 0 to
@@ -194,6 +200,10 @@ class TEngineCore {
   std::int32_t RemainingCount = 0;   // triangles not yet placed
   TSelectNext SelectNext = nullptr;  // the run's method
   TRandom Random;                    // the strip colours' generator
+  int Threads = 0;                   // threads for the parallel phases; 0: ThreadBudget()
+  // The worker threads of the run or phase under way, shared by the phases it calls; null
+  // between calls.
+  TWorkers* CallWorkers = nullptr;
 
  private:
   const TTriangle& Triangle(std::int32_t t) const { return CurrentMesh->Triangles.get()[t]; }

@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 build=${LINTAVOR_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${LINTAVOR_FUZZ_SECONDS:-15}
-targets=(fuzz_main_module fuzz_setup fuzz_mesh_reader fuzz_stripify)
+targets=(fuzz_main_module fuzz_setup fuzz_mesh_reader fuzz_gltf_reader fuzz_stripify)
 
 if [[ ! -f $build/build.ninja ]]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -7,7 +7,7 @@
 set -euo pipefail
 if [[ $# -lt 2 ]]; then
   echo "usage: fuzz/run.sh TARGET SECONDS [libFuzzer options...]" >&2
-  echo "targets: fuzz_main_module fuzz_setup fuzz_mesh_reader fuzz_stripify" >&2
+  echo "targets: fuzz_main_module fuzz_setup fuzz_mesh_reader fuzz_gltf_reader fuzz_stripify" >&2
   exit 2
 fi
 target=$1

@@ -41,7 +41,9 @@ class HelpLayout : public CLI::FormatterBase {
     std::size_t begin = 0;
     for (bool first = true; begin <= text.size(); first = false) {
       const std::size_t end = std::min(text.find('\n', begin), text.size());
-      out += "  " + (first ? name : std::string(kColumn, ' ')) + text.substr(begin, end - begin) + "\n";
+      std::string line = "  " + (first ? name : std::string(kColumn, ' ')) + text.substr(begin, end - begin);
+      line.erase(line.find_last_not_of(' ') + 1);  // a long name over an empty first line
+      out += line + "\n";
       begin = end + 1;
     }
     return out;
@@ -75,24 +77,58 @@ bool Parse(CLI::App& app, const std::vector<std::string>& args) {
   return false;
 }
 
+// GPU index buffers and glTF outputs.
+void AddIndexBufferOptions(CLI::App& app, RunOptions& o) {
+  app.add_option("--index-buffer", o.index_buffer,
+                 "\njoined (the strips as one strip, joined by degenerate triangles; the\n"
+                 "default) or restart (cut by a restart index): the form the summary leads\n"
+                 "with; glTF files carry joined strips only")
+      ->type_name("FORM");
+  app.add_option("--best-by", o.best_by,
+                 "\njoined, restart or separate (the strips' own indices): what --method\n"
+                 "best ranks by; default: the --index-buffer form")
+      ->type_name("COUNT");
+  app.add_flag("--strip-colors", o.strip_colors,
+               "glTF outputs get a COLOR_0 attribute in each strip's colour (vertices\n"
+               "are split where strips meet)");
+}
+
+void CheckIndexBufferOptions(RunOptions& o) {
+  if (o.index_buffer != "joined" && o.index_buffer != "restart") {
+    throw UsageError{"--index-buffer wants joined or restart"};
+  }
+  if (o.best_by.empty()) o.best_by = o.index_buffer;
+  if (o.best_by != "joined" && o.best_by != "restart" && o.best_by != "separate") {
+    throw UsageError{"--best-by wants joined, restart or separate"};
+  }
+  bool gltf = o.to == "gltf" || o.to == "glb";
+  for (const Output& out : o.outputs) gltf = gltf || out.format == "gltf" || out.format == "glb";
+  if (o.strip_colors && !gltf) throw UsageError{"--strip-colors needs a .gltf or .glb output"};
+  if (o.index_buffer == "restart" && gltf) {
+    throw UsageError{"glTF allows no restart index: its strips are written joined (leave out --index-buffer restart)"};
+  }
+}
+
 CLI::App& RunParser(CLI::App& app, RunOptions& o, std::vector<std::string>& outputs, std::string& size,
                     std::string& check, bool& force, bool& keep) {
   Prepare(app,
           "Usage: orvu run INPUT [OPTIONS]\n"
           "       orvu run INPUT... -d DIR [--to FORMAT] [--jobs N] [-r] [OPTIONS]\n"
-          "Reads INPUT (PLY, OBJ, OFF or STL, by its extension; - for standard input with --from),\n"
-          "runs the module on it and prints a summary. With -d, runs on every INPUT file and on\n"
-          "the mesh files in every INPUT folder, writes one output each into DIR and prints a table.\n",
+          "Reads INPUT (PLY, OBJ, OFF, STL, glTF or GLB, by its extension; - for standard input with\n"
+          "--from), runs the module on it (on each primitive of a glTF file) and prints a summary.\n"
+          "With -d, runs on every INPUT file and on the mesh files in every INPUT folder, writes one\n"
+          "output each into DIR and prints a table.\n",
           "Without --method, --keep-strips and --force the settings kept by 'orvu setup' are used,\n"
           "or the module's default when none are kept.\n");
   app.add_option("INPUT", o.inputs)->group("");
   app.add_option("-o,--output", outputs,
-                 "write the result: .ply (vertices, faces, strips) or .obj (the strips'\n"
-                 "triangles); may be given more than once; - for standard output with --to")
+                 "write the result: .ply (vertices, faces, strips), .obj (the strips'\n"
+                 "triangles), .gltf or .glb (glTF with each primitive one joined strip);\n"
+                 "may be given more than once; - for standard output with --to")
       ->type_name("FILE")
       ->allow_extra_args(false);
-  app.add_option("--to", o.to, "ply or obj, for -o - and for -d (default ply with -d)")->type_name("FORMAT");
-  app.add_option("--from", o.from, "ply, obj, off or stl: the format of INPUT")->type_name("FORMAT");
+  app.add_option("--to", o.to, "ply, obj, gltf or glb, for -o - and for -d (default ply with -d)")->type_name("FORMAT");
+  app.add_option("--from", o.from, "ply, obj, off, stl, gltf or glb: the format of INPUT")->type_name("FORMAT");
   app.add_option("-d,--out-dir", o.out_dir,
                  "run on many files, each to DIR/NAME.FORMAT (subfolders of an INPUT\n"
                  "folder kept); an output never replaces an input")
@@ -116,13 +152,14 @@ CLI::App& RunParser(CLI::App& app, RunOptions& o, std::vector<std::string>& outp
                "cache figures (ACMR, ATVR) of the input order and the strips");
   app.add_option("--method", o.method,
                  "RN, LNRN, LS, LNLN or LNLS for this run; best runs all five and keeps\n"
-                 "the result with the fewest strip indices")
+                 "the result with the smallest index buffer (see --best-by)")
       ->type_name("NAME");
   app.add_flag("--keep-strips", keep, "keep the strips that INPUT already has (this run only)");
   app.add_flag("--force", force, "build new strips even when INPUT has some (this run only)");
   app.add_option("--module", o.module, kModuleHelp)->type_name("PATH");
   app.add_flag("--no-gui", o.no_gui, "keep the module from opening windows");
   app.add_flag("-q,--quiet", o.quiet, "print no summary");
+  AddIndexBufferOptions(app, o);
   return app;
 }
 
@@ -211,7 +248,7 @@ RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
   o.check_strict = check == "strict";
   if (force || keep) o.force = force;
   if (!size.empty()) ParseSize(size, o.width, o.height);
-  if (!o.from.empty() && !FormatNamed(o.from)) throw UsageError{"--from wants ply, obj, off or stl"};
+  if (!o.from.empty() && !FormatNamed(o.from)) throw UsageError{"--from wants ply, obj, off, stl, gltf or glb"};
   CheckBatch(o, !outputs.empty(), !size.empty());
   if (!o.to.empty()) {
     const std::optional<MeshFormat> f = FormatNamed(o.to);
@@ -223,7 +260,7 @@ RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
   if (o.from.empty() && o.out_dir.empty()) {
     if (o.input == "-") throw UsageError{"reading standard input needs --from FORMAT"};
     if (!FormatNamed(Extension(o.input))) {
-      throw UsageError{"cannot tell the format of " + o.input + " (use --from ply, obj, off or stl)"};
+      throw UsageError{"cannot tell the format of " + o.input + " (use --from ply, obj, off, stl, gltf or glb)"};
     }
     o.from = Extension(o.input);
   }
@@ -233,6 +270,7 @@ RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
     if (path == "-") ++to_stdout;
   }
   if (to_stdout > 1) throw UsageError{"only one result can go to standard output"};
+  CheckIndexBufferOptions(o);
   if (strcasecmp(o.method.c_str(), "best") == 0) o.method = "best";
   if (!o.method.empty() && o.method != "best" && MethodIndex(o.method) < 0) {
     throw UsageError{"unknown method " + o.method + " (RN, LNRN, LS, LNLN, LNLS or best)"};

@@ -17,7 +17,7 @@ struct UsageError {
 
 struct Output {
   std::string path;
-  std::string format;  // "ply" or "obj"
+  std::string format;  // "ply", "obj", "gltf" or "glb"
 };
 
 struct RunOptions {
@@ -39,6 +39,11 @@ struct RunOptions {
   std::optional<bool> force;        // --force / --keep-strips
   std::string module;
   bool no_gui = false, quiet = false;
+
+  // glTF and GPU index buffers.
+  bool strip_colors = false;            // glTF outputs: COLOR_0 in each strip's colour
+  std::string index_buffer = "joined";  // "joined" or "restart"
+  std::string best_by;                  // what --method best ranks by: "joined", "restart" or "separate"
 };
 
 struct ModuleOptions {  // setup and about

@@ -2,8 +2,11 @@
 
 #include <strings.h>
 
+#include <limits>
+
 #include "host/error.h"
 #include "host/io/file_io.h"
+#include "host/io/gltf_writer.h"
 #include "host/io/obj_reader.h"
 #include "host/io/obj_writer.h"
 #include "host/io/off_reader.h"
@@ -14,7 +17,14 @@
 namespace orvu {
 namespace {
 
-constexpr MeshFormat kFormats[] = {MeshFormat::kPly, MeshFormat::kObj, MeshFormat::kOff, MeshFormat::kStl};
+constexpr MeshFormat kFormats[] = {MeshFormat::kPly, MeshFormat::kObj,  MeshFormat::kOff,
+                                   MeshFormat::kStl, MeshFormat::kGltf, MeshFormat::kGlb};
+
+std::string Folder(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (path == "-" || slash == std::string::npos) return "";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 }  // namespace
 
@@ -27,28 +37,66 @@ std::optional<MeshFormat> FormatNamed(const std::string& word) {
 
 const char* FormatName(MeshFormat f) {
   switch (f) {
-    case MeshFormat::kPly: return "ply";
-    case MeshFormat::kObj: return "obj";
-    case MeshFormat::kOff: return "off";
-    case MeshFormat::kStl: return "stl";
+    case MeshFormat::kPly:
+      return "ply";
+    case MeshFormat::kObj:
+      return "obj";
+    case MeshFormat::kOff:
+      return "off";
+    case MeshFormat::kStl:
+      return "stl";
+    case MeshFormat::kGltf:
+      return "gltf";
+    case MeshFormat::kGlb:
+      return "glb";
   }
   return "";
 }
 
-Mesh ReadMeshFile(const std::string& path, MeshFormat format) {
+bool IsGltf(MeshFormat f) { return f == MeshFormat::kGltf || f == MeshFormat::kGlb; }
+
+MeshInput ReadMeshInput(const std::string& path, MeshFormat format) {
   const FileBytes file(path);
   const std::string_view bytes = file.view();
   const std::string name = path == "-" ? "standard input" : path;
+  MeshInput input;
   switch (format) {
-    case MeshFormat::kPly: return ReadPly(bytes, name);
-    case MeshFormat::kObj: return ReadObj(bytes, name);
-    case MeshFormat::kOff: return ReadOff(bytes, name);
-    case MeshFormat::kStl: return ReadStl(bytes, name);
+    case MeshFormat::kPly:
+      input.meshes.push_back(ReadPly(bytes, name));
+      break;
+    case MeshFormat::kObj:
+      input.meshes.push_back(ReadObj(bytes, name));
+      break;
+    case MeshFormat::kOff:
+      input.meshes.push_back(ReadOff(bytes, name));
+      break;
+    case MeshFormat::kStl:
+      input.meshes.push_back(ReadStl(bytes, name));
+      break;
+    case MeshFormat::kGltf:
+    case MeshFormat::kGlb: {
+      const std::string folder = Folder(path);
+      // The container is told by its first bytes, whatever the file's name says.
+      const bool binary = bytes.rfind("glTF", 0) == 0;
+      auto file = std::make_shared<GltfFile>(
+          ReadGltf(std::string(bytes), name, binary, FolderResources(folder), input.meshes));
+      file->folder = folder;
+      for (const GltfPrimitive& p : file->primitives) input.labels.push_back(p.label);
+      input.gltf = std::move(file);
+      break;
+    }
   }
-  return {};
+  return input;
 }
 
-bool CanWrite(MeshFormat f) { return f == MeshFormat::kPly || f == MeshFormat::kObj; }
+Mesh ReadMeshFile(const std::string& path, MeshFormat format) {
+  MeshInput input = ReadMeshInput(path, format);
+  return input.meshes.size() == 1 ? std::move(input.meshes[0]) : CombineMeshes(input.meshes);
+}
+
+bool CanWrite(MeshFormat f) {
+  return f == MeshFormat::kPly || f == MeshFormat::kObj || IsGltf(f);
+}
 
 std::string FormatNames(const std::string& separator, bool writable) {
   std::string names;
@@ -61,7 +109,47 @@ std::string FormatNames(const std::string& separator, bool writable) {
 std::string EncodeMesh(const Mesh& mesh, MeshFormat format, bool ascii_ply) {
   if (format == MeshFormat::kPly) return WritePly(mesh, ascii_ply);
   if (format == MeshFormat::kObj) return WriteObj(mesh);
-  throw Error(std::string("orvu writes PLY and OBJ, not ") + FormatName(format));
+  throw Error(std::string("orvu writes PLY, OBJ and glTF, not ") + FormatName(format));
+}
+
+std::string EncodeResults(const MeshInput& input, const std::vector<Mesh>& results,
+                          MeshFormat format, const EncodeOptions& o,
+                          std::vector<std::string>& notes) {
+  if (!IsGltf(format)) {
+    return EncodeMesh(results.size() == 1 ? results[0] : CombineMeshes(results), format,
+                      o.ascii_ply);
+  }
+  const GltfWriteOptions options{format == MeshFormat::kGlb, o.strip_colors, o.path};
+  if (input.gltf) {
+    std::vector<const Mesh*> meshes;
+    for (const Mesh& m : results) meshes.push_back(&m);
+    return WriteGltf(*input.gltf, meshes, options, notes);
+  }
+  return WriteGltf(results.size() == 1 ? results[0] : CombineMeshes(results), options, notes);
+}
+
+Mesh CombineMeshes(const std::vector<Mesh>& meshes) {
+  Mesh all;
+  bool normals = true;
+  for (const Mesh& m : meshes) normals = normals && !m.normals.empty();
+  for (const Mesh& m : meshes) {
+    if (all.vertices.size() + m.vertices.size() >
+        static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+      throw Error("the meshes together have more vertices than one mesh can number");
+    }
+    const auto base = static_cast<std::int32_t>(all.vertices.size());
+    all.vertices.insert(all.vertices.end(), m.vertices.begin(), m.vertices.end());
+    if (normals) all.normals.insert(all.normals.end(), m.normals.begin(), m.normals.end());
+    for (TTriangle t : m.triangles) {
+      for (int k = 0; k < 3; ++k) t[k] += base;
+      all.triangles.push_back(t);
+    }
+    for (Strip s : m.strips) {
+      for (std::int32_t& v : s.indices) v += base;
+      all.strips.push_back(std::move(s));
+    }
+  }
+  return all;
 }
 
 }  // namespace orvu

@@ -1,29 +1,62 @@
 // Mesh files by format: which reader or writer a file name or a --from/--to word means.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "host/io/gltf_reader.h"
 #include "host/mesh.h"
 
 namespace orvu {
 
-enum class MeshFormat { kPly, kObj, kOff, kStl };
+enum class MeshFormat { kPly, kObj, kOff, kStl, kGltf, kGlb };
 
-// "ply", "obj", "off", "stl" (any case), or none.
+// "ply", "obj", "off", "stl", "gltf", "glb" (any case), or none.
 std::optional<MeshFormat> FormatNamed(const std::string& word);
 const char* FormatName(MeshFormat f);
+bool IsGltf(MeshFormat f);
+
+// What a mesh file holds: one mesh, or one per glTF primitive together with the file
+// itself, for writing it back.
+struct MeshInput {
+  std::vector<Mesh> meshes;
+  std::vector<std::string> labels;       // one per mesh, empty for a file of one mesh
+  std::shared_ptr<const GltfFile> gltf;  // for glTF inputs
+};
 
 // Reads path ("-": standard input) as the format. Throws Error naming the file.
+MeshInput ReadMeshInput(const std::string& path, MeshFormat format);
+
+// Reads a file of one mesh: a glTF file's primitives become one mesh.
 Mesh ReadMeshFile(const std::string& path, MeshFormat format);
 
-// Whether EncodeMesh writes the format.
+// Whether orvu writes the format (EncodeResults).
 bool CanWrite(MeshFormat f);
-// The names of the formats orvu reads, or of those EncodeMesh writes, joined by separator
+// The names of the formats orvu reads, or of those it writes, joined by separator
 // ("ply or obj").
 std::string FormatNames(const std::string& separator, bool writable);
 
-// The bytes of the mesh in an output format (PLY or OBJ). Throws Error for the others.
+// The bytes of the mesh in PLY or OBJ. Throws Error for the others.
 std::string EncodeMesh(const Mesh& mesh, MeshFormat format, bool ascii_ply);
+
+struct EncodeOptions {
+  bool ascii_ply = false;
+  bool strip_colors = false;  // glTF: COLOR_0 in the strips' colours
+  std::string path;           // where the bytes go ("-": standard output)
+};
+
+// The bytes of an output file for the results of a run on input (results[i] from
+// input.meshes[i]): PLY and OBJ hold the results as one mesh; glTF writes a glTF input
+// back with the strips in place, and any other input as a new file. Adds what the user
+// should know to notes. Throws Error.
+std::string EncodeResults(const MeshInput& input, const std::vector<Mesh>& results,
+                          MeshFormat format, const EncodeOptions& o,
+                          std::vector<std::string>& notes);
+
+// The meshes as one: vertices, triangles and strips one after another, renumbered;
+// normals only when every mesh has them.
+Mesh CombineMeshes(const std::vector<Mesh>& meshes);
 
 }  // namespace orvu

@@ -16,6 +16,12 @@ struct MethodTrial {  // one method of --method best
   double module_ms = 0;
 };
 
+struct PartReport {  // one glTF primitive, run as a mesh of its own
+  std::string label;
+  StripStats stats;
+  std::int32_t best = -1;  // the method that --method best kept
+};
+
 struct RunReport {
   std::string input;
   std::string format;
@@ -33,6 +39,11 @@ struct RunReport {
   std::string first_flip;
   std::vector<MethodTrial> trials;
   std::int32_t best = -1;
+  std::string index_buffer = "joined";  // the form the summary leads with: "joined" or "restart"
+  std::string best_by;                  // what --method best ranked by
+  std::vector<PartReport> parts;        // for files of several meshes
+  std::vector<std::string> skipped;     // glTF primitives written back as they were, with why
+  std::vector<std::string> notes;       // what a writer had to leave out or as it was
   std::vector<std::string> written;
 };
 

@@ -55,48 +55,74 @@ RunSettings ChooseSettings(const RunOptions& o, const std::string& module_name) 
 }
 
 struct Result {
-  Mesh mesh;
+  std::vector<Mesh> meshes;  // one per input mesh
   RunReport report;
 };
 
-void RunOnce(const LoadedModule& module, const RunSettings& settings, const Mesh& input, Result& out) {
-  const auto start = Clock::now();
-  out.mesh = RunModule(module, settings.record, input);
-  out.report.module_ms = MillisecondsSince(start);
-  out.report.settings = settings.text;
-  out.report.stats = MeasureStrips(out.mesh);
+void AddPart(RunReport& report, const std::vector<std::string>& labels, std::size_t i, const StripStats& stats,
+             std::int32_t best) {
+  AddStats(report.stats, stats);
+  if (!labels.empty()) report.parts.push_back({labels[i], stats, best});
 }
 
-// All five methods with the force flag of the settings; keeps the fewest strip indices.
-void RunBest(const LoadedModule& module, const RunSettings& settings, const Mesh& input, Result& out) {
-  const bool force = RecordForce(*settings.record);
-  Mesh best;
-  for (std::int32_t m = 0; m < lintavor::kMethodCount; ++m) {
+void RunOnce(const LoadedModule& module, const RunSettings& settings, const MeshInput& input, Result& out) {
+  for (std::size_t i = 0; i < input.meshes.size(); ++i) {
     const auto start = Clock::now();
-    Mesh mesh = RunModule(module, MakeRecord(force, m), input);
-    MethodTrial trial{m, MeasureStrips(mesh), MillisecondsSince(start)};
-    out.report.module_ms += trial.module_ms;
-    if (out.report.best < 0 || trial.stats.strip_indices < out.report.stats.strip_indices) {
-      out.report.best = m;
-      out.report.stats = trial.stats;
-      best = std::move(mesh);
-    }
-    out.report.trials.push_back(trial);
+    out.meshes.push_back(RunModule(module, settings.record, input.meshes[i]));
+    out.report.module_ms += MillisecondsSince(start);
+    AddPart(out.report, input.labels, i, MeasureStrips(out.meshes.back()), -1);
   }
-  out.mesh = std::move(best);
-  out.report.settings = "best of five (" + MethodName(out.report.best) + (force ? ", force)" : ", keep strips)");
+  out.report.settings = settings.text;
+}
+
+// All five methods with the force flag of the settings, on each mesh; keeps the smallest
+// count of the chosen index buffer form.
+void RunBest(const LoadedModule& module, const RunSettings& settings, const std::string& best_by,
+             const MeshInput& input, Result& out) {
+  const bool force = RecordForce(*settings.record);
+  RunReport& report = out.report;
+  report.best_by = best_by;
+  for (std::int32_t m = 0; m < lintavor::kMethodCount; ++m) report.trials.push_back({m, {}, 0});
+  for (std::size_t i = 0; i < input.meshes.size(); ++i) {
+    Mesh best;
+    StripStats best_stats;
+    std::int32_t best_method = -1;
+    for (std::int32_t m = 0; m < lintavor::kMethodCount; ++m) {
+      const auto start = Clock::now();
+      Mesh mesh = RunModule(module, MakeRecord(force, m), input.meshes[i]);
+      const double ms = MillisecondsSince(start);
+      const StripStats stats = MeasureStrips(mesh);
+      AddStats(report.trials[static_cast<std::size_t>(m)].stats, stats);
+      report.trials[static_cast<std::size_t>(m)].module_ms += ms;
+      report.module_ms += ms;
+      if (best_method < 0 || IndexCount(stats, best_by) < IndexCount(best_stats, best_by)) {
+        best_method = m;
+        best_stats = stats;
+        best = std::move(mesh);
+      }
+    }
+    out.meshes.push_back(std::move(best));
+    AddPart(report, input.labels, i, best_stats, best_method);
+    // One mesh names its method; with several, each primitive's line does.
+    if (input.meshes.size() == 1) report.best = best_method;
+  }
+  const std::string kept = input.meshes.size() == 1 ? MethodName(report.best) + ", " : "per primitive, ";
+  report.settings = "best of five by " + best_by + " indices (" + kept + (force ? "force)" : "keep strips)");
 }
 
 // Every output is complete before any lands, so that a run that fails writes nothing.
-void WriteResults(const RunOptions& o, const Result& result, RunReport& report) {
+void WriteResults(const RunOptions& o, const MeshInput& input, const Result& result, RunReport& report) {
   const auto start = Clock::now();
   StagedFiles files;
   for (const Output& out : o.outputs) {
-    files.Add(out.path, EncodeMesh(result.mesh, *FormatNamed(out.format), o.ascii));
+    const EncodeOptions options{o.ascii, o.strip_colors, out.path};
+    files.Add(out.path, EncodeResults(input, result.meshes, *FormatNamed(out.format), options, report.notes));
     report.written.push_back(out.path == "-" ? "standard output" : out.path);
   }
   if (!o.png.empty()) {
-    files.Add(o.png, EncodePng(RenderStrips(result.mesh, o.width, o.height)));
+    const Mesh all = result.meshes.size() == 1 ? Mesh() : CombineMeshes(result.meshes);
+    const Mesh& shown = result.meshes.size() == 1 ? result.meshes[0] : all;
+    files.Add(o.png, EncodePng(RenderStrips(shown, o.width, o.height)));
     report.written.push_back(o.png);
   }
   if (!o.json.empty() && o.json != "-") report.written.push_back(o.json);
@@ -111,42 +137,57 @@ int Run(const RunOptions& o) {
   const RunSettings settings = ChooseSettings(o, module.name);
 
   const auto read_start = Clock::now();
-  const Mesh input = ReadMeshFile(o.input, *FormatNamed(o.from));
+  const MeshInput input = ReadMeshInput(o.input, *FormatNamed(o.from));
   Result result;
   RunReport& report = result.report;
   report.read_ms = MillisecondsSince(read_start);
-  const std::vector<std::uint64_t> inconsistent_edges = InconsistentEdges(input);
-  report.inconsistent_edges = static_cast<std::int64_t>(inconsistent_edges.size());
+  report.index_buffer = o.index_buffer;
+  std::vector<std::vector<std::uint64_t>> inconsistent_edges;
+  for (const Mesh& m : input.meshes) {
+    inconsistent_edges.push_back(InconsistentEdges(m));
+    report.inconsistent_edges += static_cast<std::int64_t>(inconsistent_edges.back().size());
+  }
 
   if (o.method == "best") {
-    RunBest(module, settings, input, result);
+    RunBest(module, settings, o.best_by, input, result);
   } else {
     RunOnce(module, settings, input, result);
   }
   report.input = o.input == "-" ? "standard input" : o.input;
   report.format = FormatName(*FormatNamed(o.from));
-  report.input_normals = !input.normals.empty();
-  report.input_strips = static_cast<std::int64_t>(input.strips.size());
+  for (const Mesh& m : input.meshes) {
+    report.input_normals = report.input_normals || !m.normals.empty();
+    report.input_strips += static_cast<std::int64_t>(m.strips.size());
+  }
+  if (input.gltf) report.skipped = input.gltf->skipped;
   report.module = module.name;
   const auto cache_start = Clock::now();
-  report.cache = MeasureCaches(input, result.mesh, o.compare);
+  // A glTF file's primitives are measured as one mesh, each drawn after the other.
+  if (input.meshes.size() == 1) {
+    report.cache = MeasureCaches(input.meshes[0], result.meshes[0], o.compare);
+  } else {
+    report.cache = MeasureCaches(CombineMeshes(input.meshes), CombineMeshes(result.meshes), o.compare);
+  }
   report.cache_ms = MillisecondsSince(cache_start);
 
   if (o.check) {
     const auto start = Clock::now();
-    const CheckResult check = CheckStrips(input, result.mesh, inconsistent_edges);
-    report.check_ms = MillisecondsSince(start);
-    if (!check.ok) throw Error("check failed: " + check.mismatch);
-    if (o.check_strict && check.winding_flips > 0) {
-      throw Error("check failed (strict): the winding turns " + std::to_string(check.winding_flips) +
-                  " time(s) at inconsistently oriented input edges; the first: " + check.first_flip);
+    for (std::size_t i = 0; i < input.meshes.size(); ++i) {
+      const CheckResult check = CheckStrips(input.meshes[i], result.meshes[i], inconsistent_edges[i]);
+      const std::string where = input.labels.empty() ? "" : input.labels[i] + ": ";
+      if (!check.ok) throw Error("check failed: " + where + check.mismatch);
+      if (o.check_strict && check.winding_flips > 0) {
+        throw Error("check failed (strict): " + where + "the winding turns " + std::to_string(check.winding_flips) +
+                    " time(s) at inconsistently oriented input edges; the first: " + check.first_flip);
+      }
+      report.degenerate += check.degenerate;
+      if (report.first_flip.empty() && check.winding_flips > 0) report.first_flip = where + check.first_flip;
+      report.winding_flips += check.winding_flips;
     }
+    report.check_ms = MillisecondsSince(start);
     report.checked = true;
-    report.degenerate = check.degenerate;
-    report.winding_flips = check.winding_flips;
-    report.first_flip = check.first_flip;
   }
-  WriteResults(o, result, report);
+  WriteResults(o, input, result, report);
   if (!o.quiet) {
     bool data_on_stdout = o.json == "-";
     for (const Output& out : o.outputs) data_on_stdout = data_on_stdout || out.path == "-";

@@ -26,6 +26,19 @@ void Line(std::string& out, const char* label, const std::string& value) {
   out += '\n';
 }
 
+std::string PerTriangle(std::int64_t count, std::int64_t triangles) {
+  return std::to_string(count) + Format(" (%.3f per triangle)", triangles > 0 ? static_cast<double>(count) /
+                                                                                   static_cast<double>(triangles)
+                                                                             : 0.0);
+}
+
+// Both forms of GPU index buffer, the chosen one first.
+std::string IndexBuffers(const StripStats& s, const std::string& form) {
+  const std::string joined = "joined " + PerTriangle(s.joined_indices, s.triangles);
+  const std::string restart = "restart " + PerTriangle(s.restart_indices, s.triangles);
+  return form == "restart" ? restart + ", " + joined : joined + ", " + restart;
+}
+
 std::string CacheRow(const char* order, const CacheFigures& f) {
   char row[128];
   std::snprintf(row, sizeof row, "%-13s %9lld %7.3f %7.3f %7.3f %7.3f", order, static_cast<long long>(f.indices),
@@ -44,12 +57,22 @@ std::string SummaryText(const RunReport& r) {
   for (const MethodTrial& t : r.trials) {
     Line(out, t.method == r.best ? "  best" : "", MethodName(t.method) + ": " + std::to_string(t.stats.strips) +
                                                " strips, " + std::to_string(t.stats.strip_indices) + " indices, " +
+                                               std::to_string(t.stats.joined_indices) + " joined, " +
+                                               std::to_string(t.stats.restart_indices) + " restart, " +
                                                Format("%.1f ms", t.module_ms));
   }
+  for (const PartReport& p : r.parts) {
+    Line(out, "primitive", p.label + ": " + std::to_string(p.stats.triangles) + " triangles, " +
+                               std::to_string(p.stats.strips) + " strips, " +
+                               std::to_string(IndexCount(p.stats, r.index_buffer)) + " " + r.index_buffer +
+                               " indices" + (p.best >= 0 ? ", " + MethodName(p.best) : ""));
+  }
+  for (const std::string& why : r.skipped) Line(out, "kept as it was", why);
   Line(out, "triangles", std::to_string(s.triangles));
   Line(out, "vertices", std::to_string(s.vertices));
   Line(out, "strips", std::to_string(s.strips));
   Line(out, "strip indices", std::to_string(s.strip_indices) + Format(" (%.3f per triangle)", s.indices_per_triangle));
+  Line(out, "index buffer", IndexBuffers(s, r.index_buffer));
   Line(out, "swap vertices", std::to_string(s.swap_vertices));
   Line(out, "longest strip", std::to_string(s.longest) + " triangles");
   Line(out, "mean strip", Format("%.1f triangles", s.mean));
@@ -74,6 +97,7 @@ std::string SummaryText(const RunReport& r) {
   }
   Line(out, "checked", checked);
   if (r.winding_flips > 0) Line(out, "first turn", r.first_flip);
+  for (const std::string& note : r.notes) Line(out, "note", note);
   for (const std::string& w : r.written) Line(out, "wrote", w);
   return out;
 }

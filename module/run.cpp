@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/Lintavor_main.h"
+#include "engine/workers.h"
 #include "mesh/Deklarace.h"
 #include "mesh/shared_heap.h"
 #include "module/bug_report.h"
@@ -74,9 +75,12 @@ void CopyInputMesh(const TTriStrips* in, bool force) {
   std::memcpy(out->AuxBlock, in->AuxBlock, sizeof out->AuxBlock);
   out->HasNormals = in->HasNormals.get();
   CopyFirst(out->AuxA, in->AuxA.get(), Length(in->AuxA.get()));
-  CopyFirst(out->Vertices, in->Vertices.get(), in->VertexCount);
-  CopyFirst(out->Triangles, in->Triangles.get(), in->TriangleCount);
-  if (in->HasNormals != 0) CopyFirst(out->Normals, in->Normals.get(), in->VertexCount);
+  TWorkers workers(ThreadBudget());
+  CopyFirstInParts(out->Vertices, in->Vertices.get(), in->VertexCount, workers);
+  CopyFirstInParts(out->Triangles, in->Triangles.get(), in->TriangleCount, workers);
+  if (in->HasNormals != 0) {
+    CopyFirstInParts(out->Normals, in->Normals.get(), in->VertexCount, workers);
+  }
   if (!force && in->StripCount > 0) CopyStrips(*out, *in);
 }
 

@@ -26,8 +26,9 @@ rm -rf "$WINEPREFIX"
 
 echo "=== windows tests (Wine)"
 # One display and one persistent wineserver for the prefix set-up and every test: a
-# wineserver started per test program would cost seconds each.
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+# wineserver started per test program would cost seconds each. -noreset: the server would
+# reset whenever the last test program left it, refusing whoever connects meanwhile.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c '
   set -euo pipefail
   mkdir -p "$WINEPREFIX"
   wineserver -p

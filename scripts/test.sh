@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the release build, the
 # AddressSanitizer + UndefinedBehaviorSanitizer build, the C library installed and built
-# against (and its Debian package), its threaded test under ThreadSanitizer, a short run of
-# each fuzz target on its committed seeds, the 32-bit Windows build under Wine, and a short
-# soak of both libraries.
+# against (and its Debian package), its threaded test and the engine and module tests with
+# worker threads on under ThreadSanitizer, a short run of each fuzz target on its committed
+# seeds, the 32-bit Windows build under Wine, and a short soak of both libraries.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh --windows
+# The glTF tests' validator and second reader, at the versions and checksums of the lock file.
+npm ci --prefix tests/gltf --no-audit --no-fund
 jobs=$(nproc)
 
 for preset in release asan; do
@@ -21,10 +23,14 @@ done
 echo "=== C library: installed tree, consumers, Debian package"
 scripts/test-install.sh build/release
 
-echo "=== tsan build and the C library's threaded test"
+echo "=== tsan build: the C library's threaded test, the engine and module tests on workers"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan
+for test in engine/engine_tests engine/engine_worker_tests engine/engine_golden_tests \
+  module/module_inprocess_tests module/module_host_tests; do
+  LINTAVOR_THREADS=4 TSAN_OPTIONS=halt_on_error=1 "build/tsan/tests/${test}" --gtest_brief=1
+done
 
 echo "=== fuzz targets (short run on the committed seeds)"
 fuzz/ci.sh

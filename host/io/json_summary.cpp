@@ -35,8 +35,16 @@ std::string Stats(const StripStats& s) {
   return "\"triangles\": " + std::to_string(s.triangles) + ", \"vertices\": " + std::to_string(s.vertices) +
          ", \"strips\": " + std::to_string(s.strips) + ", \"strip_indices\": " + std::to_string(s.strip_indices) +
          ", \"indices_per_triangle\": " + Number(s.indices_per_triangle) +
+         ", \"joined_indices\": " + std::to_string(s.joined_indices) +
+         ", \"restart_indices\": " + std::to_string(s.restart_indices) +
          ", \"swap_vertices\": " + std::to_string(s.swap_vertices) +
          ", \"longest_strip\": " + std::to_string(s.longest) + ", \"mean_strip\": " + Number(s.mean);
+}
+
+std::string Strings(const std::vector<std::string>& list) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < list.size(); ++i) out += (i > 0 ? ", " : "") + Quoted(list[i]);
+  return out + "]";
 }
 
 std::string Cache(const CacheFigures& f) {
@@ -56,6 +64,8 @@ std::string SummaryJson(const RunReport& r) {
   out += "  \"module\": " + Quoted(r.module) + ",\n";
   out += "  \"settings\": " + Quoted(r.settings) + ",\n";
   out += "  " + Stats(r.stats) + ",\n";
+  out += "  \"index_buffer\": " + Quoted(r.index_buffer) + ",\n";
+  if (!r.best_by.empty()) out += "  \"best_by\": " + Quoted(r.best_by) + ",\n";
   out += "  \"vertex_cache\": {\"input\": " + Cache(r.cache.input) + ",\n    \"strips\": " + Cache(r.cache.strips) +
          (r.cache.optimised ? ",\n    \"optimised\": " + Cache(*r.cache.optimised) : std::string()) + "},\n";
   out += "  \"time_ms\": {\"read\": " + Number(r.read_ms) + ", \"module\": " + Number(r.module_ms) +
@@ -73,9 +83,16 @@ std::string SummaryJson(const RunReport& r) {
            ", \"best\": " + (t.method == r.best ? "true" : "false") + "}";
   }
   out += r.trials.empty() ? "],\n" : "\n  ],\n";
-  out += "  \"written\": [";
-  for (std::size_t i = 0; i < r.written.size(); ++i) out += (i > 0 ? ", " : "") + Quoted(r.written[i]);
-  out += "]\n}\n";
+  out += "  \"parts\": [";
+  for (std::size_t i = 0; i < r.parts.size(); ++i) {
+    const PartReport& p = r.parts[i];
+    out += std::string(i > 0 ? ",\n" : "\n") + "    {\"label\": " + Quoted(p.label) + ", " + Stats(p.stats) +
+           (p.best >= 0 ? ", \"best\": " + Quoted(MethodName(p.best)) : std::string()) + "}";
+  }
+  out += r.parts.empty() ? "],\n" : "\n  ],\n";
+  out += "  \"skipped\": " + Strings(r.skipped) + ",\n";
+  out += "  \"notes\": " + Strings(r.notes) + ",\n";
+  out += "  \"written\": " + Strings(r.written) + "\n}\n";
   return out;
 }
 

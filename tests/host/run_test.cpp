@@ -44,9 +44,10 @@ TEST_P(Methods, EachMethodGivesStripsThatCheck) {
 
 INSTANTIATE_TEST_SUITE_P(All, Methods, testing::ValuesIn(lintavor::kMethodNames));
 
-TEST(Methods, BestKeepsTheFewestStripIndicesOfAllFive) {
+TEST(Methods, BestBySeparateKeepsTheFewestStripIndicesOfAllFive) {
   const std::string dir = TempFolder("best");
-  const Outcome o = RunOrvu({"run", BUNDLED_MESH, "--method", "BEST", "--check", "--no-gui"}, dir);
+  const Outcome o =
+      RunOrvu({"run", BUNDLED_MESH, "--method", "BEST", "--best-by", "separate", "--check", "--no-gui"}, dir);
   ASSERT_EQ(o.exit_code, 0) << o.err;
   long fewest = -1;
   for (const char* m : lintavor::kMethodNames) {
@@ -269,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Usage{{"run", "-"}, "reading standard input needs --from FORMAT"},
                     Usage{{"run", "a.xyz"}, "cannot tell the format of a.xyz"},
                     Usage{{"run", "a.ply", "--method", "XX"}, "unknown method XX"},
-                    Usage{{"run", "a.ply", "-o", "b.stl"}, "orvu writes .ply and .obj"},
+                    Usage{{"run", "a.ply", "-o", "b.stl"}, "orvu writes .ply and .obj and .gltf and .glb"},
                     Usage{{"run", "a.ply", "--force", "--keep-strips"}, "exclude each other"},
                     Usage{{"run", "a.ply", "-o", "-", "--to", "ply", "--json", "-"}, "only one result"},
                     Usage{{"run", "a.ply", "--size", "9x9"}, "--size wants"},

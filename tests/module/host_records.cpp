@@ -184,6 +184,7 @@ std::vector<std::vector<std::int32_t>> EngineStrips(const TTriStrips& mesh, std:
   copy->TriangleCount = mesh.TriangleCount.get();
   CopyFirst(copy->Triangles, mesh.Triangles.get(), mesh.TriangleCount);
   TEngine engine;
+  engine.Threads = 1;  // the module's own runs may split their phases; the strips stay these
   engine.MakeStrips(copy, method);
   auto strips = StripVertices(*copy);
   ReleaseTriStrips(copy);

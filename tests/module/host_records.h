@@ -74,7 +74,8 @@ using TCorners = std::array<std::int32_t, 3>;
 std::set<TCorners> StripTriangles(const TTriStrips& mesh);
 std::set<TCorners> MeshTriangles(const TTriStrips& mesh);
 
-// The strips that the engine itself builds by method on a copy of mesh's triangles.
+// The strips that the engine itself builds by method on a copy of mesh's triangles, on one
+// thread.
 std::vector<std::vector<std::int32_t>> EngineStrips(const TTriStrips& mesh, std::int32_t method);
 
 }  // namespace lintavor::testing

@@ -10,6 +10,7 @@
 #include "tests/module/bad_inputs.h"
 #include "tests/module/loaded_module.h"
 #include "tests/module/stderr_capture.h"
+#include "tests/support/meshgen.h"
 #include "tests/support/ref_count.h"
 
 namespace lintavor::testing {
@@ -113,6 +114,30 @@ TEST_F(HostRun, TypicalRunStripsTheGridWithLnlsFromTheBlock) {
   ExpectBuiltStrips(out);
   EXPECT_EQ(StripVertices(out), EngineStrips(*input_.Mesh, 4));
   EXPECT_EQ(Snapshot(input_, block_.Block), before);
+}
+
+// A mesh large enough that the copy and the engine's parallel phases run on worker threads:
+// what comes back is the input's copy, covered with the engine's LNLN strips.
+TEST_F(HostRun, CopiesAndStripsALargeMeshAsOnOneThread) {
+  input_ = MakeInput(meshgen::MakeTriStrips(meshgen::Grid(400, 300)));
+  TTriStrips& in = *input_.Mesh;
+  std::vector<TVertex> normals(static_cast<std::size_t>(in.VertexCount.get()));
+  for (std::size_t i = 0; i < normals.size(); ++i) normals[i] = {0.0, 1.0 / (1.0 + i), 1.0};
+  Fill(in.Normals, normals);
+  in.HasNormals = 1;
+  const std::int32_t vertices = in.VertexCount;
+  const std::int32_t triangles = in.TriangleCount;
+  ASSERT_GT(vertices * sizeof(TVertex), std::size_t{2} << 20);
+
+  Run();
+  const TTriStrips& out = Succeeded();
+  ASSERT_EQ(Length(out.Vertices.get()), vertices);
+  EXPECT_EQ(std::memcmp(out.Vertices.get(), in.Vertices.get(), vertices * sizeof(TVertex)), 0);
+  ASSERT_EQ(Length(out.Normals.get()), vertices);
+  EXPECT_EQ(std::memcmp(out.Normals.get(), normals.data(), vertices * sizeof(TVertex)), 0);
+  ASSERT_EQ(Length(out.Triangles.get()), triangles);
+  EXPECT_EQ(std::memcmp(out.Triangles.get(), in.Triangles.get(), triangles * sizeof(TTriangle)), 0);
+  EXPECT_EQ(StripVertices(out), EngineStrips(in, 3));
 }
 
 struct TRnCase {

@@ -74,11 +74,16 @@ TXvfb::TXvfb(int width, int height) : width_(width), height_(height) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addclose(&actions, ready[0]);
+  // Nothing of the server's goes to the test's output: a server outliving a crashed test
+  // would hold the output open and keep the test runner waiting for its end.
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   // -displayfd: Xvfb picks a free display and writes its number once it accepts clients.
+  // -noreset: by default the server resets whenever its last client leaves, and refuses the
+  // connections that come in meanwhile; the test's tools come and go beside the form.
   const std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen",
                                          "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
-                                         "-nolisten", "tcp"};
+                                         "-nolisten", "tcp", "-noreset"};
   const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, ArgvOf(args).data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(ready[1]);

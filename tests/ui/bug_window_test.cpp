@@ -1,7 +1,6 @@
 // The bug report form and the message box in real windows on the test's own X server.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -49,21 +48,19 @@ TEST(BugWindow, ShowsVersionLineAndTheLinesInOrderAtItsPlaceAndCloseEndsIt) {
                                  "error: Range check error"});
   TBox version;
   std::vector<std::string> memoLines;
-  std::atomic<bool> inspected{false};
-  InspectWhenShown(kCaption, [&](Fl_Window& window) {
-    version = LabelBox(window, kVersion);
-    for (Fl_Widget* w : WidgetsUnder(window)) {
-      if (auto* memo = dynamic_cast<fltk::TFlMemo*>(w)) memoLines = memo->Lines();
-    }
-    inspected = true;
-  });
   TGeometry shown{};
   const int result = WithUser([&] { return form.ShowModal(); },
                               [&] {
                                 const TWindowId id = WaitForWindow(kCaption, kAppear);
                                 ASSERT_NE(id, 0u);
                                 shown = WindowGeometry(id);
-                                ASSERT_TRUE(WaitFor([&] { return inspected.load(); }, kAppear));
+                                OnFormThread([&] {
+                                  Fl_Window& window = *ShownWindow(kCaption);
+                                  version = LabelBox(window, kVersion);
+                                  for (Fl_Widget* w : WidgetsUnder(window)) {
+                                    if (auto* memo = dynamic_cast<fltk::TFlMemo*>(w)) memoLines = memo->Lines();
+                                  }
+                                });
                                 const TPoint close = CloseCentre();
                                 Click(id, close.X, close.Y);
                               });
@@ -92,10 +89,10 @@ TEST(BugWindow, EscapeAndTheCloseRequestLeaveItOpen) {
                                 const TWindowId id = WaitForWindow(kCaption, kAppear);
                                 ASSERT_NE(id, 0u);
                                 PressKeys(id, {"Escape"});
-                                Pause(0.5);
+                                WaitUntilDrawn();
                                 openAfterEscape = WindowShown(kCaption);
                                 SendCloseRequest(id);
-                                Pause(0.5);
+                                WaitUntilDrawn();
                                 openAfterCloseRequest = WindowShown(kCaption);
                                 const TPoint close = CloseCentre();
                                 Click(id, close.X, close.Y);
@@ -109,18 +106,13 @@ TEST(BugWindow, EachClickOnTheLinkRunsTheOpenerWithTheMailtoAddressAndTheFormSta
   TOpenerStandIn opener;
   TBUGform form = ReportingForm({"part: Data exchange"});
   TBox link;
-  std::atomic<bool> inspected{false};
-  InspectWhenShown(kCaption, [&](Fl_Window& window) {
-    link = LabelBox(window, "e-mail");
-    inspected = true;
-  });
   std::vector<std::string> afterFirst, afterSecond;
   bool openAfterClicks = false;
   const int result = WithUser([&] { return form.ShowModal(); },
                               [&] {
                                 const TWindowId id = WaitForWindow(kCaption, kAppear);
                                 ASSERT_NE(id, 0u);
-                                ASSERT_TRUE(WaitFor([&] { return inspected.load(); }, kAppear));
+                                link = OnFormThread([] { return LabelBox(*ShownWindow(kCaption), "e-mail"); });
                                 Click(id, link.X + link.W / 2, link.Y + link.H / 2);
                                 afterFirst = opener.WaitForCalls(1, 5.0);
                                 Click(id, link.X + link.W / 2, link.Y + link.H / 2);
@@ -139,21 +131,16 @@ TEST(BugWindow, EachClickOnTheLinkRunsTheOpenerWithTheMailtoAddressAndTheFormSta
 TEST(BugWindow, TheLinkShowsTheHandCursorAndTheRestOfTheTextDoesNot) {
   TBUGform form = ReportingForm({"part: Data exchange"});
   TBox link;
-  std::atomic<bool> inspected{false};
-  InspectWhenShown(kCaption, [&](Fl_Window& window) {
-    link = LabelBox(window, "e-mail");
-    inspected = true;
-  });
   std::vector<unsigned long> overText, overLink, backOverText;
   WithUser([&] { return form.ShowModal(); },
            [&] {
              const TWindowId id = WaitForWindow(kCaption, kAppear);
              ASSERT_NE(id, 0u);
-             ASSERT_TRUE(WaitFor([&] { return inspected.load(); }, kAppear));
+             link = OnFormThread([] { return LabelBox(*ShownWindow(kCaption), "e-mail"); });
              const int y = link.Y + link.H / 2;
              const auto cursorAt = [&](int x) {
                MovePointer(id, x, y);
-               Pause(0.3);
+               WaitUntilDrawn();
                return ShownCursor();
              };
              overText = cursorAt(link.X - 30);
@@ -179,7 +166,7 @@ TEST(BugWindow, TheMemoCanBeEditedSelectedAndCopied) {
                                 TypeText(id, " seen");
                                 // Select all, copy, and paste the copy after a new line.
                                 PressKeys(id, {"ctrl+a", "ctrl+c", "ctrl+End", "Return", "ctrl+v"});
-                                Pause(0.3);
+                                WaitUntilDrawn();
                                 const TPoint close = CloseCentre();
                                 Click(id, close.X, close.Y);
                               });

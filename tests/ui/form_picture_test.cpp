@@ -2,7 +2,7 @@
 // its picture in the build tree (setup-dialog-linux.png, bug-form-linux.png).
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,15 +29,17 @@ bool Bluish(TPixel p) { return p.B > 180 && p.R < 150 && p.G < 150; }
 
 std::string PicturePath(const char* name) { return std::string(LINTAVOR_PICTURE_DIR) + "/" + name; }
 
-// Shows a form, lets it draw, takes its picture and saves it, then ends it with key or a
-// click at close.
+// Shows a form, lets it draw, hands its window to inspect on the form's thread, takes its
+// picture and saves it, then ends it with a click at close.
 template <typename Show>
-TCapture Photograph(const char* caption, const char* file, Show show, TPoint close) {
+TCapture Photograph(const char* caption, const char* file, Show show, TPoint close,
+                    const std::function<void(Fl_Window&)>& inspect = {}) {
   TCapture capture;
   WithUser(show, [&] {
     const TWindowId id = WaitForWindow(caption, kAppear);
     ASSERT_NE(id, 0u);
-    Pause(0.5);
+    WaitUntilDrawn();
+    if (inspect) OnFormThread([&] { inspect(*ShownWindow(caption)); });
     capture = CaptureWindow(id);
     EXPECT_TRUE(SavePng(id, PicturePath(file)));
     Click(id, close.X, close.Y);
@@ -84,19 +86,17 @@ TEST(FormPicture, BugFormShowsTheLinkOverItsWordAndTheBeetleOnThePanel) {
   form.lModule.Caption = "Lintavor version 0.8.2 (5/2002)";
   form.mBug.Lines = {"where: Lintavor_MAIN_MODULE_FUNC", "part: Stripification",
                      "error: Access violation at address 00000004"};
-  std::atomic<bool> inspected{false};
   int lx = 0, ly = 0, lw = 0, lh = 0;
-  InspectWhenShown("Bug alert!", [&](Fl_Window& window) {
-    for (Fl_Widget* w : WidgetsUnder(window)) {
-      auto* label = dynamic_cast<fltk::TFlLabel*>(w);
-      if (label != nullptr && label->Text() == "e-mail") lx = w->x(), ly = w->y(), lw = w->w(), lh = w->h();
-    }
-    inspected = true;
-  });
   const TPoint close = WindowOrigin(BUGformDefinition(), "Close");
   const TCapture c = Photograph("Bug alert!", "bug-form-linux.png", [&] { return form.ShowModal(); },
-                                {close.X + 37, close.Y + 12});
-  ASSERT_TRUE(inspected);
+                                {close.X + 37, close.Y + 12}, [&](Fl_Window& window) {
+                                  for (Fl_Widget* w : WidgetsUnder(window)) {
+                                    auto* label = dynamic_cast<fltk::TFlLabel*>(w);
+                                    if (label != nullptr && label->Text() == "e-mail") {
+                                      lx = w->x(), ly = w->y(), lw = w->w(), lh = w->h();
+                                    }
+                                  }
+                                });
   ASSERT_EQ(c.Width, 442);
   ASSERT_EQ(c.Height, 362);
   ASSERT_GT(lw, 0);

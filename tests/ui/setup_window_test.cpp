@@ -3,7 +3,6 @@
 
 #include <FL/Fl_Button.H>
 
-#include <atomic>
 #include <string>
 
 #include "tests/support/x_session.h"
@@ -60,29 +59,27 @@ TEST(SetupWindow, ShowsThePresetAndOkAtOnceReadsItBack) {
   TSetDlg dialog;
   dialog.rgMethod.SetItemIndex(2);
   dialog.cbForce.Checked = false;
-  std::atomic<int> shownIndex{-2};
-  std::atomic<int> shownForce{-1};
-  InspectWhenShown(kCaption, [&](Fl_Window& window) {
-    int selected = -1;
-    int items = 0;
-    for (Fl_Widget* w : WidgetsUnder(window)) {
-      auto* button = dynamic_cast<Fl_Button*>(w);
-      if (button == nullptr || button->type() != FL_RADIO_BUTTON) continue;
-      if (button->value() != 0) selected = items;
-      ++items;
-    }
-    shownIndex = selected;
-    for (Fl_Widget* w : WidgetsUnder(window)) {
-      if (w->label() != nullptr && std::string(w->label()) == "Force stripification") {
-        shownForce = static_cast<Fl_Button*>(w)->value();
-      }
-    }
-  });
+  int shownIndex = -2;
+  int shownForce = -1;
   const int result = WithUser([&] { return dialog.ShowModal(); },
                               [&] {
                                 const TWindowId id = WaitForWindow(kCaption, kAppear);
                                 ASSERT_NE(id, 0u);
-                                ASSERT_TRUE(WaitFor([&] { return shownForce >= 0; }, kAppear));
+                                OnFormThread([&] {
+                                  Fl_Window& window = *ShownWindow(kCaption);
+                                  int items = 0;
+                                  for (Fl_Widget* w : WidgetsUnder(window)) {
+                                    auto* button = dynamic_cast<Fl_Button*>(w);
+                                    if (button == nullptr || button->type() != FL_RADIO_BUTTON) continue;
+                                    if (button->value() != 0) shownIndex = items;
+                                    ++items;
+                                  }
+                                  for (Fl_Widget* w : WidgetsUnder(window)) {
+                                    if (w->label() != nullptr && std::string(w->label()) == "Force stripification") {
+                                      shownForce = static_cast<Fl_Button*>(w)->value();
+                                    }
+                                  }
+                                });
                                 PressKeys(id, {"Return"});
                               });
   EXPECT_EQ(result, 1);
@@ -101,10 +98,10 @@ TEST(SetupWindow, EscapeAndTheCloseRequestLeaveItOpen) {
                                 const TWindowId id = WaitForWindow(kCaption, kAppear);
                                 ASSERT_NE(id, 0u);
                                 PressKeys(id, {"Escape"});
-                                Pause(0.5);
+                                WaitUntilDrawn();
                                 openAfterEscape = WindowShown(kCaption);
                                 SendCloseRequest(id);
-                                Pause(0.5);
+                                WaitUntilDrawn();
                                 openAfterCloseRequest = WindowShown(kCaption);
                                 PressKeys(id, {"Return"});
                               });
@@ -115,17 +112,14 @@ TEST(SetupWindow, EscapeAndTheCloseRequestLeaveItOpen) {
 
 TEST(SetupWindow, EndingAnyOtherWayGivesTwo) {
   TSetDlg dialog;
-  std::atomic<bool> seen{false};
   // Once the user has seen it, the window is taken down without its OK button, as when its
   // toolkit closes it.
-  InspectWhenShown(kCaption, [&](Fl_Window& window) {
-    WaitFor([&] { return seen.load(); }, kAppear);
-    window.hide();
-  });
   const int result = WithUser([&] { return dialog.ShowModal(); },
                               [&] {
                                 EXPECT_NE(WaitForWindow(kCaption, kAppear), 0u);
-                                seen = true;
+                                OnFormThread([] {
+                                  if (Fl_Window* window = ShownWindow(kCaption)) window->hide();
+                                });
                               });
   EXPECT_EQ(result, 2);
   EXPECT_FALSE(WindowShown(kCaption));

@@ -51,7 +51,36 @@ BOOL CALLBACK NoteTopLevel(HWND window, LPARAM context) {
   return NoteMatch(window, context);
 }
 
+BOOL CALLBACK NoteOpenForm(HWND window, LPARAM context) {
+  if (!IsWindowVisible(window)) return TRUE;
+  const std::string cls = ClassOf(window);
+  if (cls != "TSetDlg" && cls != "TBUGform" && cls != "#32770") return TRUE;
+  *reinterpret_cast<bool*>(context) = true;
+  return FALSE;
+}
+
+bool FormOpen(DWORD thread) {
+  bool open = false;
+  EnumThreadWindows(thread, NoteOpenForm, reinterpret_cast<LPARAM>(&open));
+  return open;
+}
+
 }  // namespace
+
+TUser::TUser(std::function<void()> part)
+    : ui_(GetCurrentThreadId()), thread_([this, part = std::move(part)] {
+        part();
+        if (!WaitFor([&] { return !FormOpen(ui_); })) {
+          quit_sent_ = true;
+          PostThreadMessageA(ui_, WM_QUIT, 0, 0);
+        }
+      }) {}
+
+TUser::~TUser() {
+  thread_.join();
+  MSG quit;
+  if (quit_sent_) PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
 
 HWND WaitForWindow(const char* window_class, const char* caption) {
   TSearch search{window_class, caption};
@@ -99,6 +128,32 @@ void PressKey(DWORD thread, WORD key) {
   PostMessageA(target, WM_KEYDOWN, key, 1);
   PostMessageA(target, WM_KEYUP, key, 1 | (1u << 30) | (1u << 31));
 }
+
+void TypeKey(WORD key, bool shift, bool keypad) {
+  std::vector<INPUT> inputs;
+  const auto add = [&](WORD vk, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = flags;
+    inputs.push_back(input);
+  };
+  const DWORD extended = keypad ? KEYEVENTF_EXTENDEDKEY : 0;
+  if (shift) add(VK_SHIFT, 0);
+  add(key, extended);
+  add(key, extended | KEYEVENTF_KEYUP);
+  if (shift) add(VK_SHIFT, KEYEVENTF_KEYUP);
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+HWND FocusOf(DWORD thread) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
+bool WaitUntil(const std::function<bool()>& condition) { return WaitFor(condition); }
 
 void ClickButton(HWND button) { SendMessageA(button, BM_CLICK, 0, 0); }
 

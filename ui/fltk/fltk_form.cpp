@@ -15,6 +15,8 @@
 namespace lintavor::fltk {
 namespace {
 
+constexpr int kIsoLeftTab = 0xfe20;  // the key that some keyboards send for Shift+Tab
+
 // The radio items of a group, filled column by column, as children of its frame.
 void AddRadioItems(Fl_Group& group, const TComponentDef& def, const TFormDef& form) {
   for (int i = 0; i < static_cast<int>(def.Items.size()); ++i) {
@@ -41,19 +43,75 @@ void HintFrame(Fl_Window& window, const TFormDef& form) {
   }
   const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
   const Atom kind = XInternAtom(display,
-                                form.BorderStyle == bsToolWindow
-                                    ? "_NET_WM_WINDOW_TYPE_UTILITY"
-                                    : "_NET_WM_WINDOW_TYPE_DIALOG",
+                                form.BorderStyle == bsToolWindow ? "_NET_WM_WINDOW_TYPE_UTILITY"
+                                                                 : "_NET_WM_WINDOW_TYPE_DIALOG",
                                 False);
   XChangeProperty(display, xid, type, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&kind), 1);
+}
+
+bool IsTab(int key) { return key == FL_Tab || key == kIsoLeftTab; }
+
+// The form's window. FLTK's groups move the focus along their children and give up at
+// the last (or first) one; the window wraps round only among several children of its
+// own, and a form has one, its outer panel. So a Tab that nobody took starts the order
+// again at its other end.
+class TFormWindow : public Fl_Double_Window {
+ public:
+  using Fl_Double_Window::Fl_Double_Window;
+
+  int handle(int event) override {
+    if (Fl_Double_Window::handle(event)) return 1;
+    const bool plain = (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) == 0;
+    if (event != FL_KEYBOARD || !IsTab(Fl::event_key()) || !plain || children() == 0) return 0;
+    // The groups' own focus search looks at the Tab (and Shift) being handled: forwards
+    // from the first child, backwards from the last.
+    const bool backwards = Fl::event_key() == kIsoLeftTab || Fl::event_state(FL_SHIFT);
+    Fl_Widget& end = *child(backwards ? children() - 1 : 0);
+    return end.take_focus();
+  }
+};
+
+// The window manager's _NET_FRAME_EXTENTS of window: left, right, top, bottom; false when
+// it has not said.
+bool ReadFrameExtents(::Window window, long (&extents)[4]) {
+  const Atom name = XInternAtom(fl_display, "_NET_FRAME_EXTENTS", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(fl_display, window, name, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) != Success) {
+    return false;
+  }
+  const bool found = type == XA_CARDINAL && format == 32 && count == 4;
+  if (found) {
+    for (int i = 0; i < 4; ++i) extents[i] = reinterpret_cast<long*>(data)[i];
+  }
+  if (data != nullptr) XFree(data);
+  return found;
+}
+
+// Whether a window manager that follows the desktop conventions runs on the screen.
+bool WindowManagerRuns() {
+  const Atom check = XInternAtom(fl_display, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found =
+      XGetWindowProperty(fl_display, RootWindow(fl_display, fl_screen), check, 0, 1, False,
+                         XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+      type == XA_WINDOW && count == 1;
+  if (data != nullptr) XFree(data);
+  return found;
 }
 
 }  // namespace
 
 TFltkForm::TFltkForm(const TFormDef& form) : form_(form) {
   Fl_Group::current(nullptr);
-  window_ = std::make_unique<Fl_Double_Window>(form.ClientWidth, form.ClientHeight, form.Caption);
+  window_ = std::make_unique<TFormWindow>(form.ClientWidth, form.ClientHeight, form.Caption);
   window_->end();
   window_->color(ColorOf(form.Color));
   window_->size_range(form.ClientWidth, form.ClientHeight, form.ClientWidth, form.ClientHeight);
@@ -157,24 +215,77 @@ int TFltkForm::OverlaidLeft(const TComponentDef& def, int x) const {
   return x;
 }
 
-void TFltkForm::PlaceOnScreen() {
+void TFltkForm::PlaceOnScreen(const TFrame& frame) {
+  // The form's place is the frame's; the window is placed by its client area.
+  const int width = form_.ClientWidth + static_cast<int>(frame.Left + frame.Right);
+  const int height = form_.ClientHeight + static_cast<int>(frame.Top + frame.Bottom);
   int x = form_.Left, y = form_.Top;
   if (form_.Position == poScreenCenter) {
     int sx, sy, sw, sh;
     Fl::screen_xywh(sx, sy, sw, sh, 0);
-    x = sx + (sw - form_.ClientWidth) / 2;
-    y = sy + (sh - form_.ClientHeight) / 2;
+    x = sx + (sw - width) / 2;
+    y = sy + (sh - height) / 2;
   }
-  window_->position(x, y);
+  window_->position(x + static_cast<int>(frame.Left), y + static_cast<int>(frame.Top));
+}
+
+void TFltkForm::PlaceByFrameExtents() {
+  long extents[4];
+  if (ReadFrameExtents(fl_xid(window_.get()), extents)) {
+    PlaceOnScreen({extents[0], extents[1], extents[2], extents[3]});
+  }
+}
+
+void TFltkForm::TakeFocusOnScreen() {
+  const ::Window xid = fl_xid(window_.get());
+  if (WindowManagerRuns()) {
+    // The window manager decides about the focus: ask it, as an application.
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = xid;
+    request.xclient.message_type = XInternAtom(fl_display, "_NET_ACTIVE_WINDOW", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = 1;
+    request.xclient.data.l[1] = CurrentTime;
+    const ::Window root = RootWindow(fl_display, fl_screen);
+    XSendEvent(fl_display, root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &request);
+  } else {
+    // Nobody else gives it: without a window manager the keys would go wherever the
+    // pointer is. The window is mapped on the root, so it can take the focus now.
+    XSetInputFocus(fl_display, xid, RevertToParent, CurrentTime);
+  }
+}
+
+// Sees the window's X events before FLTK does and lets FLTK handle them too.
+int TFltkForm::OnXEvent(void* event, void* data) {
+  auto* self = static_cast<TFltkForm*>(data);
+  const XEvent& e = *static_cast<const XEvent*>(event);
+  if (!self->window_->shown() || e.xany.window != fl_xid(self->window_.get())) return 0;
+  if (e.type == MapNotify) self->TakeFocusOnScreen();
+  if (e.type == PropertyNotify &&
+      e.xproperty.atom == XInternAtom(fl_display, "_NET_FRAME_EXTENTS", False)) {
+    self->PlaceByFrameExtents();
+  }
+  return 0;
 }
 
 int TFltkForm::ShowModal() {
   modalResult_ = 0;
-  PlaceOnScreen();
+  PlaceOnScreen({});
   window_->set_modal();
+  Fl::add_system_handler(OnXEvent, this);
   window_->show();
   HintFrame(*window_, form_);
+  // The window manager tells the frame's size in a property of the window, perhaps
+  // already before this looks for it.
+  const ::Window xid = fl_xid(window_.get());
+  XWindowAttributes attributes;
+  XGetWindowAttributes(fl_display, xid, &attributes);
+  XSelectInput(fl_display, xid, attributes.your_event_mask | PropertyChangeMask);
+  PlaceByFrameExtents();
   while (window_->shown()) Fl::wait();
+  Fl::remove_system_handler(OnXEvent);
   return modalResult_ != 0 ? modalResult_ : 2;
 }
 

@@ -1,6 +1,6 @@
 // A form definition turned into an FLTK window: every component as a widget at its place,
 // the form's caption, size, frame and position, and a modal run until a button with a
-// modal result closes it.
+// modal result closes it. Tab and Shift+Tab go round the tab order and wrap at its ends.
 #pragma once
 
 #include <FL/Fl_Double_Window.H>
@@ -36,7 +36,8 @@ class TFltkForm {
   // Shows the window modally and returns its modal result once it is hidden again: the
   // result of the button that closed it, or 2 when it closed any other way. Escape and
   // the window manager's close request press the cancel button; without one they do
-  // nothing.
+  // nothing. The window takes the keyboard focus once it is on the screen; where the
+  // window manager gives the size of its frame, the frame stands where the form says.
   int ShowModal();
 
  private:
@@ -47,7 +48,14 @@ class TFltkForm {
 
   Fl_Widget* Build(const TComponentDef& def, int x, int y);
   int OverlaidLeft(const TComponentDef& def, int x) const;
-  void PlaceOnScreen();
+  // Frame sizes around the client area: left, right, top, bottom.
+  struct TFrame {
+    long Left = 0, Right = 0, Top = 0, Bottom = 0;
+  };
+  void PlaceOnScreen(const TFrame& frame);
+  static int OnXEvent(void* event, void* data);
+  void PlaceByFrameExtents();
+  void TakeFocusOnScreen();
 
   const TFormDef& form_;
   std::unique_ptr<Fl_Double_Window> window_;

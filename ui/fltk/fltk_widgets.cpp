@@ -343,8 +343,13 @@ TFlMemo::TFlMemo(int x, int y, const TComponentDef& def, const TFormDef& form)
 }
 
 int TFlMemo::handle(int event) {
-  // Tab is left to the window, which moves the focus on, instead of typed into the text.
-  if ((event == FL_KEYBOARD || event == FL_SHORTCUT) && Fl::event_key() == FL_Tab) return 0;
+  // Tab and Shift+Tab (which some keyboards send as a key of its own) are left to the
+  // window, which moves the focus on, instead of typed into the text.
+  constexpr int kIsoLeftTab = 0xfe20;
+  const int key = Fl::event_key();
+  if ((event == FL_KEYBOARD || event == FL_SHORTCUT) && (key == FL_Tab || key == kIsoLeftTab)) {
+    return 0;
+  }
   return Fl_Text_Editor::handle(event);
 }
 

@@ -34,12 +34,14 @@ void EnableAgain(const std::vector<HWND>& windows) {
 
 }  // namespace
 
-int RunModal(HWND form, HWND focus, const int& modal_result) {
+int RunModal(HWND form, HWND focus, const int& modal_result,
+             const std::function<void()>& after_message) {
   TDisabling disabling{form, {}};
   EnumThreadWindows(GetCurrentThreadId(), DisableOther, reinterpret_cast<LPARAM>(&disabling));
   ShowWindow(form, SW_SHOWNORMAL);
   SetForegroundWindow(form);
   if (focus != nullptr) SetFocus(focus);
+  if (after_message) after_message();
   UpdateWindow(form);
 
   MSG msg;
@@ -56,6 +58,7 @@ int RunModal(HWND form, HWND focus, const int& modal_result) {
       TranslateMessage(&msg);
       DispatchMessageA(&msg);
     }
+    if (after_message && IsWindow(form)) after_message();
   }
   // Enabled first, so that activation goes back to the window that had it.
   EnableAgain(disabling.Disabled);

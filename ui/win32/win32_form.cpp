@@ -336,6 +336,48 @@ HWND TWin32Form::FirstControl() const {
   return first;
 }
 
+// The push button that Enter presses: the focused one, else the default one, else none.
+HWND TWin32Form::ActiveButton() const {
+  const TControl* focused = Find(GetFocus());
+  if (focused != nullptr && focused->Def->Kind == TComponentKind::Button) return focused->Window;
+  for (const TControl& c : controls_) {
+    if (c.Def->Kind == TComponentKind::Button && c.Def->Default) return c.Window;
+  }
+  return nullptr;
+}
+
+// The active button shows the default frame, the others none. The dialog manager strips
+// the frame from every button when it moves the focus and gives it back only to buttons
+// that are the form's own children, which ours are not.
+void TWin32Form::ShowActiveButton() const {
+  const HWND active = ActiveButton();
+  for (const TControl& c : controls_) {
+    if (c.Def->Kind != TComponentKind::Button) continue;
+    const LONG_PTR style = GetWindowLongPtrA(c.Window, GWL_STYLE) & BS_TYPEMASK;
+    const LONG_PTR wanted = c.Window == active ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if (style != wanted) SendMessageA(c.Window, BM_SETSTYLE, wanted, TRUE);
+  }
+}
+
+// As the dialog manager moves the focus: the text of an edit control is selected.
+void TWin32Form::MoveFocus(HWND target) {
+  if (target == nullptr) return;
+  if (SendMessageA(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
+    SendMessageA(target, EM_SETSEL, 0, -1);
+  }
+  SetFocus(target);
+  ShowActiveButton();
+}
+
+// The focus goes back to the control that had it, or to the first one.
+void TWin32Form::RestoreFocus() {
+  HWND target = last_focus_ != nullptr && IsWindow(last_focus_) && IsChild(form_, last_focus_)
+                    ? last_focus_
+                    : FirstControl();
+  if (target != nullptr) SetFocus(target);
+  ShowActiveButton();
+}
+
 int TWin32Form::ShowModal() {
   RECT frame;
   GetWindowRect(form_, &frame);
@@ -347,7 +389,8 @@ int TWin32Form::ShowModal() {
   }
   SetWindowPos(form_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   modal_result_ = 0;
-  return RunModal(form_, FirstControl(), modal_result_);
+  last_focus_ = nullptr;
+  return RunModal(form_, FirstControl(), modal_result_, [this] { ShowActiveButton(); });
 }
 
 TWin32Form* TWin32Form::FormOf(HWND window) {
@@ -366,11 +409,15 @@ LRESULT CALLBACK TWin32Form::FormProc(HWND window, UINT msg, WPARAM wp, LPARAM l
   return form->Handle(msg, wp, lp);
 }
 
-// A panel paints itself and passes its children's notifications to the form.
+// A panel paints itself and passes its children's notifications to the form, and their
+// requests to the dialog manager: a multi-line edit asks its parent to move the focus on
+// Tab and Shift+Tab.
 LRESULT CALLBACK TWin32Form::PanelProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
   TWin32Form* form = FormOf(window);
   if (form == nullptr) return DefWindowProcA(window, msg, wp, lp);
   switch (msg) {
+    case WM_NEXTDLGCTL:
+    case DM_GETDEFID:
     case WM_COMMAND:
     case WM_DRAWITEM:
     case WM_CTLCOLORSTATIC:
@@ -394,12 +441,28 @@ LRESULT TWin32Form::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_COMMAND:
       OnCommand(wp, lp);
       return 0;
-    case DM_GETDEFID:
-      for (const TControl& c : controls_) {
-        if (c.Def->Kind == TComponentKind::Button && c.Def->Default) {
-          return MAKELRESULT(GetDlgCtrlID(c.Window), DC_HASDEFID);
-        }
+    case DM_GETDEFID: {
+      // Asked on Enter: the button it presses.
+      const HWND active = ActiveButton();
+      return active != nullptr ? MAKELRESULT(GetDlgCtrlID(active), DC_HASDEFID) : 0;
+    }
+    case WM_NEXTDLGCTL:
+      // wp is the control to focus when lp says so, else whether to go backwards.
+      MoveFocus(LOWORD(lp) != 0 ? reinterpret_cast<HWND>(wp)
+                                : GetNextDlgTabItem(form_, GetFocus(), wp != 0));
+      return 0;
+    case WM_ACTIVATE:
+      // Left alone, activation would give the focus to the form itself, where no key does
+      // anything: a window manager activates the form again after it is shown.
+      if (LOWORD(wp) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(form_, focus)) last_focus_ = focus;
+      } else {
+        RestoreFocus();
       }
+      return 0;
+    case WM_SETFOCUS:
+      RestoreFocus();
       return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {

@@ -46,7 +46,10 @@ class TWin32Form {
 
   // Places the form (centred on the screen, or at its stored place), shows it modally with
   // the first control of the tab order focused, and returns the modal result: the
-  // ModalResult of the button that closed it, or 2 when it ended some other way.
+  // ModalResult of the button that closed it, or 2 when it ended some other way. Tab and
+  // Shift+Tab go round the tab order, also out of the memo. Enter presses the focused
+  // push button, else the default one, which shows the default frame meanwhile; the focus
+  // comes back to where it was when the form is activated again.
   int ShowModal();
 
  private:
@@ -73,6 +76,10 @@ class TWin32Form {
   const TControl* FindById(int id) const;
   const TControl* FindByName(std::string_view name, int item = -1) const;
   HWND FirstControl() const;
+  HWND ActiveButton() const;
+  void ShowActiveButton() const;
+  void MoveFocus(HWND target);
+  void RestoreFocus();
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
   void OnCommand(WPARAM wp, LPARAM lp);
   void PaintPanel(HWND panel) const;
@@ -87,6 +94,7 @@ class TWin32Form {
   std::vector<TControl> controls_;
   std::function<void(const char*)> on_click_;
   int modal_result_ = 0;
+  HWND last_focus_ = nullptr;  // the control that had the focus when the form was deactivated
 };
 
 }  // namespace lintavor::win32

@@ -1,0 +1,105 @@
+// node compare.cjs INPUT OUTPUT [--colors]: reads both glTF files with @gltf-transform/core
+// and checks that OUTPUT is INPUT with its triangles as strips: every primitive of
+// triangles (TRIANGLES, TRIANGLE_STRIP or TRIANGLE_FAN) became one TRIANGLE_STRIP with the
+// same triangles, each with its winding, compared by the values of its corners' attributes
+// and morph targets (COLOR_0 aside); its indices use the smallest type that holds them and no restart value;
+// the other primitives, the nodes, materials, textures and extensions are as they were. --colors
+// also asks for a COLOR_0 in every stripified primitive. Prints one line per primitive and
+// exits 1 at the first difference.
+const { NodeIO } = require('@gltf-transform/core');
+
+const kTriangles = 4, kStrip = 5, kFan = 6;
+
+function fail(what) {
+  console.error('compare: ' + what);
+  process.exit(1);
+}
+
+function sequence(p) {
+  const indices = p.getIndices();
+  if (indices) return Array.from(indices.getArray());
+  return Array.from({ length: p.getAttribute('POSITION').getCount() }, (_, i) => i);
+}
+
+// The non-degenerate triangles of a primitive, as corner index triples in its winding.
+function triangles(p) {
+  const s = sequence(p), mode = p.getMode(), out = [];
+  if (mode === kTriangles) {
+    for (let i = 0; i + 2 < s.length; i += 3) out.push([s[i], s[i + 1], s[i + 2]]);
+  } else {
+    for (let i = 0; i + 2 < s.length; ++i) {
+      if (mode === kFan) out.push([s[i + 1], s[i + 2], s[0]]);
+      else out.push(i % 2 === 0 ? [s[i], s[i + 1], s[i + 2]] : [s[i + 1], s[i], s[i + 2]]);
+    }
+  }
+  return out.filter((t) => t[0] !== t[1] && t[1] !== t[2] && t[0] !== t[2]);
+}
+
+// Each triangle as the values of its corners, started at its smallest corner so that
+// the winding and nothing else decides how it reads; sorted.
+function corners(p) {
+  const named = p.listSemantics().filter((s) => s !== 'COLOR_0').sort().map((s) => [s, p.getAttribute(s)]);
+  p.listTargets().forEach((t, i) => t.listSemantics().sort().forEach((s) => named.push([`target ${i} ${s}`, t.getAttribute(s)])));
+  const key = (v) => named.map(([s, a]) => s + '=' + Array.from(a.getElement(v, [])).join(',')).join(';');
+  return triangles(p).map((t) => {
+    const c = t.map(key);
+    let first = 0;
+    for (let k = 1; k < 3; ++k) if (c[k] < c[first]) first = k;
+    return [c[first], c[(first + 1) % 3], c[(first + 2) % 3]].join(' | ');
+  }).sort();
+}
+
+function smallestIndexType(indices) {
+  const array = indices.getArray();
+  const largest = array.reduce((m, v) => Math.max(m, v), 0);
+  const reserved = array instanceof Uint8Array ? 0xff : array instanceof Uint16Array ? 0xffff : 0xffffffff;
+  if (array.includes(reserved)) return 'a restart value among the indices';
+  const smallest = largest < 0xff ? Uint8Array : largest < 0xffff ? Uint16Array : Uint32Array;
+  if (!(array instanceof smallest)) return `indices up to ${largest} stored in ${array.constructor.name}`;
+  return '';
+}
+
+function same(a, b, what) {
+  if (JSON.stringify(a) !== JSON.stringify(b)) fail(`${what}: ${JSON.stringify(a)} became ${JSON.stringify(b)}`);
+}
+
+(async () => {
+  const [input, output, flag] = process.argv.slice(2);
+  const io = new NodeIO();
+  const raw = [(await io.readAsJSON(input)).json, (await io.readAsJSON(output)).json];
+  same(raw[0].extensionsUsed, raw[1].extensionsUsed, 'extensions used');
+  same((raw[0].materials || []).map((m) => m.extensions), (raw[1].materials || []).map((m) => m.extensions),
+       'material extensions');
+  const a = (await io.read(input)).getRoot(), b = (await io.read(output)).getRoot();
+  same(a.listNodes().map((n) => [n.getName(), n.getTranslation(), n.getScale(), n.getExtras(), a.listMeshes().indexOf(n.getMesh())]),
+       b.listNodes().map((n) => [n.getName(), n.getTranslation(), n.getScale(), n.getExtras(), b.listMeshes().indexOf(n.getMesh())]), 'nodes');
+  same(a.listMaterials().map((m) => [m.getName(), m.getBaseColorFactor(), m.getEmissiveFactor()]),
+       b.listMaterials().map((m) => [m.getName(), m.getBaseColorFactor(), m.getEmissiveFactor()]), 'materials');
+  same(a.listTextures().map((t) => [t.getName(), t.getSize()]), b.listTextures().map((t) => [t.getName(), t.getSize()]),
+       'textures');
+  const meshes = a.listMeshes(), outMeshes = b.listMeshes();
+  same(meshes.map((m) => m.listPrimitives().length), outMeshes.map((m) => m.listPrimitives().length), 'primitives per mesh');
+  let total = 0;
+  meshes.forEach((mesh, m) => mesh.listPrimitives().forEach((p, i) => {
+    const q = outMeshes[m].listPrimitives()[i], where = `mesh ${m} primitive ${i}`;
+    same(a.listMaterials().indexOf(p.getMaterial()), b.listMaterials().indexOf(q.getMaterial()), where + ' material');
+    if (![kTriangles, kStrip, kFan].includes(p.getMode())) {
+      same(q.getMode(), p.getMode(), where + ' mode');
+      same(sequence(q), sequence(p), where + ' indices');
+      console.log(`${where}: mode ${p.getMode()}, kept`);
+      return;
+    }
+    if (q.getMode() !== kStrip || !q.getIndices()) fail(where + ' is not an indexed triangle strip');
+    const fault = smallestIndexType(q.getIndices());
+    if (fault) fail(`${where}: ${fault}`);
+    if (flag === '--colors' && !q.getAttribute('COLOR_0')) fail(where + ' has no COLOR_0');
+    const before = corners(p), after = corners(q);
+    if (before.length !== after.length) fail(`${where}: ${before.length} triangles became ${after.length}`);
+    for (let t = 0; t < before.length; ++t) {
+      if (before[t] !== after[t]) fail(`${where}: triangle ${before[t]} is not in the output as it was`);
+    }
+    total += before.length;
+    console.log(`${where}: ${before.length} triangles, ${q.getIndices().getCount()} strip indices`);
+  }));
+  console.log(`compare: the same ${total} triangles with their winding`);
+})().catch((e) => fail(e.stack || String(e)));

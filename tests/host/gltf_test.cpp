@@ -1,0 +1,339 @@
+// glTF through orvu: files of our own making (written by @gltf-transform/core) run and
+// written back as .gltf and .glb, each output passed by the Khronos validator without
+// errors or warnings and read back by @gltf-transform/core with the input's triangles and
+// windings; other inputs written as glTF; the GPU index buffer figures and --best-by; and
+// the files and options that orvu refuses.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "orvu_process.h"
+
+namespace orvu_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a script of tests/gltf with node; the outcome's out holds both of its streams.
+Outcome RunNode(const std::string& script, const std::vector<std::string>& args) {
+  static int serial = 0;
+  const std::string log = std::string(ORVU_TEST_TMP) + "/node" + std::to_string(::getpid()) + "_" +
+                          std::to_string(serial++) + ".log";
+  std::string command = "node '" GLTF_SCRIPTS "/" + script + "'";
+  for (const std::string& a : args) command += " '" + a + "'";
+  const int status = std::system((command + " > '" + log + "' 2>&1").c_str());
+  Outcome o;
+  o.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  o.out = ReadFile(log);
+  return o;
+}
+
+std::string Figure(const std::string& out, const std::string& label) {
+  const std::size_t at = out.find("\n" + label + " ");
+  if (at == std::string::npos) return "";
+  const std::size_t start = out.find_first_not_of(' ', at + 1 + label.size());
+  return out.substr(start, out.find('\n', start) - start);
+}
+
+// A folder holding a copy of the fixtures, so that outputs can lie beside them.
+std::string FixtureFolder(const std::string& name) {
+  const std::string dir = TempFolder(name);
+  for (const char* f : {"scene.gltf", "scene.bin", "dot.png", "big.glb"}) {
+    fs::copy_file(std::string(GLTF_FIXTURES) + "/" + f, dir + "/" + f);
+  }
+  fs::create_directories(dir + "/elsewhere");
+  return dir;
+}
+
+struct RoundTrip {
+  const char* name;
+  const char* input;   // a fixture
+  const char* output;  // relative to the fixtures' folder
+  std::vector<std::string> options;
+};
+
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.name; }
+
+class GltfRoundTrip : public testing::TestWithParam<RoundTrip> {};
+
+TEST_P(GltfRoundTrip, ValidatesAndKeepsEveryTriangleWithItsWinding) {
+  const RoundTrip& c = GetParam();
+  const std::string dir = FixtureFolder(std::string("gltf_") + c.name);
+  const std::string input = dir + "/" + c.input, output = dir + "/" + c.output;
+  std::vector<std::string> args{"run", input, "-o", output, "--check", "--no-gui"};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  const Outcome run = RunOrvu(args, dir);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("checked         yes"), std::string::npos) << run.out;
+  const Outcome valid = RunNode("validate.cjs", {output});
+  EXPECT_EQ(valid.exit_code, 0) << valid.out;
+  EXPECT_NE(valid.out.find(": 0 errors, 0 warnings"), std::string::npos) << valid.out;
+  bool colors = false;
+  for (const std::string& o : c.options) colors = colors || o == "--strip-colors";
+  std::vector<std::string> compare{input, output};
+  if (colors) compare.push_back("--colors");
+  const Outcome same = RunNode("compare.cjs", compare);
+  EXPECT_EQ(same.exit_code, 0) << same.out;
+  EXPECT_NE(same.out.find("compare: the same " + Figure(run.out, "triangles") +
+                          " triangles with their winding"),
+            std::string::npos)
+      << same.out << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, GltfRoundTrip,
+    testing::Values(
+        RoundTrip{"gltf_beside", "scene.gltf", "strips.gltf", {}},
+        RoundTrip{
+            "gltf_to_glb_elsewhere", "scene.gltf", "elsewhere/strips.glb", {"--method", "best"}},
+        RoundTrip{
+            "gltf_colors_elsewhere", "scene.gltf", "elsewhere/colors.gltf", {"--strip-colors"}},
+        RoundTrip{"glb_to_glb", "big.glb", "strips.glb", {"--method", "LNLS"}},
+        RoundTrip{"glb_colors_to_gltf", "big.glb", "elsewhere/colors.gltf", {"--strip-colors"}},
+        RoundTrip{"glb_best_by_restart",
+                  "big.glb",
+                  "restart.glb",
+                  {"--method", "best", "--best-by", "restart"}}),
+    [](const testing::TestParamInfo<RoundTrip>& i) { return std::string(i.param.name); });
+
+// A glTF file lists each primitive, keeps the lines primitive, and names its index type.
+TEST(Gltf, SummaryListsEachPrimitive) {
+  const std::string dir = FixtureFolder("gltf_summary");
+  const Outcome o =
+      RunOrvu({"run", dir + "/scene.gltf", "--no-gui", "--json", dir + "/s.json"}, dir);
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_NE(o.out.find("primitive       mesh 0 \"Parts\", primitive 0: 60 triangles,"),
+            std::string::npos)
+      << o.out;
+  EXPECT_NE(o.out.find("primitive       mesh 0 \"Parts\", primitive 1: 576 triangles,"),
+            std::string::npos);
+  EXPECT_NE(o.out.find("primitive       mesh 0 \"Parts\", primitive 2: 32 triangles,"),
+            std::string::npos);
+  EXPECT_NE(o.out.find("kept as it was  mesh 0 \"Parts\", primitive 3: mode 1 is not triangles"),
+            std::string::npos);
+  EXPECT_EQ(Figure(o.out, "triangles"), "668");
+  const std::string json = ReadFile(dir + "/s.json");
+  EXPECT_NE(json.find("\"label\": \"mesh 0 \\\"Parts\\\", primitive 2\", \"triangles\": 32"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(
+      json.find("\"skipped\": [\"mesh 0 \\\"Parts\\\", primitive 3: mode 1 is not triangles\"]"),
+      std::string::npos);
+}
+
+// Other inputs become a new glTF file: one node, one primitive of one joined strip, whose
+// index count is the summary's joined count, and which orvu reads back whole.
+TEST(Gltf, OtherInputsWrittenAsGlb) {
+  const std::string dir = TempFolder("gltf_from_ply");
+  for (const std::vector<std::string>& extra : {std::vector<std::string>{}, {"--strip-colors"}}) {
+    const std::string out = dir + (extra.empty() ? "/knot.glb" : "/colors.glb");
+    std::vector<std::string> args{"run",      BUNDLED_MESH, "-o",           out,
+                                  "--no-gui", "--json",     dir + "/s.json"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const Outcome o = RunOrvu(args, dir);
+    ASSERT_EQ(o.exit_code, 0) << o.err;
+    const Outcome valid = RunNode("validate.cjs", {out});
+    EXPECT_EQ(valid.exit_code, 0) << valid.out;
+    const Outcome back = RunOrvu({"run", out, "--check", "--no-gui"}, dir);
+    ASSERT_EQ(back.exit_code, 0) << back.err;
+    EXPECT_EQ(Figure(back.out, "triangles"), "20000");
+    EXPECT_NE(back.out.find("(glb, normals)"), std::string::npos) << back.out;
+    const std::string joined = Figure(o.out, "index buffer");
+    const std::string json = ReadFile(dir + "/s.json");
+    const std::size_t at = json.find("\"joined_indices\": ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(joined.rfind("joined " + std::to_string(std::stol(json.substr(at + 18))) + " (", 0),
+              0u)
+        << joined;
+  }
+}
+
+// glTF wants unit normals: a normal without direction leaves them out, with a note.
+TEST(Gltf, NormalsWithoutDirectionAreLeftOutWithANote) {
+  const std::string dir = TempFolder("gltf_zero_normal");
+  WriteFile(dir + "/quad.ply",
+            "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty "
+            "float z\n"
+            "property float nx\nproperty float ny\nproperty float nz\nelement face 2\n"
+            "property list uchar int vertex_indices\nend_header\n"
+            "0 0 0 0 0 2\n1 0 0 0 0 1\n1 1 0 0 0 0\n0 1 0 0 0 1\n3 0 1 2\n3 0 2 3\n");
+  const Outcome o = RunOrvu({"run", dir + "/quad.ply", "-o", dir + "/quad.glb", "--no-gui"}, dir);
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_NE(o.out.find("note            normals left out of " + dir + "/quad.glb"),
+            std::string::npos)
+      << o.out;
+  const Outcome valid = RunNode("validate.cjs", {dir + "/quad.glb"});
+  EXPECT_EQ(valid.exit_code, 0) << valid.out;
+  const Outcome back = RunOrvu({"run", dir + "/quad.glb", "--check", "--no-gui"}, dir);
+  ASSERT_EQ(back.exit_code, 0) << back.err;
+  EXPECT_NE(back.out.find("(glb)"), std::string::npos) << back.out;
+}
+
+// The two index buffer forms from the strips' lengths: restart adds one index between
+// strips, joining at least two.
+TEST(IndexBuffer, JoinedAndRestartCountsInSummaryAndJson) {
+  const std::string dir = TempFolder("index_buffer");
+  const Outcome o = RunOrvu({"run", BUNDLED_MESH, "--no-gui", "--method", "LS", "--index-buffer",
+                             "restart", "--json", dir + "/s.json"},
+                            dir);
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  const std::string json = ReadFile(dir + "/s.json");
+  auto number = [&](const std::string& key) {
+    return std::stol(json.substr(json.find("\"" + key + "\": ") + key.size() + 4));
+  };
+  const long strips = number("strips"), separate = number("strip_indices");
+  EXPECT_EQ(number("restart_indices"), separate + strips - 1);
+  EXPECT_GE(number("joined_indices"), separate + 2 * (strips - 1));
+  EXPECT_LE(number("joined_indices"), separate + 3 * (strips - 1));
+  EXPECT_NE(json.find("\"index_buffer\": \"restart\""), std::string::npos);
+  EXPECT_EQ(Figure(o.out, "index buffer")
+                .rfind("restart " + std::to_string(number("restart_indices")) + " (", 0),
+            0u)
+      << o.out;
+}
+
+struct BestBy {
+  const char* form;
+  const char* count;  // the figure of each method's line that ranks
+};
+
+class BestByForms : public testing::TestWithParam<BestBy> {};
+
+// --method best keeps the method with the smallest count of the chosen form, joined by
+// default.
+TEST_P(BestByForms, KeepsTheSmallestCount) {
+  const std::string dir = TempFolder(std::string("best_by_") + GetParam().form);
+  std::vector<std::string> args{"run", BUNDLED_MESH, "--method", "best", "--no-gui"};
+  if (std::string(GetParam().form) != "default")
+    args.insert(args.end(), {"--best-by", GetParam().form});
+  const Outcome o = RunOrvu(args, dir);
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  long smallest = -1, kept = -1;
+  for (const char* m : {"RN", "LNRN", "LS", "LNLN", "LNLS"}) {
+    const std::size_t line = o.out.find(std::string(m) + ": ");
+    ASSERT_NE(line, std::string::npos) << m;
+    const std::size_t end = o.out.find('\n', line);
+    std::size_t at = o.out.rfind(std::string(" ") + GetParam().count, end);
+    at = o.out.rfind(", ", at) + 2;
+    const long count = std::stol(o.out.substr(at));
+    if (smallest < 0 || count < smallest) smallest = count;
+    if (o.out.rfind("  best ", line) == o.out.rfind('\n', line) + 1) kept = count;
+  }
+  EXPECT_EQ(kept, smallest) << o.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, BestByForms,
+                         testing::Values(BestBy{"default", "joined"}, BestBy{"joined", "joined"},
+                                         BestBy{"restart", "restart"},
+                                         BestBy{"separate", "indices"}),
+                         [](const testing::TestParamInfo<BestBy>& i) {
+                           return std::string(i.param.form);
+                         });
+
+std::string Base64(const std::string& bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 2]);
+    out += kDigits[v >> 18 & 63];
+    out += kDigits[v >> 12 & 63];
+    out += i + 1 < bytes.size() ? kDigits[v >> 6 & 63] : '=';
+    out += i + 2 < bytes.size() ? kDigits[v & 63] : '=';
+  }
+  return out;
+}
+
+// One triangle: three float positions and three 8-bit indices, in one embedded buffer.
+std::string OneTriangle(const std::string& index_bytes, const std::string& uri = "") {
+  std::string data(36, '\0');
+  const float p[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  std::memcpy(data.data(), p, 36);
+  data += index_bytes;
+  const std::string u = uri.empty() ? "data:application/octet-stream;base64," + Base64(data) : uri;
+  return R"({"asset":{"version":"2.0"},"meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}],)"
+         R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]},)"
+         R"({"bufferView":1,"componentType":5121,"count":3,"type":"SCALAR"}],)"
+         R"("bufferViews":[{"buffer":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":3}],)"
+         R"("buffers":[{"byteLength":)" +
+         std::to_string(data.size()) + R"(,"uri":")" + u + R"("}]})";
+}
+
+struct BadGltf {
+  const char* name;
+  std::string file;  // written as bad.gltf, or bad.glb when it starts with glTF
+  const char* message;
+};
+
+void PrintTo(const BadGltf& c, std::ostream* os) { *os << c.name; }
+
+class RefusesGltf : public testing::TestWithParam<BadGltf> {};
+
+TEST_P(RefusesGltf, NamesTheFileAndWritesNothing) {
+  const BadGltf& c = GetParam();
+  const std::string dir = TempFolder(std::string("bad_gltf_") + c.name);
+  const std::string path = dir + (c.file.rfind("glTF", 0) == 0 ? "/bad.glb" : "/bad.gltf");
+  WriteFile(path, c.file);
+  const Outcome o = RunOrvu({"run", path, "-o", dir + "/out.glb", "--no-gui"}, dir);
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_NE(o.err.find("orvu: " + path + ": " + c.message), std::string::npos) << o.err;
+  EXPECT_FALSE(Exists(dir + "/out.glb"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusesGltf,
+    testing::Values(
+        BadGltf{"index_past_the_vertices", OneTriangle(std::string("\0\1\7", 3)),
+                "mesh 0, primitive 0: accessor 1: index 7 is not one of the 3 vertices"},
+        BadGltf{"absolute_buffer_uri", OneTriangle(std::string("\0\1\2", 3), "/etc/hostname"),
+                "the buffer URI /etc/hostname is not a relative path"},
+        BadGltf{"missing_buffer_file", OneTriangle(std::string("\0\1\2", 3), "absent.bin"),
+                "the buffer file"},
+        BadGltf{"truncated_glb", std::string("glTF\2\0\0\0\100\0\0\0", 12) + std::string(8, '\0'),
+                "the header's length does not match the file"},
+        BadGltf{
+            "only_lines",
+            R"({"asset":{"version":"2.0"},"meshes":[{"primitives":[{"attributes":{"POSITION":0},"mode":1}]}],)"
+            R"("accessors":[{"componentType":5126,"count":2,"type":"VEC3","min":[0,0,0],"max":[0,0,0]}]})",
+            "no mesh primitive of triangles to read"},
+        BadGltf{"not_json", "{\"asset\": ", ""}),
+    [](const testing::TestParamInfo<BadGltf>& i) { return std::string(i.param.name); });
+
+struct BadOptions {
+  const char* name;
+  std::vector<std::string> args;
+  const char* message;
+};
+
+class RefusesGltfOptions : public testing::TestWithParam<BadOptions> {};
+
+TEST_P(RefusesGltfOptions, AsWrongUsage) {
+  const std::string dir = TempFolder(std::string("gltf_usage_") + GetParam().name);
+  std::vector<std::string> args{"run", BUNDLED_MESH, "--no-gui"};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  const Outcome o = RunOrvu(args, dir);
+  EXPECT_EQ(o.exit_code, 2);
+  EXPECT_NE(o.err.find(GetParam().message), std::string::npos) << o.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, RefusesGltfOptions,
+    testing::Values(
+        BadOptions{"restart_in_gltf",
+                   {"--index-buffer", "restart", "-o", "x.glb"},
+                   "glTF allows no restart"},
+        BadOptions{
+            "colors_without_gltf", {"--strip-colors", "-o", "x.ply"}, "--strip-colors needs"},
+        BadOptions{
+            "unknown_form", {"--index-buffer", "fan"}, "--index-buffer wants joined or restart"},
+        BadOptions{"unknown_ranking", {"--best-by", "fewest"}, "--best-by wants joined, restart"},
+        BadOptions{
+            "stdout_needs_to", {"-o", "-", "--to", "usd"}, "--to wants ply or obj or gltf or glb"}),
+    [](const testing::TestParamInfo<BadOptions>& i) { return std::string(i.param.name); });
+
+}  // namespace
+}  // namespace orvu_test
