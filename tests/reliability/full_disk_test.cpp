@@ -168,6 +168,11 @@ const std::vector<TFullDiskCase> kWriters = {
      {"run", "{mesh}", "--png", "{disk}/out.png", "--size", "400x300"},
      {"out.png"},
      kPartWay},
+    // glTF: the buffer embedded in a .gltf, in the BIN chunk of a .glb.
+    {"Gltf", {"run", "{mesh}", "-o", "{disk}/out.gltf"}, {"out.gltf"}, 0},
+    {"GltfPartWay", {"run", "{mesh}", "-o", "{disk}/out.gltf"}, {"out.gltf"}, kPartWay},
+    {"Glb", {"run", "{mesh}", "-o", "{disk}/out.glb"}, {"out.glb"}, 0},
+    {"GlbPartWay", {"run", "{mesh}", "-o", "{disk}/out.glb"}, {"out.glb"}, kPartWay},
     // The summary is smaller than a page, so it only meets a disk that is already full.
     {"Json", {"run", "{mesh}", "--json", "{disk}/summary.json"}, {"summary.json"}, 0},
     // Mesh files first, then the picture, then the summary: the first one stops the run.
@@ -189,12 +194,30 @@ const std::vector<TFullDiskCase> kWriters = {
      0,
      {},
      true},
+    {"BatchGltf",
+     {"run", "{mesh}", "{second}", "-d", "{disk}", "--to", "gltf", "--jobs", "2", "-q", "--no-gui"},
+     {"torus_knot.gltf", "second.gltf"},
+     0,
+     {},
+     true},
+    {"BatchGlb",
+     {"run", "{mesh}", "{second}", "-d", "{disk}", "--to", "glb", "--jobs", "1", "-q", "--no-gui"},
+     {"torus_knot.glb", "second.glb"},
+     0,
+     {},
+     true},
     // Room for the first file only: it stays whole, the second is reported.
     {"BatchPlyPartWay",
      {"run", "{mesh}", "{second}", "-d", "{disk}", "--to", "ply", "--jobs", "1", "-q", "--no-gui"},
      {"second.ply"},
      kPartWay,
      {"torus_knot.ply"},
+     true},
+    {"BatchGlbPartWay",
+     {"run", "{mesh}", "{second}", "-d", "{disk}", "--to", "glb", "--jobs", "1", "-q", "--no-gui"},
+     {"second.glb"},
+     kPartWay,
+     {"torus_knot.glb"},
      true},
 };
 
@@ -249,6 +272,10 @@ const std::vector<TUnwritableCase> kUnwritable = {
       "{dir}/missing/summary.json"},
      {"a.obj", "a.png"},
      "missing/summary.json"},
+    {"GlbThenGltf",
+     {"run", "{mesh}", "-o", "{dir}/a.glb", "-o", "{dir}/plain/a.gltf"},
+     {"a.glb"},
+     "plain/a.gltf"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Outputs, UnwritableOutput,
