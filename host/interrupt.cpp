@@ -65,7 +65,8 @@ int Take(std::atomic<T> (&table)[N], T value, const char* what) {
     T empty{};
     if (table[i].compare_exchange_strong(empty, value)) return i;
   }
-  throw Error(std::string("cannot keep track of more than ") + std::to_string(N) + " " + what + " at once");
+  throw Error(std::string("cannot keep track of more than ") + std::to_string(N) + " " + what +
+              " at once");
 }
 
 }  // namespace

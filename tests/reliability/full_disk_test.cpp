@@ -94,7 +94,8 @@ TEST_P(FullDiskRun, NamesTheFileExitsOneAndLeavesTheFolderAsItWas) {
   const auto& [c, existing] = GetParam();
   const std::string work =
       TempFolder(std::string("full_disk_") + c.Name + (existing ? "_over" : ""));
-  const std::string roomy = work + "/roomy", disk = work + "/disk", second = work + "/in/second.ply";
+  const std::string roomy = work + "/roomy", disk = work + "/disk",
+                    second = work + "/in/second.ply";
   fs::create_directories(roomy);
   fs::create_directories(disk);
   fs::create_directories(work + "/in");
@@ -110,14 +111,16 @@ TEST_P(FullDiskRun, NamesTheFileExitsOneAndLeavesTheFolderAsItWas) {
   constexpr std::int64_t kPage = 4096;
   for (const std::string& file : c.Written) {
     ASSERT_TRUE(Exists(roomy + "/" + file)) << file;
-    room += (static_cast<std::int64_t>(fs::file_size(roomy + "/" + file)) + kPage - 1) / kPage * kPage;
+    room +=
+        (static_cast<std::int64_t>(fs::file_size(roomy + "/" + file)) + kPage - 1) / kPage * kPage;
   }
 
   FullDisk full(disk, kDiskSize);
   if (!full.mounted()) GTEST_SKIP() << "no file system of the test's own to fill: " << full.why();
   if (existing) {
     for (const std::string& file : c.Files) WriteFile(disk + "/" + file, "what was here before\n");
-    for (const std::string& file : c.Written) WriteFile(disk + "/" + file, "what was here before\n");
+    for (const std::string& file : c.Written)
+      WriteFile(disk + "/" + file, "what was here before\n");
   }
   const std::int64_t free_bytes = full.Fill(room + c.FreeBytes);
   ASSERT_LT(free_bytes - room, smallest) << "each output must be larger than the room left";
@@ -128,10 +131,12 @@ TEST_P(FullDiskRun, NamesTheFileExitsOneAndLeavesTheFolderAsItWas) {
   EXPECT_EQ(o.exit_code, 1) << o.err;
   if (c.Batch) {
     for (const std::string& file : c.Files) {
-      EXPECT_NE(o.err.find(": " + disk + "/" + file + ": "), std::string::npos) << file << " is reported: " << o.err;
+      EXPECT_NE(o.err.find(": " + disk + "/" + file + ": "), std::string::npos)
+          << file << " is reported: " << o.err;
     }
     for (const std::string& file : c.Written) {
-      EXPECT_EQ(o.err.find(disk + "/" + file), std::string::npos) << file << " is not reported: " << o.err;
+      EXPECT_EQ(o.err.find(disk + "/" + file), std::string::npos)
+          << file << " is not reported: " << o.err;
     }
   } else {
     EXPECT_EQ(o.err.rfind("orvu: " + disk + "/" + c.Files.front() + ": ", 0), 0u)
@@ -142,7 +147,8 @@ TEST_P(FullDiskRun, NamesTheFileExitsOneAndLeavesTheFolderAsItWas) {
   auto after = Contents(disk);
   for (const std::string& file : c.Written) {
     ASSERT_TRUE(Exists(disk + "/" + file)) << file;
-    const Outcome check = RunOrvu({"run", disk + "/" + file, "--check", "--no-gui", "--json", "-", "-q"}, work);
+    const Outcome check =
+        RunOrvu({"run", disk + "/" + file, "--check", "--no-gui", "--json", "-", "-q"}, work);
     EXPECT_EQ(check.exit_code, 0) << file << " is whole: " << check.err;
     EXPECT_NE(check.out.find("\"triangles\": 20000"), std::string::npos) << check.out;
     before.erase(file);
@@ -255,7 +261,8 @@ TEST_P(UnwritableOutput, NoOutputIsWrittenAndEarlierFilesStayAsTheyWere) {
   EXPECT_EQ(o.exit_code, 1) << o.err;
   EXPECT_EQ(o.err.rfind("orvu: " + dir + "/" + c.Reported + ": ", 0), 0u) << o.err;
   EXPECT_EQ(o.out, "");
-  EXPECT_EQ(Changes(before, Contents(dir)), std::vector<std::string>{}) << "nothing new, nothing changed";
+  EXPECT_EQ(Changes(before, Contents(dir)), std::vector<std::string>{})
+      << "nothing new, nothing changed";
 }
 
 const std::vector<TUnwritableCase> kUnwritable = {
@@ -264,7 +271,8 @@ const std::vector<TUnwritableCase> kUnwritable = {
      {"a.ply"},
      "missing/b.obj"},
     {"MeshesThenPicture",
-     {"run", "{mesh}", "-o", "{dir}/a.ply", "-o", "{dir}/a.obj", "--png", "{dir}/plain/a.png", "--size", "64x48"},
+     {"run", "{mesh}", "-o", "{dir}/a.ply", "-o", "{dir}/a.obj", "--png", "{dir}/plain/a.png",
+      "--size", "64x48"},
      {"a.ply", "a.obj"},
      "plain/a.png"},
     {"EverythingThenSummary",
