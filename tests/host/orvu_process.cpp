@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,8 +30,16 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
+// ctest runs the cases of one suite side by side, each in a process of its own, so the
+// folder is the test's own: a name shared by the cases of a parameterised test would be
+// wiped by one case while another writes in it.
 std::string TempFolder(const std::string& name) {
-  const std::string path = std::string(ORVU_TEST_TMP) + "/" + name;
+  std::string test;
+  if (const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info()) {
+    test = std::string(".") + info->test_suite_name() + "." + info->name();
+    for (char& c : test) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  }
+  const std::string path = std::string(ORVU_TEST_TMP) + "/" + name + test;
   std::filesystem::remove_all(path);
   std::filesystem::create_directories(path);
   return path;
