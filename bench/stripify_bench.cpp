@@ -247,11 +247,11 @@ TResult RunOpenMesh(const meshgen::TMeshData& data) {
   std::vector<TOpenMesh::VertexHandle> handles;
   handles.reserve(static_cast<std::size_t>(data.VertexCount));
   for (const TVertex& p : data.Positions) {
-    handles.push_back(mesh.add_vertex(TOpenMesh::Point(static_cast<float>(p.X),
-                                                       static_cast<float>(p.Y),
-                                                       static_cast<float>(p.Z))));
+    handles.push_back(mesh.add_vertex(TOpenMesh::Point(
+        static_cast<float>(p.X), static_cast<float>(p.Y), static_cast<float>(p.Z))));
   }
-  for (const TTriangle& t : data.Triangles) mesh.add_face(handles[t[0]], handles[t[1]], handles[t[2]]);
+  for (const TTriangle& t : data.Triangles)
+    mesh.add_face(handles[t[0]], handles[t[1]], handles[t[2]]);
   OpenMesh::StripifierT<TOpenMesh> stripifier(mesh);
   stripifier.stripify();
   TResult result;
@@ -274,7 +274,8 @@ void PrintRow(const TRow& row, const TResult& meshopt, const TResult& openmesh,
   const double cost = row.Result.Seconds / row.Triangles;
   const auto base = cost_at_100k.find({row.Mesh, row.Method});
   char scaling[16] = "-";
-  if (base != cost_at_100k.end()) std::snprintf(scaling, sizeof scaling, "%.2f", cost / base->second);
+  if (base != cost_at_100k.end())
+    std::snprintf(scaling, sizeof scaling, "%.2f", cost / base->second);
   char peak[16] = "-";
   if (row.Result.PeakBytes >= 0) {
     std::snprintf(peak, sizeof peak, "%.1f", row.Result.PeakBytes / row.Triangles);
@@ -299,8 +300,9 @@ int main(int argc, char** argv) {
   meshopt_setAllocator(MeshoptAllocate, MeshoptRelease);
   std::vector<std::string> sizes(argv + 1, argv + argc);
   if (sizes.empty()) sizes = {"100k", "1M", "4M"};
-  std::printf("| mesh           | triangles | method      |       ms | M tri/s | x meshopt | x OpenMesh"
-              " | cost vs 100k | peak B/tri | idx/tri |\n");
+  std::printf(
+      "| mesh           | triangles | method      |       ms | M tri/s | x meshopt | x OpenMesh"
+      " | cost vs 100k | peak B/tri | idx/tri |\n");
   std::printf("|---|---:|---|---:|---:|---:|---:|---:|---:|---:|\n");
   std::map<std::pair<std::string, std::string>, double> cost_at_100k;
   for (const TSize& size : kSizes) {

@@ -1,8 +1,8 @@
 // Triangle adjacency: per-vertex incidence lists, the Adjacency table built from them, the
 // builder's working copy Links, and the vertex off a slot's edge.
+#include <emmintrin.h>
 #include <algorithm>
 #include <cstddef>
-#include <emmintrin.h>
 
 #include "engine/engine_core.h"
 #include "engine/tables.h"
@@ -139,8 +139,7 @@ std::uint32_t EntriesNaming(const TCorners& corners, std::int32_t b) {
   for (int g = 0; g < kShortList / 4; ++g) {
     const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(corners.Next + 4 * g));
     const __m128i prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(corners.Prev + 4 * g));
-    const __m128i hits =
-        _mm_or_si128(_mm_cmpeq_epi32(next, wanted), _mm_cmpeq_epi32(prev, wanted));
+    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi32(next, wanted), _mm_cmpeq_epi32(prev, wanted));
     mask |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(hits))) << (4 * g);
   }
   return mask;
@@ -414,7 +413,7 @@ void TEngineCore::InitLinks() {
 }
 
 std::int32_t TEngineCore::OppositeVertex(std::int32_t t, std::int32_t k, std::int32_t a,
-                                     std::int32_t b) const {
+                                         std::int32_t b) const {
   const std::int32_t n = Adjacency[t].Neighbors[k];
   return n < 0 ? -1 : OffEdgeVertex(n, a, b);
 }

@@ -46,14 +46,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string file = "fuzz";
   try {
     switch (data[0] % 4) {
-      case 0: CheckMesh(orvu::ReadPly(bytes, file)); break;
-      case 1: CheckMesh(orvu::ReadObj(bytes, file)); break;
-      case 2: CheckMesh(orvu::ReadOff(bytes, file)); break;
-      default: CheckMesh(orvu::ReadStl(bytes, file)); break;
+      case 0:
+        CheckMesh(orvu::ReadPly(bytes, file));
+        break;
+      case 1:
+        CheckMesh(orvu::ReadObj(bytes, file));
+        break;
+      case 2:
+        CheckMesh(orvu::ReadOff(bytes, file));
+        break;
+      default:
+        CheckMesh(orvu::ReadStl(bytes, file));
+        break;
     }
   } catch (const orvu::Error& e) {
     // A refusal must name the file.
-    if (std::string(e.what()).rfind(file + ": ", 0) != 0) Finding("an error that does not name the file");
+    if (std::string(e.what()).rfind(file + ": ", 0) != 0)
+      Finding("an error that does not name the file");
   }
   return 0;
 }

@@ -35,8 +35,14 @@ std::string SelfPath() {
 
 // The worker's command line: this run's options for one file, its summary as JSON on its
 // standard output. "--" keeps an input that starts with a dash a file name.
-std::vector<std::string> WorkerCommand(const std::string& self, const RunOptions& o, const BatchItem& item) {
-  std::vector<std::string> c = {self, "run", "--output=" + item.output, "--json", "-", "--quiet",
+std::vector<std::string> WorkerCommand(const std::string& self, const RunOptions& o,
+                                       const BatchItem& item) {
+  std::vector<std::string> c = {self,
+                                "run",
+                                "--output=" + item.output,
+                                "--json",
+                                "-",
+                                "--quiet",
                                 "--module=" + (o.module.empty() ? DefaultModulePath() : o.module)};
   if (!o.method.empty()) c.push_back("--method=" + o.method);
   if (o.force) c.push_back(*o.force ? "--force" : "--keep-strips");
@@ -53,7 +59,9 @@ std::vector<std::string> WorkerCommand(const std::string& self, const RunOptions
 // The worker's report of a failure: its first line, without the program's prefix and the
 // file's name, which the table shows.
 std::string FailureText(const WorkerResult& w, const std::string& input) {
-  if (w.signal != 0) return "the worker was ended by signal " + std::to_string(w.signal) + " (" + strsignal(w.signal) + ")";
+  if (w.signal != 0)
+    return "the worker was ended by signal " + std::to_string(w.signal) + " (" +
+           strsignal(w.signal) + ")";
   std::string text = w.err.substr(0, w.err.find('\n'));
   if (text.rfind("orvu: ", 0) == 0) text.erase(0, 6);
   if (text.rfind(input + ": ", 0) == 0) text.erase(0, input.size() + 2);
@@ -90,15 +98,18 @@ std::string Failures(const std::vector<BatchItem>& items, const std::vector<Row>
   return out;
 }
 
-std::string Table(const std::vector<BatchItem>& items, const std::vector<Row>& rows, double seconds) {
+std::string Table(const std::vector<BatchItem>& items, const std::vector<Row>& rows,
+                  double seconds) {
   std::size_t width = 4;
   for (const BatchItem& item : items) width = std::max(width, item.input.size());
   std::string out;
   char line[512];
-  auto add = [&](const std::string& file, const std::string& tri, const std::string& strips, const std::string& ipt,
-                 const std::string& acmr, const std::string& time, const std::string& status) {
-    std::snprintf(line, sizeof line, "%-*s %10s %8s %7s %7s %8s  %s\n", static_cast<int>(width), file.c_str(), tri.c_str(),
-                  strips.c_str(), ipt.c_str(), acmr.c_str(), time.c_str(), status.c_str());
+  auto add = [&](const std::string& file, const std::string& tri, const std::string& strips,
+                 const std::string& ipt, const std::string& acmr, const std::string& time,
+                 const std::string& status) {
+    std::snprintf(line, sizeof line, "%-*s %10s %8s %7s %7s %8s  %s\n", static_cast<int>(width),
+                  file.c_str(), tri.c_str(), strips.c_str(), ipt.c_str(), acmr.c_str(),
+                  time.c_str(), status.c_str());
     out += line;
   };
   add("file", "triangles", "strips", "idx/tri", "ACMR16", "time", "status");
@@ -114,20 +125,24 @@ std::string Table(const std::vector<BatchItem>& items, const std::vector<Row>& r
     }
     const nlohmann::ordered_json& s = r.summary;
     triangles += s["triangles"].get<std::int64_t>();
-    add(items[i].input, std::to_string(s["triangles"].get<std::int64_t>()), std::to_string(s["strips"].get<std::int64_t>()),
+    add(items[i].input, std::to_string(s["triangles"].get<std::int64_t>()),
+        std::to_string(s["strips"].get<std::int64_t>()),
         Cell("%.3f", s["indices_per_triangle"].get<double>()),
         Cell("%.3f", s["vertex_cache"]["strips"]["fifo16"]["acmr"].get<double>()), time, "ok");
   }
-  out += std::to_string(items.size()) + " files, " + std::to_string(items.size() - failed) + " ok, " +
-         std::to_string(failed) + " failed, " + std::to_string(triangles) + " triangles" + Cell(", %.2f s\n", seconds);
+  out += std::to_string(items.size()) + " files, " + std::to_string(items.size() - failed) +
+         " ok, " + std::to_string(failed) + " failed, " + std::to_string(triangles) + " triangles" +
+         Cell(", %.2f s\n", seconds);
   return out + Failures(items, rows);
 }
 
-std::string Json(const RunOptions& o, const std::vector<BatchItem>& items, const std::vector<Row>& rows, double seconds) {
+std::string Json(const RunOptions& o, const std::vector<BatchItem>& items,
+                 const std::vector<Row>& rows, double seconds) {
   nlohmann::ordered_json files = nlohmann::ordered_json::array();
   std::size_t failed = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    nlohmann::ordered_json f = {{"input", items[i].input}, {"status", rows[i].status}, {"seconds", rows[i].seconds}};
+    nlohmann::ordered_json f = {
+        {"input", items[i].input}, {"status", rows[i].status}, {"seconds", rows[i].seconds}};
     if (!items[i].output.empty()) f["output"] = items[i].output;
     if (rows[i].status == "ok") {
       f["summary"] = rows[i].summary;
@@ -137,8 +152,11 @@ std::string Json(const RunOptions& o, const std::vector<BatchItem>& items, const
     }
     files.push_back(std::move(f));
   }
-  const nlohmann::ordered_json all = {{"out_dir", o.out_dir}, {"format", o.to},  {"files", files},
-                              {"failed", failed},     {"seconds", seconds}};
+  const nlohmann::ordered_json all = {{"out_dir", o.out_dir},
+                                      {"format", o.to},
+                                      {"files", files},
+                                      {"failed", failed},
+                                      {"seconds", seconds}};
   return all.dump(2) + "\n";
 }
 
@@ -147,7 +165,8 @@ std::string Json(const RunOptions& o, const std::vector<BatchItem>& items, const
 int BatchCommand(const RunOptions& o) {
   const auto start = std::chrono::steady_clock::now();
   std::vector<BatchItem> items = PlanBatch(o.inputs, o.out_dir, o.to, o.recursive);
-  if (items.empty()) throw Error("no mesh files (" + FormatNames(", ", false) + ") in the inputs given");
+  if (items.empty())
+    throw Error("no mesh files (" + FormatNames(", ", false) + ") in the inputs given");
   std::vector<Row> rows(items.size());
   std::vector<std::vector<std::string>> commands;
   std::vector<std::size_t> item_of;  // the item of each command
@@ -156,7 +175,8 @@ int BatchCommand(const RunOptions& o) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     BatchItem& item = items[i];
     std::error_code ec;
-    if (item.refused.empty()) std::filesystem::create_directories(std::filesystem::path(item.output).parent_path(), ec);
+    if (item.refused.empty())
+      std::filesystem::create_directories(std::filesystem::path(item.output).parent_path(), ec);
     if (ec) item.refused = "cannot make the folder of " + item.output + ": " + ec.message();
     if (!item.refused.empty()) {
       rows[i].error = item.refused;
@@ -175,11 +195,13 @@ int BatchCommand(const RunOptions& o) {
         [&](std::size_t c, WorkerResult& w) {
           Row& row = rows[item_of[c]];
           Finish(row, w, items[item_of[c]].input);
-          progress.FileDone(items[item_of[c]].bytes, row.status == "ok" ? row.summary["triangles"].get<std::int64_t>() : 0);
+          progress.FileDone(items[item_of[c]].bytes,
+                            row.status == "ok" ? row.summary["triangles"].get<std::int64_t>() : 0);
         },
         [&] { progress.Draw(); });
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!o.json.empty()) WriteFileAtomically(o.json, Json(o, items, rows, seconds));
   const std::string table = Table(items, rows, seconds);
   bool failed = false;

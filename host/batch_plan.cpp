@@ -41,10 +41,13 @@ Identity IdentityOf(const fs::path& p) {
 
 bool Same(const Identity& a, const Identity& b) { return !(a < b) && !(b < a); }
 
-bool IsMeshFile(const fs::path& p) { return FormatNamed(Extension(p.filename().string())).has_value(); }
+bool IsMeshFile(const fs::path& p) {
+  return FormatNamed(Extension(p.filename().string())).has_value();
+}
 
 // The mesh files of a folder input, in name order.
-void Gather(const fs::path& dir, bool recursive, const Identity& out_dir, std::vector<Found>& found) {
+void Gather(const fs::path& dir, bool recursive, const Identity& out_dir,
+            std::vector<Found>& found) {
   std::vector<Found> here;
   std::error_code ec;
   auto add = [&](const fs::directory_entry& e, const fs::path& relative) {
@@ -52,7 +55,8 @@ void Gather(const fs::path& dir, bool recursive, const Identity& out_dir, std::v
     if (e.is_regular_file(kind) && IsMeshFile(e.path())) here.push_back({e.path(), relative});
   };
   if (recursive) {
-    fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+    fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec),
+        end;
     for (; !ec && it != end; it.increment(ec)) {
       std::error_code kind;
       if (it->is_directory(kind) && Same(IdentityOf(it->path()), out_dir)) {
@@ -67,7 +71,8 @@ void Gather(const fs::path& dir, bool recursive, const Identity& out_dir, std::v
     }
   }
   if (ec) throw Error(dir.string() + ": cannot list the folder: " + ec.message());
-  std::sort(here.begin(), here.end(), [](const Found& a, const Found& b) { return a.relative < b.relative; });
+  std::sort(here.begin(), here.end(),
+            [](const Found& a, const Found& b) { return a.relative < b.relative; });
   found.insert(found.end(), here.begin(), here.end());
 }
 
@@ -89,8 +94,9 @@ std::vector<BatchItem> PlanBatch(const std::vector<std::string>& inputs, const s
   }
   // A file named twice (itself and through its folder) runs once.
   std::set<Identity> input_files;
-  found.erase(std::remove_if(found.begin(), found.end(),
-                             [&](const Found& f) { return !input_files.insert(IdentityOf(f.path)).second; }),
+  found.erase(std::remove_if(
+                  found.begin(), found.end(),
+                  [&](const Found& f) { return !input_files.insert(IdentityOf(f.path)).second; }),
               found.end());
 
   std::vector<BatchItem> items;

@@ -9,9 +9,9 @@ namespace orvu {
 
 struct BatchItem {
   std::string input;
-  std::string output;        // empty when refused
-  std::uint64_t bytes = 0;   // of the input, to weigh the progress
-  std::string refused;       // why the item cannot run, when it cannot
+  std::string output;       // empty when refused
+  std::uint64_t bytes = 0;  // of the input, to weigh the progress
+  std::string refused;      // why the item cannot run, when it cannot
 };
 
 // The items for inputs (files, and folders whose mesh files are taken by extension, sorted;

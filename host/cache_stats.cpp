@@ -19,8 +19,10 @@ CacheFigures Analyse(const IndexList& list, std::size_t vertices, std::int64_t i
   CacheFigures f;
   f.indices = indices;
   if (list.empty()) return f;
-  const meshopt_VertexCacheStatistics s16 = meshopt_analyzeVertexCache(list.data(), list.size(), vertices, 16, 0, 0);
-  const meshopt_VertexCacheStatistics s32 = meshopt_analyzeVertexCache(list.data(), list.size(), vertices, 32, 0, 0);
+  const meshopt_VertexCacheStatistics s16 =
+      meshopt_analyzeVertexCache(list.data(), list.size(), vertices, 16, 0, 0);
+  const meshopt_VertexCacheStatistics s32 =
+      meshopt_analyzeVertexCache(list.data(), list.size(), vertices, 32, 0, 0);
   f.acmr16 = s16.acmr;
   f.atvr16 = s16.atvr;
   f.acmr32 = s32.acmr;

@@ -54,7 +54,8 @@ void SortByKey(std::vector<Entry>& entries, std::size_t vertices, std::vector<En
     for (const Entry& e : entries) scratch[start[bucket_of(e)]++] = e;
     entries.swap(scratch);
   };
-  pass(2 * vertices, [](const Entry& e) { return 2 * static_cast<std::size_t>(e.key[2]) + e.forward; });
+  pass(2 * vertices,
+       [](const Entry& e) { return 2 * static_cast<std::size_t>(e.key[2]) + e.forward; });
   for (int corner = 1; corner >= 0; --corner) {
     pass(vertices, [corner](const Entry& e) { return static_cast<std::size_t>(e.key[corner]); });
   }
@@ -138,7 +139,8 @@ class Matcher {
   std::int64_t FirstUnmatched() const {
     std::int64_t first = -1;
     for (std::size_t g = 0; g < entries_.size(); g = end_[g]) {
-      for (const auto& [from, to] : {std::pair{next_[0][g], mid_[g]}, std::pair{next_[1][g], end_[g]}}) {
+      for (const auto& [from, to] :
+           {std::pair{next_[0][g], mid_[g]}, std::pair{next_[1][g], end_[g]}}) {
         for (std::uint32_t i = from; i < to; ++i) {
           if (first < 0 || entries_[i].triangle < first) first = entries_[i].triangle;
         }
@@ -151,7 +153,7 @@ class Matcher {
   static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
   // Positions in entries_, which the readers keep below 2^31.
-  std::vector<Entry> entries_;  // by key, then winding, then input order
+  std::vector<Entry> entries_;                      // by key, then winding, then input order
   std::vector<std::uint32_t> mid_, end_, next_[2];  // at each key's first entry
   std::vector<std::uint32_t> group_of_;  // each strip triangle's key: its first entry, or kNone
   std::size_t place_ = 0;

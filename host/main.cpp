@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     }
     throw UsageError{command.empty() ? "no command" : "unknown command " + command};
   } catch (const UsageError& e) {
-    std::fprintf(stderr, "orvu: %s\n(orvu --help lists the commands, orvu COMMAND --help the options)\n",
+    std::fprintf(stderr,
+                 "orvu: %s\n(orvu --help lists the commands, orvu COMMAND --help the options)\n",
                  e.message.c_str());
     return kExitUsage;
   } catch (const Error& e) {

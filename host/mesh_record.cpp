@@ -12,7 +12,8 @@ using namespace lintavor;
 template <class E>
 void Fill(Unaligned<E*>& field, const std::vector<E>& from) {
   SetLength(field, static_cast<std::int64_t>(from.size()));
-  if (!from.empty()) std::memcpy(static_cast<void*>(field.get()), from.data(), from.size() * sizeof(E));
+  if (!from.empty())
+    std::memcpy(static_cast<void*>(field.get()), from.data(), from.size() * sizeof(E));
 }
 
 [[noreturn]] void Malformed(const std::string& what) {
@@ -23,8 +24,8 @@ template <class E>
 std::vector<E> Take(const E* array, std::int32_t count, const char* what) {
   if (count < 0) Malformed(std::string("a negative ") + what + " count");
   if (Length(array) < count) {
-    Malformed(std::string(what) + " holds " + std::to_string(Length(array)) + " elements for a count of " +
-              std::to_string(count));
+    Malformed(std::string(what) + " holds " + std::to_string(Length(array)) +
+              " elements for a count of " + std::to_string(count));
   }
   return std::vector<E>(array, array + count);
 }
@@ -70,7 +71,8 @@ Mesh FromSharedRecord(const TTriStrips& record) {
   mesh.triangles = Take(record.Triangles.get(), record.TriangleCount, "Triangles");
   if (record.HasNormals != 0) mesh.normals = Take(record.Normals.get(), vertex_count, "Normals");
   for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
-    for (int k = 0; k < 3; ++k) CheckIndex(mesh.triangles[t][k], vertex_count, "triangle " + std::to_string(t));
+    for (int k = 0; k < 3; ++k)
+      CheckIndex(mesh.triangles[t][k], vertex_count, "triangle " + std::to_string(t));
   }
   // StripCount 0 or less: no strips.
   const std::int32_t strip_count = record.StripCount > 0 ? record.StripCount.get() : 0;

@@ -43,11 +43,15 @@ std::string Fault(const TDLLDescr* list) {
            " modules; orvu runs a library of one";
   }
   const TModuleDescr& m = list->Modules.get()[0];
-  if (m.Kind != kModuleKind) return "the library describes a Kind " + std::to_string(m.Kind.get()) + " module, not a processing module (Kind 2)";
+  if (m.Kind != kModuleKind)
+    return "the library describes a Kind " + std::to_string(m.Kind.get()) +
+           " module, not a processing module (Kind 2)";
   if (!IsText(m.Name, false)) return "the module's Name is not a text";
   if (!IsText(m.Prefix, true)) return "the module's Prefix is not a text of letters, digits and _";
-  if (!IsMeshList(m.Inputs)) return "the module does not take one input of data type 23 (TTriStrips)";
-  if (!IsMeshList(m.Outputs)) return "the module does not give one output of data type 23 (TTriStrips)";
+  if (!IsMeshList(m.Inputs))
+    return "the module does not take one input of data type 23 (TTriStrips)";
+  if (!IsMeshList(m.Outputs))
+    return "the module does not give one output of data type 23 (TTriStrips)";
   return "";
 }
 

@@ -45,10 +45,12 @@ void ReleaseOutputList(TDataList* list) {
 
 Mesh ReadOutput(const TDataList* list) {
   if (list == nullptr) throw Error("the module reported a failure: it returned no output list");
-  if (list->Count < 1 || list->Items.get() == nullptr) throw Error("the module's output list holds no item");
+  if (list->Count < 1 || list->Items.get() == nullptr)
+    throw Error("the module's output list holds no item");
   const TDataItem& item = list->Items.get()[0];
   if (item.DataType != kTriStripsDataType) {
-    throw Error("the module's output is of data type " + std::to_string(item.DataType.get()) + ", not 23");
+    throw Error("the module's output is of data type " + std::to_string(item.DataType.get()) +
+                ", not 23");
   }
   if (item.Data.get() == nullptr) throw Error("the module's output item holds no mesh");
   return FromSharedRecord(*static_cast<const TTriStrips*>(item.Data.get()));
@@ -56,7 +58,8 @@ Mesh ReadOutput(const TDataList* list) {
 
 }  // namespace
 
-Mesh RunModule(const LoadedModule& module, const std::optional<SetupRecord>& settings, const Mesh& input) {
+Mesh RunModule(const LoadedModule& module, const std::optional<SetupRecord>& settings,
+               const Mesh& input) {
   std::unique_ptr<TTriStrips, RecordRelease> record(ToSharedRecord(input));
   SharedPtr<TDataItem> item = NewShared<TDataItem>();
   item->DataType = kTriStripsDataType;
@@ -64,7 +67,8 @@ Mesh RunModule(const LoadedModule& module, const std::optional<SetupRecord>& set
   SharedPtr<TDataList> list = NewShared<TDataList>();
   list->Count = 1;
   list->Items = item.get();
-  std::unique_ptr<TSetupBlock, BlockRelease> block(MakeSetupBlock(settings), BlockRelease{module.free_setup_data});
+  std::unique_ptr<TSetupBlock, BlockRelease> block(MakeSetupBlock(settings),
+                                                   BlockRelease{module.free_setup_data});
 
   TDataList* output;
   {
@@ -84,8 +88,10 @@ Mesh RunModule(const LoadedModule& module, const std::optional<SetupRecord>& set
   return ReadOutput(output);
 }
 
-std::optional<SetupRecord> RunSetupDialog(const LoadedModule& module, const std::optional<SetupRecord>& kept) {
-  std::unique_ptr<TSetupBlock, BlockRelease> old_block(MakeSetupBlock(kept), BlockRelease{module.free_setup_data});
+std::optional<SetupRecord> RunSetupDialog(const LoadedModule& module,
+                                          const std::optional<SetupRecord>& kept) {
+  std::unique_ptr<TSetupBlock, BlockRelease> old_block(MakeSetupBlock(kept),
+                                                       BlockRelease{module.free_setup_data});
   std::unique_ptr<TSetupBlock, BlockRelease> new_block(module.setup(old_block.get()),
                                                        BlockRelease{module.free_setup_data});
   if (!new_block) return std::nullopt;

@@ -15,10 +15,12 @@ namespace orvu {
 // (the block through FREE_SETUP_DATA), the module's mesh through FREE_DATA and its state
 // through FREE_STATE, and the output list and item, which the module leaves to the host.
 // Throws Error when the module returns no list or a malformed one.
-Mesh RunModule(const LoadedModule& module, const std::optional<SetupRecord>& settings, const Mesh& input);
+Mesh RunModule(const LoadedModule& module, const std::optional<SetupRecord>& settings,
+               const Mesh& input);
 
 // SETUP_FUNC preset from the kept record: the record that the user confirmed, or none when
 // the dialog was cancelled. Both blocks go back through FREE_SETUP_DATA.
-std::optional<SetupRecord> RunSetupDialog(const LoadedModule& module, const std::optional<SetupRecord>& kept);
+std::optional<SetupRecord> RunSetupDialog(const LoadedModule& module,
+                                          const std::optional<SetupRecord>& kept);
 
 }  // namespace orvu

@@ -34,7 +34,8 @@ void ProgressBar::Update(std::uint64_t done) {
   const int filled = static_cast<int>(part * kWidth);
   std::string bar(static_cast<std::size_t>(filled), '#');
   bar.resize(kWidth, '.');
-  std::fprintf(stderr, "\r%s [%s] %3d%%", label_.c_str(), bar.c_str(), static_cast<int>(part * 100));
+  std::fprintf(stderr, "\r%s [%s] %3d%%", label_.c_str(), bar.c_str(),
+               static_cast<int>(part * 100));
   std::fflush(stderr);
 }
 
@@ -58,7 +59,10 @@ ElapsedLine::~ElapsedLine() {
 }
 
 FilesProgress::FilesProgress(std::size_t files, std::uint64_t bytes)
-    : files_(files), bytes_(bytes), shown_(ProgressShown()), start_(std::chrono::steady_clock::now()) {}
+    : files_(files),
+      bytes_(bytes),
+      shown_(ProgressShown()),
+      start_(std::chrono::steady_clock::now()) {}
 
 FilesProgress::~FilesProgress() {
   if (shown_) ClearLine();
@@ -80,7 +84,8 @@ void FilesProgress::Draw() {
   const double seconds = std::chrono::duration<double>(now - start_).count();
   constexpr int kWidth = 30;
   const double part = bytes_ > 0 ? static_cast<double>(bytes_done_) / static_cast<double>(bytes_)
-                                 : static_cast<double>(files_done_) / static_cast<double>(std::max<std::size_t>(files_, 1));
+                                 : static_cast<double>(files_done_) /
+                                       static_cast<double>(std::max<std::size_t>(files_, 1));
   std::string bar(static_cast<std::size_t>(part * kWidth), '#');
   bar.resize(kWidth, '.');
   char left[32] = "--:-- left";
@@ -89,8 +94,8 @@ void FilesProgress::Draw() {
     std::snprintf(left, sizeof left, "%ld:%02ld left", remaining / 60, remaining % 60);
   }
   const double rate = seconds > 0 ? static_cast<double>(triangles_) / seconds / 1e6 : 0;
-  std::fprintf(stderr, "\r\033[K[%s] %zu/%zu files, %.2f M triangles/s, %s", bar.c_str(), files_done_, files_, rate,
-               left);
+  std::fprintf(stderr, "\r\033[K[%s] %zu/%zu files, %.2f M triangles/s, %s", bar.c_str(),
+               files_done_, files_, rate, left);
   std::fflush(stderr);
 }
 

@@ -9,15 +9,17 @@
 
 namespace orvu {
 
-inline bool IsDegenerate(const TTriangle& t) { return t[0] == t[1] || t[1] == t[2] || t[0] == t[2]; }
+inline bool IsDegenerate(const TTriangle& t) {
+  return t[0] == t[1] || t[1] == t[2] || t[0] == t[2];
+}
 
 // Calls visit(triangle, position) for each non-degenerate triangle of the strip.
 template <class Visit>
 void ForEachStripTriangle(const Strip& strip, Visit visit) {
   const std::vector<std::int32_t>& v = strip.indices;
   for (std::size_t i = 0; i + 2 < v.size(); ++i) {
-    const TTriangle t = i % 2 == 0 ? TTriangle{{v[i], v[i + 1], v[i + 2]}}
-                                   : TTriangle{{v[i + 1], v[i], v[i + 2]}};
+    const TTriangle t =
+        i % 2 == 0 ? TTriangle{{v[i], v[i + 1], v[i + 2]}} : TTriangle{{v[i + 1], v[i], v[i + 2]}};
     if (!IsDegenerate(t)) visit(t, i);
   }
 }

@@ -20,6 +20,7 @@ struct WorkerResult {
 // ends; tick() about ten times a second while any runs. A command that cannot start ends
 // with exit_code -1 and the reason in err.
 void RunWorkers(const std::vector<std::vector<std::string>>& commands, int parallel,
-                const std::function<void(std::size_t, WorkerResult&)>& done, const std::function<void()>& tick);
+                const std::function<void(std::size_t, WorkerResult&)>& done,
+                const std::function<void()>& tick);
 
 }  // namespace orvu

@@ -34,8 +34,8 @@ using AVertexIndex = std::int32_t*;  // a strip's vertex index list
 using AByte = std::uint8_t*;
 
 struct TStrip {
-  Unaligned<std::int32_t> Count;    // entries of Vertices that belong to the strip
-  Unaligned<float> Color[4];        // components 0 to 2 set, 3 stays 0
+  Unaligned<std::int32_t> Count;     // entries of Vertices that belong to the strip
+  Unaligned<float> Color[4];         // components 0 to 2 set, 3 stays 0
   Unaligned<AVertexIndex> Vertices;  // owned by the strip
 };
 using AStrip = TStrip*;

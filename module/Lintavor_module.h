@@ -15,6 +15,10 @@
 
 extern "C" {
 
+// The formatter takes the export macros for part of the return type and would move each
+// name to a line of its own; the declarations stay as written.
+// clang-format off
+
 // A new descriptor list for the host to own until it calls Free_DLL_Descr; null when the
 // shared heap runs out.
 LINTAVOR_EXPORT lintavor::TDLLDescr* LINTAVOR_CALL Get_Modules();
@@ -47,5 +51,7 @@ LINTAVOR_EXPORT std::int32_t LINTAVOR_CALL Lintavor_FREE_STATE(void* unused);
 // The about text: a constant of the library, never null; the host must not change or
 // release it.
 LINTAVOR_EXPORT const char* LINTAVOR_CALL Lintavor_HELP_FUNC();
+
+// clang-format on
 
 }  // extern "C"

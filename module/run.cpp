@@ -26,8 +26,8 @@ constexpr std::array<const char*, 4> kStripLines = {
     "where: Lintavor_MAIN_MODULE_FUNC", "part: Stripification",
     "It's also possible that there were some errors",
     "in the triangulation. Please check the input data."};
-constexpr std::array<const char*, 3> kReleaseLines = {
-    "where: Lintavor_FREE_DATA", "part: descriptor data dispose", "data: "};
+constexpr std::array<const char*, 3> kReleaseLines = {"where: Lintavor_FREE_DATA",
+                                                      "part: descriptor data dispose", "data: "};
 
 // The mesh of the latest run, held until Lintavor_FREE_DATA. A run replaces it without
 // releasing the earlier one, which the host may still be reading.
@@ -123,8 +123,8 @@ TDataList* RunModule(const TSetupBlock* setup, TDataList* input) {
   first.Mark = 0;
   if (!copied) return nullptr;
   if (settings.Force || OutputMesh->StripCount == 0) {
-    const bool stripped = Guarded(
-        kStripLines, [&] { engine.MakeStrips(OutputMesh, settings.Method); });
+    const bool stripped =
+        Guarded(kStripLines, [&] { engine.MakeStrips(OutputMesh, settings.Method); });
     if (!stripped) return nullptr;
   }
   return NewOutputList();

@@ -8,6 +8,8 @@ namespace {
 
 using K = TComponentKind;
 
+// One row per component, the way a form file lists them.
+// clang-format off
 constexpr TComponentDef kComponents[] = {
     {.Kind = K::Panel, .Name = "Panel1", .Parent = nullptr, .Left = 0, .Top = 0, .Width = 270,
      .Height = 128, .Align = alClient, .Caption = "Panel1", .TabOrder = 0, .BorderWidth = 5,
@@ -27,6 +29,7 @@ constexpr TComponentDef kComponents[] = {
      .Width = 97, .Height = 25, .Caption = "OK", .TabOrder = 1, .Default = true,
      .ModalResult = 1},
 };
+// clang-format on
 
 constexpr TFormDef kSetDlg{
     .Resource = "TSETDLG",

@@ -13,8 +13,8 @@ struct TRgb {
 struct TBitmap8 {
   int Width;
   int Height;
-  std::span<const TRgb> Palette;        // 256 entries
-  std::span<const std::uint8_t> Pixels; // Width * Height indices, rows from the top
+  std::span<const TRgb> Palette;         // 256 entries
+  std::span<const std::uint8_t> Pixels;  // Width * Height indices, rows from the top
 
   std::uint8_t At(int x, int y) const { return Pixels[static_cast<std::size_t>(y) * Width + x]; }
   // A transparently drawn picture leaves out the colour of its bottom-left pixel.

@@ -9,6 +9,8 @@ namespace {
 
 using K = TComponentKind;
 
+// One row per component, the way a form file lists them.
+// clang-format off
 constexpr TComponentDef kComponents[] = {
     {.Kind = K::Panel, .Name = "Panel1", .Parent = nullptr, .Left = 0, .Top = 0, .Width = 442,
      .Height = 362, .Align = alClient, .Caption = "Panel1", .TabOrder = 0, .BorderWidth = 5,
@@ -43,6 +45,7 @@ constexpr TComponentDef kComponents[] = {
     {.Kind = K::Memo, .Name = "mBug", .Parent = "Panel4", .Left = 6, .Top = 6, .Width = 416,
      .Height = 248, .Align = alClient, .TabOrder = 0},
 };
+// clang-format on
 
 constexpr TFormDef kBUGform{
     .Resource = "TBUGFORM",

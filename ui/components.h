@@ -52,7 +52,8 @@ class TRadioGroup : public TComponent {
 // which only a definition that does not match its form's fields can cause.
 inline const TComponentDef* FindComponent(const TFormDef& form, const char* name) {
   const TComponentDef* def = form.Find(name);
-  if (def == nullptr) throw std::logic_error(std::string("no component ") + name + " in " + form.Resource);
+  if (def == nullptr)
+    throw std::logic_error(std::string("no component ") + name + " in " + form.Resource);
   return def;
 }
 

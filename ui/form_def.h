@@ -11,7 +11,16 @@ namespace lintavor {
 
 struct TBitmap8;
 
-enum class TComponentKind : std::uint8_t { Panel, RadioGroup, GroupBox, CheckBox, Button, Image, Label, Memo };
+enum class TComponentKind : std::uint8_t {
+  Panel,
+  RadioGroup,
+  GroupBox,
+  CheckBox,
+  Button,
+  Image,
+  Label,
+  Memo
+};
 
 // How a component follows its parent's client area: not at all, filling it, or along its top.
 enum TAlign : std::uint8_t { alNone, alClient, alTop };
@@ -79,13 +88,13 @@ struct TFormDef {
   TBorderStyle BorderStyle;
   bool BorderIcons;  // false: no system menu, no minimise, maximise, help or close button
   TPosition Position;
-  int Left, Top;     // the stored position; used only with poDesigned
+  int Left, Top;  // the stored position; used only with poDesigned
   TColorName Color;
   const char* FontName;
   int FontPoints;
-  int FontHeight;     // character height in pixels at the design resolution
+  int FontHeight;  // character height in pixels at the design resolution
   int PixelsPerInch;
-  int TextHeight;     // the design font's line height in pixels
+  int TextHeight;                             // the design font's line height in pixels
   std::span<const TComponentDef> Components;  // parents come before their children
 
   // The component with that name, or null.

@@ -8,17 +8,17 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "host/check.h"
-#include "host/orientation.h"
 #include "host/io/file_io.h"
 #include "host/io/ply_reader.h"
 #include "host/io/ply_writer.h"
 #include "host/mesh_files.h"
 #include "host/module_run.h"
+#include "host/orientation.h"
 #include "host/shapes/torus_knot.h"
 
 namespace {
@@ -39,13 +39,16 @@ const orvu::LoadedModule& Module() {
   return module;
 }
 
-double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double Seconds(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 // As orvu run reads it: the file mapped, the PLY reader over it.
 void BM_ReadPly(benchmark::State& state) {
   const std::string& path = MeshFile();
   for (auto _ : state) benchmark::DoNotOptimize(orvu::ReadMeshFile(path, orvu::MeshFormat::kPly));
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_ReadPly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -73,7 +76,8 @@ orvu::Mesh MmapPlainParse(const std::string& path) {
     std::memcpy(&mesh.vertices[static_cast<std::size_t>(i)], p, 24);
     std::memcpy(&mesh.normals[static_cast<std::size_t>(i)], p + 24, 24);
   }
-  for (long long i = 0; i < faces; ++i, p += 13) std::memcpy(&mesh.triangles[static_cast<std::size_t>(i)], p + 1, 12);
+  for (long long i = 0; i < faces; ++i, p += 13)
+    std::memcpy(&mesh.triangles[static_cast<std::size_t>(i)], p + 1, 12);
   ::munmap(map, size);
   return mesh;
 }

@@ -33,7 +33,8 @@ std::vector<FaceLine> FaceLines(std::string_view bytes) {
     std::size_t end = bytes.find('\n', start);
     if (end == std::string::npos) end = bytes.size();
     const std::size_t p = bytes.find_first_not_of(" \t", start);
-    if (p < end && bytes[p] == 'f' && p + 1 < end && (bytes[p + 1] == ' ' || bytes[p + 1] == '\t')) {
+    if (p < end && bytes[p] == 'f' && p + 1 < end &&
+        (bytes[p + 1] == ' ' || bytes[p + 1] == '\t')) {
       int corners = 0;
       for (std::size_t q = p + 1; q < end;) {
         q = bytes.find_first_not_of(" \t\r", q);
@@ -72,13 +73,14 @@ Mesh ReadObj(std::string_view bytes, const std::string& file) {
   }
   const std::vector<FaceLine> face_lines = FaceLines(bytes);
   for (const FaceLine& f : face_lines) {
-    if (f.corners < 3) FileError(file, f.line, "a face with " + std::to_string(f.corners) + " vertices");
+    if (f.corners < 3)
+      FileError(file, f.line, "a face with " + std::to_string(f.corners) + " vertices");
   }
   Mesh mesh;
   mesh.vertices.resize(vertex_count);
   for (std::size_t i = 0; i < vertex_count; ++i) {
-    mesh.vertices[i] = TVertex{attrib.vertices[3 * i], attrib.vertices[3 * i + 1],
-                               attrib.vertices[3 * i + 2]};
+    mesh.vertices[i] =
+        TVertex{attrib.vertices[3 * i], attrib.vertices[3 * i + 1], attrib.vertices[3 * i + 2]};
   }
   // The normal each vertex gets from the first corner that names one; -1 for none.
   std::vector<std::int64_t> normal_of(vertex_count, -1);
@@ -90,7 +92,8 @@ Mesh ReadObj(std::string_view bytes, const std::string& file) {
       // The library counts a face's corners in a byte: a sum that falls short of the index
       // list means a face of more than 255 corners was cut.
       if (corner + n > m.indices.size()) break;
-      if (n < 3) FileError(file, LineOf(face_lines, face), "a face with " + std::to_string(n) + " vertices");
+      if (n < 3)
+        FileError(file, LineOf(face_lines, face), "a face with " + std::to_string(n) + " vertices");
       for (std::size_t k = 0; k < n; ++k) {
         const tinyobj::index_t& ix = m.indices[corner + k];
         if (ix.vertex_index < 0 || static_cast<std::size_t>(ix.vertex_index) >= vertex_count) {
@@ -107,8 +110,8 @@ Mesh ReadObj(std::string_view bytes, const std::string& file) {
       }
       const std::int32_t first = m.indices[corner].vertex_index;
       for (std::size_t k = 1; k + 1 < n; ++k) {
-        mesh.triangles.push_back(
-            TTriangle{{first, m.indices[corner + k].vertex_index, m.indices[corner + k + 1].vertex_index}});
+        mesh.triangles.push_back(TTriangle{
+            {first, m.indices[corner + k].vertex_index, m.indices[corner + k + 1].vertex_index}});
       }
       corner += n;
       ++face;
@@ -118,8 +121,9 @@ Mesh ReadObj(std::string_view bytes, const std::string& file) {
     }
   }
   if (face != face_lines.size()) {
-    FileError(file, 0, "the OBJ library read " + std::to_string(face) + " of the file's " +
-                           std::to_string(face_lines.size()) + " faces");
+    FileError(file, 0,
+              "the OBJ library read " + std::to_string(face) + " of the file's " +
+                  std::to_string(face_lines.size()) + " faces");
   }
   if (mesh.triangles.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     FileError(file, 0, "more triangles than a mesh can hold");
@@ -130,7 +134,8 @@ Mesh ReadObj(std::string_view bytes, const std::string& file) {
     mesh.normals.resize(vertex_count);
     for (std::size_t i = 0; i < vertex_count; ++i) {
       const auto n = static_cast<std::size_t>(normal_of[i]);
-      mesh.normals[i] = TVertex{attrib.normals[3 * n], attrib.normals[3 * n + 1], attrib.normals[3 * n + 2]};
+      mesh.normals[i] =
+          TVertex{attrib.normals[3 * n], attrib.normals[3 * n + 1], attrib.normals[3 * n + 2]};
     }
   }
   return mesh;

@@ -36,7 +36,8 @@ OffHeader ReadHeader(TextCursor& c) {
   // Every vertex takes at least "0 0 0" and a line end, every face "3 0 0 0".
   const std::uint64_t rest = c.size() - c.offset() + 1;
   if (static_cast<std::uint64_t>(h.vertices) > rest / 6 ||
-      static_cast<std::uint64_t>(h.faces) > (rest - 6 * static_cast<std::uint64_t>(h.vertices)) / 8) {
+      static_cast<std::uint64_t>(h.faces) >
+          (rest - 6 * static_cast<std::uint64_t>(h.vertices)) / 8) {
     c.Fail("the header announces " + std::to_string(h.vertices) + " vertices and " +
            std::to_string(h.faces) + " faces, more than the file can hold");
   }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -40,11 +40,11 @@ struct Header {
 
 std::optional<Type> TypeNamed(std::string_view name) {
   static constexpr std::pair<std::string_view, Type> kNames[] = {
-      {"char", Type::kInt8},     {"int8", Type::kInt8},       {"uchar", Type::kUInt8},
-      {"uint8", Type::kUInt8},   {"short", Type::kInt16},     {"int16", Type::kInt16},
-      {"ushort", Type::kUInt16}, {"uint16", Type::kUInt16},   {"int", Type::kInt32},
-      {"int32", Type::kInt32},   {"uint", Type::kUInt32},     {"uint32", Type::kUInt32},
-      {"float", Type::kFloat32}, {"float32", Type::kFloat32}, {"double", Type::kFloat64},
+      {"char", Type::kInt8},      {"int8", Type::kInt8},       {"uchar", Type::kUInt8},
+      {"uint8", Type::kUInt8},    {"short", Type::kInt16},     {"int16", Type::kInt16},
+      {"ushort", Type::kUInt16},  {"uint16", Type::kUInt16},   {"int", Type::kInt32},
+      {"int32", Type::kInt32},    {"uint", Type::kUInt32},     {"uint32", Type::kUInt32},
+      {"float", Type::kFloat32},  {"float32", Type::kFloat32}, {"double", Type::kFloat64},
       {"float64", Type::kFloat64}};
   for (const auto& [n, t] : kNames) {
     if (n == name) return t;
@@ -55,13 +55,17 @@ std::optional<Type> TypeNamed(std::string_view name) {
 std::size_t SizeOf(Type t) {
   switch (t) {
     case Type::kInt8:
-    case Type::kUInt8: return 1;
+    case Type::kUInt8:
+      return 1;
     case Type::kInt16:
-    case Type::kUInt16: return 2;
+    case Type::kUInt16:
+      return 2;
     case Type::kInt32:
     case Type::kUInt32:
-    case Type::kFloat32: return 4;
-    case Type::kFloat64: return 8;
+    case Type::kFloat32:
+      return 4;
+    case Type::kFloat64:
+      return 8;
   }
   return 0;
 }
@@ -71,12 +75,18 @@ bool IsIntegral(Type t) { return t != Type::kFloat32 && t != Type::kFloat64; }
 // The range of an integral type, for checking ASCII values.
 std::pair<double, double> RangeOf(Type t) {
   switch (t) {
-    case Type::kInt8: return {-128, 127};
-    case Type::kUInt8: return {0, 255};
-    case Type::kInt16: return {-32768, 32767};
-    case Type::kUInt16: return {0, 65535};
-    case Type::kInt32: return {-2147483648.0, 2147483647.0};
-    default: return {0, 4294967295.0};
+    case Type::kInt8:
+      return {-128, 127};
+    case Type::kUInt8:
+      return {0, 255};
+    case Type::kInt16:
+      return {-32768, 32767};
+    case Type::kUInt16:
+      return {0, 65535};
+    case Type::kInt32:
+      return {-2147483648.0, 2147483647.0};
+    default:
+      return {0, 4294967295.0};
   }
 }
 
@@ -93,14 +103,22 @@ T LoadAs(const char* p, bool swap) {
 // A binary value at p as a double, as BinarySource::Value reads it.
 double Load(Type t, const char* p, bool swap) {
   switch (t) {
-    case Type::kInt8: return LoadAs<std::int8_t>(p, swap);
-    case Type::kUInt8: return LoadAs<std::uint8_t>(p, swap);
-    case Type::kInt16: return LoadAs<std::int16_t>(p, swap);
-    case Type::kUInt16: return LoadAs<std::uint16_t>(p, swap);
-    case Type::kInt32: return LoadAs<std::int32_t>(p, swap);
-    case Type::kUInt32: return LoadAs<std::uint32_t>(p, swap);
-    case Type::kFloat32: return LoadAs<float>(p, swap);
-    case Type::kFloat64: return LoadAs<double>(p, swap);
+    case Type::kInt8:
+      return LoadAs<std::int8_t>(p, swap);
+    case Type::kUInt8:
+      return LoadAs<std::uint8_t>(p, swap);
+    case Type::kInt16:
+      return LoadAs<std::int16_t>(p, swap);
+    case Type::kUInt16:
+      return LoadAs<std::uint16_t>(p, swap);
+    case Type::kInt32:
+      return LoadAs<std::int32_t>(p, swap);
+    case Type::kUInt32:
+      return LoadAs<std::uint32_t>(p, swap);
+    case Type::kFloat32:
+      return LoadAs<float>(p, swap);
+    case Type::kFloat64:
+      return LoadAs<double>(p, swap);
   }
   return 0;
 }
@@ -108,12 +126,18 @@ double Load(Type t, const char* p, bool swap) {
 // An integral binary value at p, widened without a trip through double.
 std::int64_t LoadInteger(Type t, const char* p, bool swap) {
   switch (t) {
-    case Type::kInt8: return LoadAs<std::int8_t>(p, swap);
-    case Type::kUInt8: return LoadAs<std::uint8_t>(p, swap);
-    case Type::kInt16: return LoadAs<std::int16_t>(p, swap);
-    case Type::kUInt16: return LoadAs<std::uint16_t>(p, swap);
-    case Type::kInt32: return LoadAs<std::int32_t>(p, swap);
-    default: return LoadAs<std::uint32_t>(p, swap);
+    case Type::kInt8:
+      return LoadAs<std::int8_t>(p, swap);
+    case Type::kUInt8:
+      return LoadAs<std::uint8_t>(p, swap);
+    case Type::kInt16:
+      return LoadAs<std::int16_t>(p, swap);
+    case Type::kUInt16:
+      return LoadAs<std::uint16_t>(p, swap);
+    case Type::kInt32:
+      return LoadAs<std::int32_t>(p, swap);
+    default:
+      return LoadAs<std::uint32_t>(p, swap);
   }
 }
 
@@ -136,10 +160,14 @@ Header ReadHeader(TextCursor& c) {
     }
     if (key == "format") {
       const std::string_view f = c.TokenOnLine();
-      if (f == "ascii") h.format = Format::kAscii;
-      else if (f == "binary_little_endian") h.format = Format::kLittle;
-      else if (f == "binary_big_endian") h.format = Format::kBig;
-      else c.Fail("unknown format \"" + std::string(f) + "\"");
+      if (f == "ascii")
+        h.format = Format::kAscii;
+      else if (f == "binary_little_endian")
+        h.format = Format::kLittle;
+      else if (f == "binary_big_endian")
+        h.format = Format::kBig;
+      else
+        c.Fail("unknown format \"" + std::string(f) + "\"");
       if (c.TokenOnLine() != "1.0") c.Fail("unsupported PLY version");
       has_format = true;
     } else if (key == "element") {
@@ -259,14 +287,22 @@ class BinarySource {
     pos_ += n;
     if (swap_) std::reverse(raw, raw + n);
     switch (t) {
-      case Type::kInt8: return Read<std::int8_t>(raw);
-      case Type::kUInt8: return Read<std::uint8_t>(raw);
-      case Type::kInt16: return Read<std::int16_t>(raw);
-      case Type::kUInt16: return Read<std::uint16_t>(raw);
-      case Type::kInt32: return Read<std::int32_t>(raw);
-      case Type::kUInt32: return Read<std::uint32_t>(raw);
-      case Type::kFloat32: return Read<float>(raw);
-      case Type::kFloat64: return Read<double>(raw);
+      case Type::kInt8:
+        return Read<std::int8_t>(raw);
+      case Type::kUInt8:
+        return Read<std::uint8_t>(raw);
+      case Type::kInt16:
+        return Read<std::int16_t>(raw);
+      case Type::kUInt16:
+        return Read<std::uint16_t>(raw);
+      case Type::kInt32:
+        return Read<std::int32_t>(raw);
+      case Type::kUInt32:
+        return Read<std::uint32_t>(raw);
+      case Type::kFloat32:
+        return Read<float>(raw);
+      case Type::kFloat64:
+        return Read<double>(raw);
     }
     return 0;
   }
@@ -279,8 +315,9 @@ class BinarySource {
     for (std::size_t i = pos_; i < bytes_.size(); ++i) {
       const char c = bytes_[i];
       if (c != '\n' && c != '\r' && c != ' ') {
-        FileError(file_, 0, std::to_string(bytes_.size() - pos_) +
-                                " bytes of unexpected data after the last element");
+        FileError(file_, 0,
+                  std::to_string(bytes_.size() - pos_) +
+                      " bytes of unexpected data after the last element");
       }
     }
   }
@@ -334,14 +371,17 @@ struct VertexLayout {
 template <class T, bool kSwap>
 void CopyVertices(const VertexLayout& l, const char* p, std::int64_t n, TVertex* v, TVertex* nv) {
   for (std::int64_t i = 0; i < n; ++i, p += l.stride) {
-    v[i] = {LoadAs<T>(p + l.offsets[0], kSwap), LoadAs<T>(p + l.offsets[1], kSwap), LoadAs<T>(p + l.offsets[2], kSwap)};
+    v[i] = {LoadAs<T>(p + l.offsets[0], kSwap), LoadAs<T>(p + l.offsets[1], kSwap),
+            LoadAs<T>(p + l.offsets[2], kSwap)};
     if (nv != nullptr) {
-      nv[i] = {LoadAs<T>(p + l.offsets[3], kSwap), LoadAs<T>(p + l.offsets[4], kSwap), LoadAs<T>(p + l.offsets[5], kSwap)};
+      nv[i] = {LoadAs<T>(p + l.offsets[3], kSwap), LoadAs<T>(p + l.offsets[4], kSwap),
+               LoadAs<T>(p + l.offsets[5], kSwap)};
     }
   }
 }
 
-void CopyVerticesAnyType(const VertexLayout& l, const char* p, std::int64_t n, bool swap, TVertex* v, TVertex* nv) {
+void CopyVerticesAnyType(const VertexLayout& l, const char* p, std::int64_t n, bool swap,
+                         TVertex* v, TVertex* nv) {
   for (std::int64_t i = 0; i < n; ++i, p += l.stride) {
     v[i] = {Load(l.types[0], p + l.offsets[0], swap), Load(l.types[1], p + l.offsets[1], swap),
             Load(l.types[2], p + l.offsets[2], swap)};
@@ -423,12 +463,15 @@ class BodyReader {
     const bool normals = r.nx >= 0 && mesh_.normals.size() == mesh_.vertices.size();
     const std::size_t onx = normals ? offset_of(r.nx) : 0, ony = normals ? offset_of(r.ny) : 0,
                       onz = normals ? offset_of(r.nz) : 0;
-    const Type tnx = normals ? type_of(r.nx) : tx, tny = normals ? type_of(r.ny) : tx, tnz = normals ? type_of(r.nz) : tx;
-    const auto n = std::min<std::int64_t>(e.count, static_cast<std::int64_t>(src_.Left() / std::max<std::size_t>(stride, 1)));
+    const Type tnx = normals ? type_of(r.nx) : tx, tny = normals ? type_of(r.ny) : tx,
+               tnz = normals ? type_of(r.nz) : tx;
+    const auto n = std::min<std::int64_t>(
+        e.count, static_cast<std::int64_t>(src_.Left() / std::max<std::size_t>(stride, 1)));
     const std::size_t at = mesh_.vertices.size();
     mesh_.vertices.resize(at + static_cast<std::size_t>(n));
     if (normals) mesh_.normals.resize(at + static_cast<std::size_t>(n));
-    const VertexLayout layout{stride, {ox, oy, oz, onx, ony, onz}, {tx, ty, tz, tnx, tny, tnz}, normals};
+    const VertexLayout layout{
+        stride, {ox, oy, oz, onx, ony, onz}, {tx, ty, tz, tnx, tny, tnz}, normals};
     TVertex* v = mesh_.vertices.data() + at;
     TVertex* nv = normals ? mesh_.normals.data() + at : nullptr;
     // The usual files hold one type for all six values: a loop of its own for each.
@@ -437,9 +480,12 @@ class BodyReader {
     for (std::int64_t done = 0; done < n; done += kBarStep) {
       const std::int64_t step = std::min(kBarStep, n - done);
       const char* p = src_.Cursor() + static_cast<std::size_t>(done) * stride;
-      if (same && tx == Type::kFloat64 && !swap) CopyVertices<double, false>(layout, p, step, v + done, nv ? nv + done : nullptr);
-      else if (same && tx == Type::kFloat32 && !swap) CopyVertices<float, false>(layout, p, step, v + done, nv ? nv + done : nullptr);
-      else CopyVerticesAnyType(layout, p, step, swap, v + done, nv ? nv + done : nullptr);
+      if (same && tx == Type::kFloat64 && !swap)
+        CopyVertices<double, false>(layout, p, step, v + done, nv ? nv + done : nullptr);
+      else if (same && tx == Type::kFloat32 && !swap)
+        CopyVertices<float, false>(layout, p, step, v + done, nv ? nv + done : nullptr);
+      else
+        CopyVerticesAnyType(layout, p, step, swap, v + done, nv ? nv + done : nullptr);
       bar_.Update(src_.offset() + static_cast<std::size_t>(done + step) * stride);
     }
     src_.Advance(static_cast<std::size_t>(n) * stride);
@@ -467,7 +513,9 @@ class BodyReader {
       if (left < before + count_size) break;
       const std::int64_t corners = LoadInteger(list.count_type, p + before, swap);
       const std::size_t room = left - before - count_size;
-      if (corners < 3 || room < after || static_cast<std::uint64_t>(corners) > (room - after) / entry) break;
+      if (corners < 3 || room < after ||
+          static_cast<std::uint64_t>(corners) > (room - after) / entry)
+        break;
       const char* at = p + before + count_size;
       if (!QuickFace(list.value_type, at, static_cast<std::size_t>(corners), entry, swap)) break;
       src_.Advance(before + count_size + static_cast<std::size_t>(corners) * entry + after);
@@ -477,8 +525,8 @@ class BodyReader {
   }
 
   // The usual list types, each with a loop of its own; none for the others.
-  std::optional<std::int64_t> QuickFacesTyped(const Property& list, std::size_t before, std::size_t after,
-                                              std::int64_t count, bool swap) {
+  std::optional<std::int64_t> QuickFacesTyped(const Property& list, std::size_t before,
+                                              std::size_t after, std::int64_t count, bool swap) {
     auto with_index = [&]<class C>(C) -> std::optional<std::int64_t> {
       if (list.value_type == Type::kInt32) {
         return swap ? QuickFacesOf<C, std::int32_t, true>(before, after, count)
@@ -507,16 +555,20 @@ class BodyReader {
       const auto corners = static_cast<std::int64_t>(LoadAs<C>(p + before, kSwap));
       const char* at = p + before + sizeof(C);
       const auto room = static_cast<std::size_t>(end - at);
-      if (corners < 3 || room < after || static_cast<std::uint64_t>(corners) > (room - after) / sizeof(I)) break;
+      if (corners < 3 || room < after ||
+          static_cast<std::uint64_t>(corners) > (room - after) / sizeof(I))
+        break;
       const auto m = static_cast<std::size_t>(corners);
-      auto index = [&](std::size_t k) { return static_cast<std::int64_t>(LoadAs<I>(at + k * sizeof(I), kSwap)); };
+      auto index = [&](std::size_t k) {
+        return static_cast<std::int64_t>(LoadAs<I>(at + k * sizeof(I), kSwap));
+      };
       bool named = true;
       for (std::size_t k = 0; k < m; ++k) named &= index(k) >= 0 && index(k) < vertex_count_;
       if (!named) break;
       const auto first = static_cast<std::int32_t>(index(0));
       for (std::size_t k = 1; k + 1 < m; ++k) {
-        mesh_.triangles.push_back(
-            TTriangle{{first, static_cast<std::int32_t>(index(k)), static_cast<std::int32_t>(index(k + 1))}});
+        mesh_.triangles.push_back(TTriangle{
+            {first, static_cast<std::int32_t>(index(k)), static_cast<std::int32_t>(index(k + 1))}});
       }
       p = at + m * sizeof(I) + after;
       if (i % kBarStep == 0) bar_.Update(src_.offset() + static_cast<std::size_t>(p - start));
@@ -533,8 +585,9 @@ class BodyReader {
     }
     const auto first = static_cast<std::int32_t>(LoadInteger(type, at, swap));
     for (std::size_t k = 1; k + 1 < corners; ++k) {
-      mesh_.triangles.push_back(TTriangle{{first, static_cast<std::int32_t>(LoadInteger(type, at + k * entry, swap)),
-                                           static_cast<std::int32_t>(LoadInteger(type, at + (k + 1) * entry, swap))}});
+      mesh_.triangles.push_back(
+          TTriangle{{first, static_cast<std::int32_t>(LoadInteger(type, at + k * entry, swap)),
+                     static_cast<std::int32_t>(LoadInteger(type, at + (k + 1) * entry, swap))}});
     }
     return true;
   }
@@ -582,7 +635,8 @@ class BodyReader {
     if (count < 0) src_.Fail("a list with a negative length");
     // Each entry takes at least one byte, so a length beyond the rest of the file is a
     // fault, not a reason to allocate.
-    if (count > static_cast<double>(size_ - src_.offset())) src_.Fail("a list longer than the file");
+    if (count > static_cast<double>(size_ - src_.offset()))
+      src_.Fail("a list longer than the file");
     const auto n = static_cast<std::int64_t>(count);
     for (std::int64_t k = 0; k < n; ++k) {
       const double value = src_.Value(prop.value_type);

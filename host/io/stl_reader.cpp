@@ -40,9 +40,11 @@ class Welder {
       const float c = p[i] == 0.0f ? 0.0f : p[i];  // -0 and +0 are the same place
       std::memcpy(&key[static_cast<std::size_t>(i)], &c, 4);
     }
-    const auto [it, fresh] = index_.try_emplace(key, static_cast<std::int32_t>(mesh_.vertices.size()));
-    if (fresh) mesh_.vertices.push_back(TVertex{p[0] == 0 ? 0.0 : p[0], p[1] == 0 ? 0.0 : p[1],
-                                                p[2] == 0 ? 0.0 : p[2]});
+    const auto [it, fresh] =
+        index_.try_emplace(key, static_cast<std::int32_t>(mesh_.vertices.size()));
+    if (fresh)
+      mesh_.vertices.push_back(
+          TVertex{p[0] == 0 ? 0.0 : p[0], p[1] == 0 ? 0.0 : p[1], p[2] == 0 ? 0.0 : p[2]});
     index = it->second;
     return true;
   }
@@ -91,8 +93,9 @@ Mesh ReadBinary(std::string_view bytes, const std::string& file) {
 void Expect(TextCursor& c, std::string_view word) {
   const std::string_view token = c.Token();
   if (token != word) {
-    c.Fail(token.empty() ? "the file ends where \"" + std::string(word) + "\" was expected"
-                         : "expected \"" + std::string(word) + "\", found \"" + std::string(token) + "\"");
+    c.Fail(token.empty()
+               ? "the file ends where \"" + std::string(word) + "\" was expected"
+               : "expected \"" + std::string(word) + "\", found \"" + std::string(token) + "\"");
   }
 }
 
@@ -107,8 +110,9 @@ void ReadFacet(TextCursor& c, Welder& welder, Mesh& mesh) {
     const std::string_view token = c.Token();
     if (token == "endloop") break;
     if (token != "vertex") {
-      c.Fail(token.empty() ? "the file ends inside a facet"
-                           : "expected \"vertex\" or \"endloop\", found \"" + std::string(token) + "\"");
+      c.Fail(token.empty()
+                 ? "the file ends inside a facet"
+                 : "expected \"vertex\" or \"endloop\", found \"" + std::string(token) + "\"");
     }
     float p[3];
     for (float& v : p) v = c.Float("a coordinate");
@@ -124,12 +128,14 @@ void ReadFacet(TextCursor& c, Welder& welder, Mesh& mesh) {
 Mesh ReadAscii(std::string_view bytes, const std::string& file) {
   TextCursor c(bytes, file);
   // Text has no zero bytes: such a file was meant to be binary, and its size is wrong.
-  if (bytes.size() >= kBinaryHeader && (bytes.find('\0') != std::string::npos || c.Token() != "solid")) {
+  if (bytes.size() >= kBinaryHeader &&
+      (bytes.find('\0') != std::string::npos || c.Token() != "solid")) {
     std::uint32_t n;
     std::memcpy(&n, bytes.data() + 80, 4);
     FileError(file, 0,
               "neither an ASCII STL nor a binary one: " + std::to_string(bytes.size()) +
-                  " bytes are not the 84 + 50 x " + std::to_string(n) + " of the triangle count in its header");
+                  " bytes are not the 84 + 50 x " + std::to_string(n) +
+                  " of the triangle count in its header");
   }
   if (bytes.size() < kBinaryHeader && c.Token() != "solid") c.Fail("not an STL file");
   Mesh mesh;
@@ -146,8 +152,9 @@ Mesh ReadAscii(std::string_view bytes, const std::string& file) {
       Expect(c, "solid");  // another solid follows in the same file
       c.SkipLine();
     } else {
-      c.Fail(token.empty() ? "the file ends before \"endsolid\""
-                           : "expected \"facet\" or \"endsolid\", found \"" + std::string(token) + "\"");
+      c.Fail(token.empty()
+                 ? "the file ends before \"endsolid\""
+                 : "expected \"facet\" or \"endsolid\", found \"" + std::string(token) + "\"");
     }
     bar.Update(c.offset());
   }

@@ -21,9 +21,11 @@ bool ParseWhole(std::string_view token, T& value) {
     const auto [ptr, ec] = fast_float::from_chars(token.data(), end, value);
     // A decimal too large for the type comes back infinite and one too small comes back
     // zero: both out of range, as "inf" and "0.0" are not.
-    const bool overflow = std::isinf(value) && token.find_first_of("0123456789") != std::string_view::npos;
+    const bool overflow =
+        std::isinf(value) && token.find_first_of("0123456789") != std::string_view::npos;
     const bool underflow =
-        value == 0 && token.substr(0, token.find_first_of("eE")).find_first_of("123456789") != std::string_view::npos;
+        value == 0 && token.substr(0, token.find_first_of("eE")).find_first_of("123456789") !=
+                          std::string_view::npos;
     return ec == std::errc() && ptr == end && !overflow && !underflow;
   } else {
     const auto [ptr, ec] = std::from_chars(token.data(), end, value);

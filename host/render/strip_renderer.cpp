@@ -23,8 +23,8 @@ class OffscreenContext {
     if (context_ == nullptr) throw Error("cannot create an off-screen OpenGL context (OSMesa)");
     if (!OSMesaMakeCurrent(context_, pixels_.data(), GL_UNSIGNED_BYTE, width, height)) {
       OSMesaDestroyContext(context_);
-      throw Error("cannot draw into an off-screen OpenGL context of " + std::to_string(width) + "x" +
-                  std::to_string(height));
+      throw Error("cannot draw into an off-screen OpenGL context of " + std::to_string(width) +
+                  "x" + std::to_string(height));
     }
     OSMesaPixelStore(OSMESA_Y_UP, 0);  // rows from the top, as PNG stores them
   }
@@ -88,7 +88,8 @@ void StripColour(const Strip& s, std::size_t index) {
     return;
   }
   const std::uint32_t h = static_cast<std::uint32_t>(index) * 2654435761u;
-  glColor3f(0.5f + static_cast<float>(h & 0xFF) / 510.0f, 0.5f + static_cast<float>((h >> 8) & 0xFF) / 510.0f,
+  glColor3f(0.5f + static_cast<float>(h & 0xFF) / 510.0f,
+            0.5f + static_cast<float>((h >> 8) & 0xFF) / 510.0f,
             0.5f + static_cast<float>((h >> 16) & 0xFF) / 510.0f);
 }
 
@@ -110,7 +111,8 @@ void DrawStrips(const Mesh& mesh, const std::vector<TVertex>& normals) {
 
 // Averages each kSupersample x kSupersample block of RGBA pixels into one RGB pixel.
 Image Downsample(const std::vector<GLubyte>& rgba, int width, int height) {
-  Image image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3)};
+  Image image{width, height,
+              std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 3)};
   const int big_width = width * kSupersample;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
@@ -119,7 +121,8 @@ Image Downsample(const std::vector<GLubyte>& rgba, int width, int height) {
         for (int dy = 0; dy < kSupersample; ++dy) {
           for (int dx = 0; dx < kSupersample; ++dx) {
             const std::size_t at = (static_cast<std::size_t>(y * kSupersample + dy) * big_width +
-                                    static_cast<std::size_t>(x * kSupersample + dx)) * 4;
+                                    static_cast<std::size_t>(x * kSupersample + dx)) *
+                                   4;
             sum += rgba[at + static_cast<std::size_t>(c)];
           }
         }
@@ -136,7 +139,8 @@ Image Downsample(const std::vector<GLubyte>& rgba, int width, int height) {
 Image RenderStrips(const Mesh& mesh, int width, int height) {
   const int big_width = width * kSupersample, big_height = height * kSupersample;
   OffscreenContext context(big_width, big_height);
-  const std::vector<TVertex> normals = mesh.normals.empty() ? ComputeVertexNormals(mesh) : mesh.normals;
+  const std::vector<TVertex> normals =
+      mesh.normals.empty() ? ComputeVertexNormals(mesh) : mesh.normals;
   const View view = FrameMesh(mesh, static_cast<double>(width) / height);
   glClearColor(0.13f, 0.14f, 0.16f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -40,7 +40,8 @@ Mesh MakeTorusKnot(int segments, int sides) {
       const double a = 2 * kPi * j / sides;
       const double radius = 0.45 * (1 + 0.12 * std::sin(12 * t) * std::cos(4 * a));
       const double u = radius * std::cos(a), w = radius * std::sin(a);
-      mesh.vertices.push_back({c.X + u * normal.X + w * binormal.X, c.Y + u * normal.Y + w * binormal.Y,
+      mesh.vertices.push_back({c.X + u * normal.X + w * binormal.X,
+                               c.Y + u * normal.Y + w * binormal.Y,
                                c.Z + u * normal.Z + w * binormal.Z});
     }
   }
@@ -48,7 +49,8 @@ Mesh MakeTorusKnot(int segments, int sides) {
   for (int i = 0; i < segments; ++i) {
     for (int j = 0; j < sides; ++j) {
       const int a = i * sides + j, b = i * sides + (j + 1) % sides;
-      const int c = (i + 1) % segments * sides + j, d = (i + 1) % segments * sides + (j + 1) % sides;
+      const int c = (i + 1) % segments * sides + j,
+                d = (i + 1) % segments * sides + (j + 1) % sides;
       mesh.triangles.push_back(TTriangle{{a, c, b}});
       mesh.triangles.push_back(TTriangle{{b, c, d}});
     }

@@ -10,11 +10,14 @@
 
 int main(int argc, char** argv) {
   if (argc != 4 || std::atoi(argv[2]) < 3 || std::atoi(argv[3]) < 3) {
-    std::fprintf(stderr, "usage: orvu_make_torus_knot OUTPUT.ply SEGMENTS SIDES (each at least 3)\n");
+    std::fprintf(stderr,
+                 "usage: orvu_make_torus_knot OUTPUT.ply SEGMENTS SIDES (each at least 3)\n");
     return 2;
   }
   try {
-    orvu::WriteFileAtomically(argv[1], orvu::WritePly(orvu::MakeTorusKnot(std::atoi(argv[2]), std::atoi(argv[3])), false));
+    orvu::WriteFileAtomically(
+        argv[1],
+        orvu::WritePly(orvu::MakeTorusKnot(std::atoi(argv[2]), std::atoi(argv[3])), false));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "orvu_make_torus_knot: %s\n", e.what());
     return 1;

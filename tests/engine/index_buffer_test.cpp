@@ -30,7 +30,8 @@ Laid LayEndToEnd(const std::vector<Indices>& strips) {
 Indices Joined(const std::vector<Indices>& strips) {
   const Laid laid = LayEndToEnd(strips);
   Indices out(JoinedIndexCount(laid.offsets.data(), strips.size()) + 1, 0xDEADBEEF);
-  const std::size_t n = JoinStrips(out.data(), laid.vertices.data(), laid.offsets.data(), strips.size());
+  const std::size_t n =
+      JoinStrips(out.data(), laid.vertices.data(), laid.offsets.data(), strips.size());
   EXPECT_EQ(n + 1, out.size());
   EXPECT_EQ(out.back(), 0xDEADBEEFu) << "written past the count";
   out.pop_back();
@@ -40,7 +41,8 @@ Indices Joined(const std::vector<Indices>& strips) {
 Indices Cut(const std::vector<Indices>& strips, std::uint32_t restart) {
   const Laid laid = LayEndToEnd(strips);
   Indices out(RestartIndexCount(laid.offsets.data(), strips.size()) + 1, 0xDEADBEEF);
-  const std::size_t n = CutStrips(out.data(), laid.vertices.data(), laid.offsets.data(), strips.size(), restart);
+  const std::size_t n =
+      CutStrips(out.data(), laid.vertices.data(), laid.offsets.data(), strips.size(), restart);
   EXPECT_EQ(n + 1, out.size());
   EXPECT_EQ(out.back(), 0xDEADBEEFu) << "written past the count";
   out.pop_back();
@@ -51,7 +53,8 @@ Indices Cut(const std::vector<Indices>& strips, std::uint32_t restart) {
 std::vector<Triangle> Drawn(const Indices& v) {
   std::vector<Triangle> out;
   for (std::size_t i = 0; i + 2 < v.size(); ++i) {
-    const Triangle t = i % 2 == 0 ? Triangle{v[i], v[i + 1], v[i + 2]} : Triangle{v[i + 1], v[i], v[i + 2]};
+    const Triangle t =
+        i % 2 == 0 ? Triangle{v[i], v[i + 1], v[i + 2]} : Triangle{v[i + 1], v[i], v[i + 2]};
     if (t[0] != t[1] && t[1] != t[2] && t[0] != t[2]) out.push_back(t);
   }
   return out;
@@ -81,7 +84,8 @@ TEST(IndexBufferTest, JoinsAndCutsAsTheTableSays) {
        {{}, {0, 1, 2}, {}, {4, 5, 6}, {}},
        {0, 1, 2, 2, 4, 4, 4, 5, 6},
        {0, 1, 2, 99, 4, 5, 6}},
-      {"three strips", {{0, 1, 2}, {3, 4, 5, 6}, {7, 8, 9}},
+      {"three strips",
+       {{0, 1, 2}, {3, 4, 5, 6}, {7, 8, 9}},
        {0, 1, 2, 2, 3, 3, 3, 4, 5, 6, 6, 7, 7, 8, 9},
        {0, 1, 2, 99, 3, 4, 5, 6, 99, 7, 8, 9}},
   };

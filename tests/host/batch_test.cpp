@@ -47,21 +47,27 @@ TEST(Batch, ABrokenFileFailsAloneAndIsListed) {
   const std::string in = dir + "/in", out = dir + "/out";
   CopyBundled(in + "/a.ply");
   CopyBundled(in + "/sub/b.ply");
-  ASSERT_EQ(RunOrvu({"run", BUNDLED_MESH, "-o", in + "/c.obj", "-q", "--no-gui"}, dir).exit_code, 0);
-  WriteFile(in + "/broken.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nend_header\n1\n");
+  ASSERT_EQ(RunOrvu({"run", BUNDLED_MESH, "-o", in + "/c.obj", "-q", "--no-gui"}, dir).exit_code,
+            0);
+  WriteFile(in + "/broken.ply",
+            "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nend_header\n1\n");
   WriteFile(in + "/notes.txt", "not a mesh\n");
 
-  const Outcome o = RunOrvu({"run", in, "-d", out, "-r", "--to", "obj", "--jobs", "2", "--check", "--json",
-                             dir + "/batch.json", "--no-gui"},
+  const Outcome o = RunOrvu({"run", in, "-d", out, "-r", "--to", "obj", "--jobs", "2", "--check",
+                             "--json", dir + "/batch.json", "--no-gui"},
                             dir);
   EXPECT_EQ(o.exit_code, 1) << o.out << o.err;
   for (const char* good : {"/a.ply", "/c.obj", "/sub/b.ply"}) {
     EXPECT_NE(Row(o.out, in + good).find(" 20000 "), std::string::npos) << o.out;
     EXPECT_EQ(Row(o.out, in + good).substr(Row(o.out, in + good).size() - 2), "ok") << o.out;
   }
-  EXPECT_EQ(Row(o.out, in + "/broken.ply").substr(Row(o.out, in + "/broken.ply").size() - 6), "failed") << o.out;
+  EXPECT_EQ(Row(o.out, in + "/broken.ply").substr(Row(o.out, in + "/broken.ply").size() - 6),
+            "failed")
+      << o.out;
   EXPECT_NE(o.out.find("4 files, 3 ok, 1 failed, 60000 triangles"), std::string::npos) << o.out;
-  EXPECT_NE(o.out.find("failed: " + in + "/broken.ply: the header announces 3 vertex elements"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("failed: " + in + "/broken.ply: the header announces 3 vertex elements"),
+            std::string::npos)
+      << o.out;
   EXPECT_EQ(o.out.find("notes.txt"), std::string::npos);
   EXPECT_EQ(o.err.find("files,"), std::string::npos) << "a bar on a pipe: " << o.err;
 
@@ -71,7 +77,8 @@ TEST(Batch, ABrokenFileFailsAloneAndIsListed) {
   }
   std::sort(written.begin(), written.end());
   EXPECT_EQ(written, (std::vector<std::string>{"a.obj", "c.obj", "sub/b.obj"}));
-  for (const std::string& w : written) EXPECT_EQ(Count(ReadFile(out + "/" + w), "\nf "), 20000u) << w;
+  for (const std::string& w : written)
+    EXPECT_EQ(Count(ReadFile(out + "/" + w), "\nf "), 20000u) << w;
 
   const std::string json = ReadFile(dir + "/batch.json");
   EXPECT_NE(json.find("\"failed\": 1"), std::string::npos) << json;
@@ -91,7 +98,9 @@ TEST(Batch, AWorkerThatDiesFailsOnlyItsFile) {
                             dir);
   EXPECT_EQ(o.exit_code, 1);
   EXPECT_NE(o.out.find("3 files, 2 ok, 1 failed, 40000 triangles"), std::string::npos) << o.out;
-  EXPECT_NE(o.out.find("failed: " + dir + "/in/cube.off: the worker was ended by signal 6"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("failed: " + dir + "/in/cube.off: the worker was ended by signal 6"),
+            std::string::npos)
+      << o.out;
   EXPECT_TRUE(Exists(dir + "/out/a.ply"));
   EXPECT_TRUE(Exists(dir + "/out/z.ply"));
   EXPECT_FALSE(Exists(dir + "/out/cube.ply"));
@@ -100,7 +109,8 @@ TEST(Batch, AWorkerThatDiesFailsOnlyItsFile) {
 TEST(Batch, AnOutputNeverReplacesAnInput) {
   const std::string dir = TempFolder("batch_inputs");
   CopyBundled(dir + "/in/a.ply");
-  ASSERT_EQ(RunOrvu({"run", BUNDLED_MESH, "-o", dir + "/in/a.obj", "-q", "--no-gui"}, dir).exit_code, 0);
+  ASSERT_EQ(
+      RunOrvu({"run", BUNDLED_MESH, "-o", dir + "/in/a.obj", "-q", "--no-gui"}, dir).exit_code, 0);
   const std::string ply = ReadFile(dir + "/in/a.ply"), obj = ReadFile(dir + "/in/a.obj");
 
   // Into the input's own folder: a.ply would be its own output, a.obj's output is a.ply.
@@ -110,9 +120,11 @@ TEST(Batch, AnOutputNeverReplacesAnInput) {
   // Elsewhere: both want out/a.ply; the first in name order gets it.
   const Outcome clash = RunOrvu({"run", dir + "/in", "-d", dir + "/out", "--no-gui"}, dir);
   EXPECT_EQ(clash.exit_code, 1);
-  EXPECT_EQ(Row(clash.out, dir + "/in/a.obj").substr(Row(clash.out, dir + "/in/a.obj").size() - 2), "ok") << clash.out;
-  EXPECT_NE(clash.out.find("failed: " + dir + "/in/a.ply: its output " + dir + "/out/a.ply is already the output of " +
-                           dir + "/in/a.obj"),
+  EXPECT_EQ(Row(clash.out, dir + "/in/a.obj").substr(Row(clash.out, dir + "/in/a.obj").size() - 2),
+            "ok")
+      << clash.out;
+  EXPECT_NE(clash.out.find("failed: " + dir + "/in/a.ply: its output " + dir +
+                           "/out/a.ply is already the output of " + dir + "/in/a.obj"),
             std::string::npos)
       << clash.out;
   EXPECT_EQ(ReadFile(dir + "/in/a.ply"), ply);
@@ -138,14 +150,15 @@ TEST_P(BatchCommandLine, WrongUsageExitsWithTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Usage, BatchCommandLine,
-    testing::Values(BatchUsage{{"run", "a.ply", "-r"}, "-r goes with -d DIR"},
-                    BatchUsage{{"run", "a.ply", "--jobs", "2"}, "--jobs goes with -d DIR"},
-                    BatchUsage{{"run", "a.ply", "-d", "o", "--jobs", "-1"}, "--jobs wants a number"},
-                    BatchUsage{{"run", "a.ply", "-d", "o", "-o", "x.ply"}, "-d names the outputs itself"},
-                    BatchUsage{{"run", "a.ply", "-d", "o", "--to", "stl"}, "--to wants ply or obj"},
-                    BatchUsage{{"run", "-", "-d", "o"}, "not standard input"},
-                    BatchUsage{{"run", "a.ply", "-d", "o", "--png", "x.png"}, "are for one input"},
-                    BatchUsage{{"run", "a.ply", "b.ply"}, "more than one input file: b.ply"}));
+    testing::Values(
+        BatchUsage{{"run", "a.ply", "-r"}, "-r goes with -d DIR"},
+        BatchUsage{{"run", "a.ply", "--jobs", "2"}, "--jobs goes with -d DIR"},
+        BatchUsage{{"run", "a.ply", "-d", "o", "--jobs", "-1"}, "--jobs wants a number"},
+        BatchUsage{{"run", "a.ply", "-d", "o", "-o", "x.ply"}, "-d names the outputs itself"},
+        BatchUsage{{"run", "a.ply", "-d", "o", "--to", "stl"}, "--to wants ply or obj"},
+        BatchUsage{{"run", "-", "-d", "o"}, "not standard input"},
+        BatchUsage{{"run", "a.ply", "-d", "o", "--png", "x.png"}, "are for one input"},
+        BatchUsage{{"run", "a.ply", "b.ply"}, "more than one input file: b.ply"}));
 
 TEST(Batch, MissingInputIsAFailure) {
   const std::string dir = TempFolder("batch_missing");
@@ -163,23 +176,27 @@ TEST(Batch, ProgressBarInATerminal) {
   fs::create_directories(dir + "/gate");
   // A socket path of its own, short enough for any build folder.
   const std::string socket = "/tmp/orvu_batch_bar_" + std::to_string(::getpid());
-  std::string env = "env -i HOME=" + dir + " XDG_CONFIG_HOME=" + dir + " PATH=/usr/bin:/bin ORVU_TEST_GATE=" + dir +
+  std::string env = "env -i HOME=" + dir + " XDG_CONFIG_HOME=" + dir +
+                    " PATH=/usr/bin:/bin ORVU_TEST_GATE=" + dir +
                     "/gate LSAN_OPTIONS=suppressions=" ORVU_LSAN_SUPPRESSIONS;
   for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
     if (const char* v = std::getenv(keep)) env += std::string(" ") + keep + "='" + v + "'";
   }
-  const std::string run = env + " " ORVU_BIN " run " + dir + "/in -d " + dir + "/out --jobs 1 --module " FAULTY_DIR
-                          "/libfaulty_kGated.so > " + dir + "/table.txt; echo $? > " + dir + "/status";
+  const std::string run = env + " " ORVU_BIN " run " + dir + "/in -d " + dir +
+                          "/out --jobs 1 --module " FAULTY_DIR "/libfaulty_kGated.so > " + dir +
+                          "/table.txt; echo $? > " + dir + "/status";
   const std::string tmux = "tmux -S " + socket + " -f /dev/null";
   ASSERT_EQ(std::system((tmux + " new-session -d -x 150 -y 5 \"" + run + "\"").c_str()), 0);
   std::string screen;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  // Half the bytes done: "[###############...............] 1/2 files, 1.23 M triangles/s, 0:01 left".
+  // Half the bytes done: "[###############...............] 1/2 files, 1.23 M triangles/s, 0:01
+  // left".
   const std::string bar = "[" + std::string(15, '#') + std::string(15, '.') + "] 1/2 files, ";
   auto shown = [&] {
     const std::size_t at = screen.find(bar);
     if (at == std::string::npos) return false;
-    const std::string rest = screen.substr(at + bar.size(), screen.find('\n', at) - at - bar.size());
+    const std::string rest =
+        screen.substr(at + bar.size(), screen.find('\n', at) - at - bar.size());
     return rest.find(" M triangles/s, ") != std::string::npos && rest.size() > 5 &&
            rest.compare(rest.size() - 5, 5, " left") == 0;
   };
@@ -197,7 +214,8 @@ TEST(Batch, ProgressBarInATerminal) {
   fs::remove(socket);
   EXPECT_TRUE(shown()) << screen;
   EXPECT_EQ(ReadFile(dir + "/status"), "0\n");
-  EXPECT_NE(ReadFile(dir + "/table.txt").find("2 files, 2 ok, 0 failed, 40000 triangles"), std::string::npos)
+  EXPECT_NE(ReadFile(dir + "/table.txt").find("2 files, 2 ok, 0 failed, 40000 triangles"),
+            std::string::npos)
       << ReadFile(dir + "/table.txt");
 }
 

@@ -52,15 +52,26 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"whole", {{0, 3, 1, 4, 2, 5}}, ""},
         Case{"in_pieces_any_corner_first", {{3, 1, 0}, {1, 3, 4, 4, 1, 2}, {4, 5, 2}}, ""},
         Case{"one_left_out", {{0, 3, 1, 4, 2}}, "input triangle 3 (2 4 5) is in no strip"},
-        Case{"lowest_key_left_out_named", {{1, 4, 2, 5}}, "input triangle 0 (0 3 1) is in no strip"},
-        Case{"twice", {{0, 3, 1, 4, 2, 5}, {2, 4, 5}}, "strip 1, position 0: triangle (2 4 5) appears more often than in the input"},
-        Case{"flipped", {{0, 1, 3}}, "strip 0, position 0: triangle (0 1 3) has the opposite winding of input triangle 0"},
-        Case{"foreign", {{0, 3, 1, 4, 2, 5}, {0, 1, 5}}, "strip 1, position 0: triangle (0 1 5) is not a triangle of the input"},
-        Case{"first_in_strip_order", {{1, 4, 2, 5}, {0, 1, 3}, {0, 4, 5}},
-             "strip 1, position 0: triangle (0 1 3) has the opposite winding of input triangle 0"},
-        Case{"bad_vertex_after_a_fault", {{0, 1, 3}, {0, 9, 1}},
+        Case{
+            "lowest_key_left_out_named", {{1, 4, 2, 5}}, "input triangle 0 (0 3 1) is in no strip"},
+        Case{"twice",
+             {{0, 3, 1, 4, 2, 5}, {2, 4, 5}},
+             "strip 1, position 0: triangle (2 4 5) appears more often than in the input"},
+        Case{"flipped",
+             {{0, 1, 3}},
              "strip 0, position 0: triangle (0 1 3) has the opposite winding of input triangle 0"},
-        Case{"bad_vertex", {{0, 3, 1, 4, 2, 5}, {0, 9, 1}}, "strip 1 uses vertex 9, which the mesh does not have"}),
+        Case{"foreign",
+             {{0, 3, 1, 4, 2, 5}, {0, 1, 5}},
+             "strip 1, position 0: triangle (0 1 5) is not a triangle of the input"},
+        Case{"first_in_strip_order",
+             {{1, 4, 2, 5}, {0, 1, 3}, {0, 4, 5}},
+             "strip 1, position 0: triangle (0 1 3) has the opposite winding of input triangle 0"},
+        Case{"bad_vertex_after_a_fault",
+             {{0, 1, 3}, {0, 9, 1}},
+             "strip 0, position 0: triangle (0 1 3) has the opposite winding of input triangle 0"},
+        Case{"bad_vertex",
+             {{0, 3, 1, 4, 2, 5}, {0, 9, 1}},
+             "strip 1 uses vertex 9, which the mesh does not have"}),
     [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 TEST(Check, DegenerateInputTrianglesAreCountedNotWanted) {
@@ -74,7 +85,8 @@ TEST(Check, DegenerateInputTrianglesAreCountedNotWanted) {
 TEST(Check, RepeatedInputTrianglesNeedAsManyInStrips) {
   Mesh input = Band(1);
   input.triangles.push_back(input.triangles[0]);
-  EXPECT_EQ(Check(input, WithStrips(input, {{0, 2, 1, 3}})).mismatch, "input triangle 2 (0 2 1) is in no strip");
+  EXPECT_EQ(Check(input, WithStrips(input, {{0, 2, 1, 3}})).mismatch,
+            "input triangle 2 (0 2 1) is in no strip");
   EXPECT_TRUE(Check(input, WithStrips(input, {{0, 2, 1, 3}, {0, 2, 1}})).ok);
 }
 

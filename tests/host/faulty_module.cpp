@@ -5,8 +5,8 @@
 // the folder $ORVU_TEST_GATE returns at once, every later one waits for the file "open" there.
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -22,8 +22,19 @@ namespace {
 using namespace lintavor;
 
 enum class Fault {
-  kWrongKind, kWrongType, kNoName, kNoExports, kNullResult, kWrongOutputType, kBadIndex,
-  kDropsTriangle, kFlipsWinding, kRepeatsTriangle, kAddsTriangle, kGated, kAbortsOnCube
+  kWrongKind,
+  kWrongType,
+  kNoName,
+  kNoExports,
+  kNullResult,
+  kWrongOutputType,
+  kBadIndex,
+  kDropsTriangle,
+  kFlipsWinding,
+  kRepeatsTriangle,
+  kAddsTriangle,
+  kGated,
+  kAbortsOnCube
 };
 constexpr Fault kFault = Fault::FAULT;
 
@@ -52,7 +63,8 @@ TTriStrips* CopyWithStrips(const TTriStrips& in) {
   out->TriangleCount = in.TriangleCount;
   CopyFirst(out->Vertices, in.Vertices.get(), in.VertexCount);
   CopyFirst(out->Triangles, in.Triangles.get(), in.TriangleCount);
-  const std::int32_t n = kFault == Fault::kDropsTriangle ? in.TriangleCount - 1 : in.TriangleCount.get();
+  const std::int32_t n =
+      kFault == Fault::kDropsTriangle ? in.TriangleCount - 1 : in.TriangleCount.get();
   SetLength(out->Strips, n);
   out->StripCount = n;
   for (std::int32_t i = 0; i < n; ++i) {
@@ -122,7 +134,8 @@ void PassGate() {
 EXPORT TDataList* Faulty_MAIN_MODULE_FUNC(TSetupBlock*, TDataList* input, void*) {
   if (kFault == Fault::kNullResult) return nullptr;
   if (kFault == Fault::kGated) PassGate();
-  if (kFault == Fault::kAbortsOnCube && static_cast<TTriStrips*>(input->Items.get()[0].Data.get())->TriangleCount == 12) {
+  if (kFault == Fault::kAbortsOnCube &&
+      static_cast<TTriStrips*>(input->Items.get()[0].Data.get())->TriangleCount == 12) {
     std::abort();
   }
   held = CopyWithStrips(*static_cast<TTriStrips*>(input->Items.get()[0].Data.get()));

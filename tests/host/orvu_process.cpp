@@ -45,8 +45,8 @@ std::string TempFolder(const std::string& name) {
   return path;
 }
 
-Outcome RunOrvu(const std::vector<std::string>& args, const std::string& config, const std::string& stdin_path,
-                const std::string& display) {
+Outcome RunOrvu(const std::vector<std::string>& args, const std::string& config,
+                const std::string& stdin_path, const std::string& display) {
   static int serial = 0;
   const std::string base = std::string(ORVU_TEST_TMP) + "/run" + std::to_string(::getpid()) + "_" +
                            std::to_string(serial++);
@@ -61,7 +61,8 @@ Outcome RunOrvu(const std::vector<std::string>& args, const std::string& config,
   std::vector<char*> argv;
   for (std::string& a : argv_s) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> env_s{"XDG_CONFIG_HOME=" + config, "HOME=" + config, "PATH=/usr/bin:/bin"};
+  std::vector<std::string> env_s{"XDG_CONFIG_HOME=" + config, "HOME=" + config,
+                                 "PATH=/usr/bin:/bin"};
   if (!display.empty()) env_s.push_back("DISPLAY=" + display);
   for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
     if (const char* v = std::getenv(keep)) env_s.push_back(std::string(keep) + "=" + v);
@@ -90,7 +91,9 @@ Outcome RunOrvu(const std::vector<std::string>& args, const std::string& config,
 
 VirtualDisplay::VirtualDisplay() {
   int n = 70 + ::getpid() % 100;
-  while (Exists("/tmp/.X11-unix/X" + std::to_string(n)) || Exists("/tmp/.X" + std::to_string(n) + "-lock")) ++n;
+  while (Exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+         Exists("/tmp/.X" + std::to_string(n) + "-lock"))
+    ++n;
   name_ = ':';
   name_ += std::to_string(n);
   std::vector<std::string> argv_s{"Xvfb", name_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
@@ -107,7 +110,8 @@ VirtualDisplay::VirtualDisplay() {
   }
   posix_spawn_file_actions_destroy(&files);
   pid_ = pid;
-  for (int tries = 0; tries < 100 && !Exists("/tmp/.X11-unix/X" + std::to_string(n)); ++tries) ::usleep(50000);
+  for (int tries = 0; tries < 100 && !Exists("/tmp/.X11-unix/X" + std::to_string(n)); ++tries)
+    ::usleep(50000);
 }
 
 VirtualDisplay::~VirtualDisplay() {

@@ -38,7 +38,8 @@ inline std::string CubeObj() {
 
 // header: "OFF", "COFF", "NOFF"...; comments and colours in the places real files put them.
 inline std::string CubeOff(const std::string& header) {
-  const bool colour = header.find('C') != std::string::npos, normals = header.find('N') != std::string::npos;
+  const bool colour = header.find('C') != std::string::npos,
+             normals = header.find('N') != std::string::npos;
   std::string s = "# made by hand\n" + header + "\n# counts\n8 6 12\n";
   for (const char* c : kCubeCorners) {
     s += c;
@@ -59,7 +60,8 @@ inline std::string CubeOff(const std::string& header) {
 
 inline std::string CubeAsciiPly() {
   std::string s =
-      "ply\nformat ascii 1.0\ncomment hand made\nelement vertex 8\nproperty float x\nproperty float y\n"
+      "ply\nformat ascii 1.0\ncomment hand made\nelement vertex 8\nproperty float x\n"
+      "property float y\n"
       "property float z\nelement material 1\nproperty uchar red\nproperty list uchar int junk\n"
       "element face 6\nproperty list uchar int vertex_indices\nend_header\n";
   for (const char* c : kCubeCorners) s += std::string(c) + "\n";
@@ -88,17 +90,21 @@ void Put(std::string& s, T v, bool big) {
 // Binary, with the properties in an unusual order and types: nz ny nx before z y x,
 // ushort counts and uint indices, and an unknown element with a list in the middle.
 inline std::string CubeBinaryPly(bool big) {
-  std::string s = std::string("ply\nformat ") + (big ? "binary_big_endian" : "binary_little_endian") +
-                  " 1.0\nelement vertex 8\nproperty float nz\nproperty float ny\nproperty float nx\n"
-                  "property double z\nproperty short flags\nproperty double y\nproperty double x\n"
-                  "element extra 2\nproperty list uchar short values\n"
-                  "element face 6\nproperty list ushort uint vertex_indices\nend_header\n";
+  std::string s =
+      std::string("ply\nformat ") + (big ? "binary_big_endian" : "binary_little_endian") +
+      " 1.0\nelement vertex 8\nproperty float nz\nproperty float ny\nproperty float nx\n"
+      "property double z\nproperty short flags\nproperty double y\nproperty double x\n"
+      "element extra 2\nproperty list uchar short values\n"
+      "element face 6\nproperty list ushort uint vertex_indices\nend_header\n";
   for (int i = 0; i < kCubeVertices; ++i) {
-    const double x = i == 1 || i == 2 || i == 5 || i == 6, y = i == 2 || i == 3 || i == 6 || i == 7, z = i >= 4;
+    const double x = i == 1 || i == 2 || i == 5 || i == 6, y = i == 2 || i == 3 || i == 6 || i == 7,
+                 z = i >= 4;
     Put<float>(s, 1, big), Put<float>(s, 0, big), Put<float>(s, 0, big);
-    Put<double>(s, z, big), Put<std::int16_t>(s, -1, big), Put<double>(s, y, big), Put<double>(s, x, big);
+    Put<double>(s, z, big), Put<std::int16_t>(s, -1, big), Put<double>(s, y, big),
+        Put<double>(s, x, big);
   }
-  for (int e = 0; e < 2; ++e) Put<std::uint8_t>(s, 2, big), Put<std::int16_t>(s, 7, big), Put<std::int16_t>(s, 8, big);
+  for (int e = 0; e < 2; ++e)
+    Put<std::uint8_t>(s, 2, big), Put<std::int16_t>(s, 7, big), Put<std::int16_t>(s, 8, big);
   for (const auto& q : kCubeQuads) {
     Put<std::uint16_t>(s, 4, big);
     for (int i : q) Put<std::uint32_t>(s, static_cast<std::uint32_t>(i), big);
@@ -110,7 +116,8 @@ inline std::string CubeBinaryPly(bool big) {
 inline std::string CubeAsciiStl() {
   std::string s = "solid cube\n";
   for (const auto& q : kCubeQuads) {
-    for (const auto& t : {std::array<int, 3>{q[0], q[1], q[2]}, std::array<int, 3>{q[0], q[2], q[3]}}) {
+    for (const auto& t :
+         {std::array<int, 3>{q[0], q[1], q[2]}, std::array<int, 3>{q[0], q[2], q[3]}}) {
       s += "  facet normal 0 0 0\n    outer loop\n";
       for (int i : t) s += std::string("      vertex ") + kCubeCorners[i] + "\n";
       s += "    endloop\n  endfacet\n";
@@ -125,12 +132,14 @@ inline std::string CubeBinaryStl() {
   s.resize(80, ' ');
   Put<std::uint32_t>(s, kCubeTriangles, false);
   for (const auto& q : kCubeQuads) {
-    for (const auto& t : {std::array<int, 3>{q[0], q[1], q[2]}, std::array<int, 3>{q[0], q[2], q[3]}}) {
+    for (const auto& t :
+         {std::array<int, 3>{q[0], q[1], q[2]}, std::array<int, 3>{q[0], q[2], q[3]}}) {
       for (int k = 0; k < 3; ++k) Put<float>(s, 0, false);
       for (int i : t) {
         // -0 for zero coordinates of every other triangle: welded all the same.
         const float sign = (i % 2 == 0) ? -1.0f : 1.0f;
-        const float c[3] = {static_cast<float>(kCubeCorners[i][0] - '0'), static_cast<float>(kCubeCorners[i][2] - '0'),
+        const float c[3] = {static_cast<float>(kCubeCorners[i][0] - '0'),
+                            static_cast<float>(kCubeCorners[i][2] - '0'),
                             static_cast<float>(kCubeCorners[i][4] - '0')};
         for (float v : c) Put<float>(s, v == 0 ? sign * 0.0f : v, false);
       }

@@ -8,10 +8,10 @@ const std::vector<std::string> kSetupLines = {"where: Lintavor_MAIN_MODULE_FUNC"
                                               "part: Setup parameters"};
 const std::vector<std::string> kExchangeLines = {"where: Lintavor_MAIN_MODULE_FUNC",
                                                  "part: Data exchange"};
-const std::vector<std::string> kStripLines = {
-    "where: Lintavor_MAIN_MODULE_FUNC", "part: Stripification",
-    "It's also possible that there were some errors",
-    "in the triangulation. Please check the input data."};
+const std::vector<std::string> kStripLines = {"where: Lintavor_MAIN_MODULE_FUNC",
+                                              "part: Stripification",
+                                              "It's also possible that there were some errors",
+                                              "in the triangulation. Please check the input data."};
 
 namespace {
 
@@ -28,9 +28,7 @@ TBadInput GridCase(std::string name, const std::vector<std::string>& lines,
           &lines};
 }
 
-void SetTriangle(TTriStrips& mesh, int t, int k, std::int32_t v) {
-  mesh.Triangles.get()[t][k] = v;
-}
+void SetTriangle(TTriStrips& mesh, int t, int k, std::int32_t v) { mesh.Triangles.get()[t][k] = v; }
 
 }  // namespace
 
@@ -48,25 +46,27 @@ const std::vector<TBadInput>& BadInputs() {
          block = MakeBlock(1, 3);
        },
        &kExchangeLines},
-      GridCase("StripsShorterThanStripCount", kExchangeLines,
-               [](TTriStrips& mesh) {
-                 AddStrip(mesh, {0, 1, 4, 3}, 4, 0.6f);
-                 AddStrip(mesh, {1, 2, 5}, 3, 0.7f);
-                 SetStripCount(mesh, 3);
-               },
-               0),
+      GridCase(
+          "StripsShorterThanStripCount", kExchangeLines,
+          [](TTriStrips& mesh) {
+            AddStrip(mesh, {0, 1, 4, 3}, 4, 0.6f);
+            AddStrip(mesh, {1, 2, 5}, 3, 0.7f);
+            SetStripCount(mesh, 3);
+          },
+          0),
       GridCase("TrianglesShorterThanTriangleCount", kStripLines,
                [](TTriStrips& mesh) { SetLength(mesh.Triangles, 6); }),
       GridCase("VertexIndexAtVertexCount", kStripLines,
                [](TTriStrips& mesh) { SetTriangle(mesh, 5, 2, 9); }),
       GridCase("NegativeVertexIndex", kStripLines,
                [](TTriStrips& mesh) { SetTriangle(mesh, 0, 1, -1); }),
-      GridCase("MethodAboveRange", kStripLines, [](TTriStrips&) {}, 1, 5),
-      GridCase("MethodBelowRange", kStripLines, [](TTriStrips&) {}, 1, -1),
+      GridCase(
+          "MethodAboveRange", kStripLines, [](TTriStrips&) {}, 1, 5),
+      GridCase(
+          "MethodBelowRange", kStripLines, [](TTriStrips&) {}, 1, -1),
       GridCase("NegativeTriangleCount", kStripLines,
                [](TTriStrips& mesh) { mesh.TriangleCount = -1; }),
-      GridCase("NegativeVertexCount", kStripLines,
-               [](TTriStrips& mesh) { mesh.VertexCount = -2; }),
+      GridCase("NegativeVertexCount", kStripLines, [](TTriStrips& mesh) { mesh.VertexCount = -2; }),
   };
   return cases;
 }

@@ -174,7 +174,8 @@ std::set<TCorners> StripTriangles(const TTriStrips& mesh) {
 std::set<TCorners> MeshTriangles(const TTriStrips& mesh) {
   std::set<TCorners> triangles;
   const TTriangle* t = mesh.Triangles;
-  for (std::int32_t i = 0; i < mesh.TriangleCount; ++i) triangles.insert(Sorted(t[i][0], t[i][1], t[i][2]));
+  for (std::int32_t i = 0; i < mesh.TriangleCount; ++i)
+    triangles.insert(Sorted(t[i][0], t[i][1], t[i][2]));
   return triangles;
 }
 

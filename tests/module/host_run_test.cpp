@@ -18,10 +18,8 @@ namespace {
 
 // Case tables print as their names.
 template <class T>
-  requires requires(const T& c) { c.Name; }
-void PrintTo(const T& c, std::ostream* os) {
-  *os << c.Name;
-}
+requires requires(const T& c) { c.Name; }
+void PrintTo(const T& c, std::ostream* os) { *os << c.Name; }
 
 const std::vector<std::vector<std::int32_t>> kRnStrips = {{2, 5, 1, 5, 4, 8, 4, 7, 4, 3, 4, 0, 1},
                                                           {7, 6, 3}};
@@ -31,8 +29,7 @@ struct TRun {
   TDataList* List = nullptr;
   std::vector<std::string> Stderr;
   TTriStrips* Mesh() const {
-    return List == nullptr ? nullptr
-                           : static_cast<TTriStrips*>(List->Items.get()->Data.get());
+    return List == nullptr ? nullptr : static_cast<TTriStrips*>(List->Items.get()->Data.get());
   }
 };
 
@@ -173,10 +170,10 @@ TEST_F(HostRun, WithoutForceKeepsExactlyStripCountStrips) {
   block_ = MakeBlock(0, 0);
   input_ = MakeInput(MakeGrid2x2());
   TTriStrips& in = *input_.Mesh;
-  AddStrip(in, {0, 1, 4, 3}, 4, 0.6f);           // list exactly Count long
-  AddStrip(in, {1, 2, 5, 4, 8}, 3, 0.7f);        // longer than Count: only 3 are copied
-  AddStrip(in, {6, 7}, 4, 0.8f);                 // shorter than Count: the 2 there are
-  AddStrip(in, {3, 4, 7}, 3, 0.9f);              // beyond StripCount: not a strip
+  AddStrip(in, {0, 1, 4, 3}, 4, 0.6f);     // list exactly Count long
+  AddStrip(in, {1, 2, 5, 4, 8}, 3, 0.7f);  // longer than Count: only 3 are copied
+  AddStrip(in, {6, 7}, 4, 0.8f);           // shorter than Count: the 2 there are
+  AddStrip(in, {3, 4, 7}, 3, 0.9f);        // beyond StripCount: not a strip
   SetStripCount(in, 3);
   const TSnapshot before = Snapshot(input_, block_.Block);
 

@@ -21,9 +21,7 @@ TEST(HostSetup, WithoutAWindowSystemGivesNoBlockAndLeavesTheGivenOneAlone) {
   ReleaseBlock(given);
 }
 
-TEST(HostSetup, FreeSetupDataOfNullReturnsZero) {
-  EXPECT_EQ(Module().FreeSetupData(nullptr), 0);
-}
+TEST(HostSetup, FreeSetupDataOfNullReturnsZero) { EXPECT_EQ(Module().FreeSetupData(nullptr), 0); }
 
 }  // namespace
 }  // namespace lintavor::testing

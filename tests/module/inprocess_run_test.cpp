@@ -9,8 +9,8 @@
 #include "module/Lintavor_module.h"
 #include "module/run.h"
 #include "tests/module/bad_inputs.h"
-#include "tests/support/tracked_heap.h"
 #include "tests/support/scripted_presenter.h"
+#include "tests/support/tracked_heap.h"
 
 namespace lintavor::testing {
 namespace {
@@ -61,8 +61,7 @@ class InProcessRun : public ::testing::Test {
   TDataList* output_ = nullptr;
 };
 
-class InProcessBadInput : public InProcessRun,
-                          public ::testing::WithParamInterface<TBadInput> {};
+class InProcessBadInput : public InProcessRun, public ::testing::WithParamInterface<TBadInput> {};
 
 TEST_P(InProcessBadInput, ShowsTheVersionAndThePhasesLines) {
   GetParam().Make(input_, block_);
@@ -106,15 +105,14 @@ enum class TOutcome { Exchange, Stripification, MemoryError };
 struct TFailureCase {
   const char* Name;
   std::uint8_t Force;
-  int InputStrips;             // strips the input carries
-  int ExchangeAllocations;     // the record, AuxA, Vertices, Triangles, Normals, strips
+  int InputStrips;          // strips the input carries
+  int ExchangeAllocations;  // the record, AuxA, Vertices, Triangles, Normals, strips
   bool EngineRuns;
 };
 
 void PrintTo(const TFailureCase& c, std::ostream* os) { *os << c.Name; }
 
-class InProcessFailure : public InProcessRun,
-                         public ::testing::WithParamInterface<TFailureCase> {
+class InProcessFailure : public InProcessRun, public ::testing::WithParamInterface<TFailureCase> {
  protected:
   // The outcome of a failed run, from what the presenter was asked to show.
   TOutcome Classify(std::size_t bugs, std::size_t messages) {
@@ -177,11 +175,11 @@ TEST_P(InProcessFailure, EveryAllocationPointEndsInItsPhasesReport) {
   EXPECT_EQ(BadReleases(), bad_before_);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, InProcessFailure,
-    ::testing::Values(TFailureCase{"EngineBuildsStrips", 1, 2, 5, true},
-                      TFailureCase{"InputKeepsItsStrips", 0, 3, 5 + 1 + 3, false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, InProcessFailure,
+                         ::testing::Values(TFailureCase{"EngineBuildsStrips", 1, 2, 5, true},
+                                           TFailureCase{"InputKeepsItsStrips", 0, 3, 5 + 1 + 3,
+                                                        false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(InProcessRun, AReportThatCannotBeShownStillEndsTheRunCleanly) {
   input_ = MakeInput(MakeGrid2x2());

@@ -8,8 +8,8 @@
 #include "mesh/shared_heap.h"
 #include "module/Lintavor_module.h"
 #include "tests/module/host_records.h"
-#include "tests/support/tracked_heap.h"
 #include "tests/support/scripted_presenter.h"
+#include "tests/support/tracked_heap.h"
 
 namespace lintavor::testing {
 namespace {
@@ -81,12 +81,24 @@ INSTANTIATE_TEST_SUITE_P(
         TSetupCase{"ForceOffLs", true, 0, 2, {PressOK()}, 2, false, {0, 2, 0, 0, 0}},
         TSetupCase{"ForceSeven", true, 7, 3, {PressOK()}, 3, true, {1, 3, 0, 0, 0}},
         TSetupCase{"MethodNine", true, 1, 9, {PressOK()}, 4, true, {1, 4, 0, 0, 0}},
-        TSetupCase{"MethodMinusThreeUnselected", true, 0, -3, {PressOK()}, -1, false,
-                   {0, 3, 0, 0, 0}},
-        TSetupCase{"MethodMinusThreeThenRn", true, 1, -3, {Select(0), PressOK()}, -1, true,
+        TSetupCase{
+            "MethodMinusThreeUnselected", true, 0, -3, {PressOK()}, -1, false, {0, 3, 0, 0, 0}},
+        TSetupCase{"MethodMinusThreeThenRn",
+                   true,
+                   1,
+                   -3,
+                   {Select(0), PressOK()},
+                   -1,
+                   true,
                    {1, 0, 0, 0, 0}},
-        TSetupCase{"UserPicksLnrnAndUnticks", true, 1, 3, {Select(1), Untick(), PressOK()}, 3,
-                   true, {0, 1, 0, 0, 0}}),
+        TSetupCase{"UserPicksLnrnAndUnticks",
+                   true,
+                   1,
+                   3,
+                   {Select(1), Untick(), PressOK()},
+                   3,
+                   true,
+                   {0, 1, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(InProcessSetup, ABlockWithoutARecordPresetsTheDefault) {

@@ -11,9 +11,9 @@
 #include "module/run.h"
 #include "tests/module/bad_inputs.h"
 #include "tests/module/host_records.h"
-#include "tests/support/tracked_heap.h"
 #include "tests/support/meshgen.h"
 #include "tests/support/scripted_presenter.h"
+#include "tests/support/tracked_heap.h"
 
 namespace lintavor::testing {
 namespace {
@@ -101,7 +101,8 @@ class LargeMeshFailure : public ::testing::TestWithParam<TLargeCase> {
 };
 
 TEST_P(LargeMeshFailure, EveryAllocationPointEndsInItsPhaseAndTheNextRunWorks) {
-  const auto want = GetParam().Force != 0 ? EngineStrips(*input_.Mesh, 3) : StripVertices(*input_.Mesh);
+  const auto want =
+      GetParam().Force != 0 ? EngineStrips(*input_.Mesh, 3) : StripVertices(*input_.Mesh);
   // Runs allocate in the same order every time, so each request of a clean run is one
   // point that can fail.
   const long requests_before = SharedHeapRequests();

@@ -86,21 +86,21 @@ TEST_P(TruncatedFile, EverySixteenthIsRefusedOrStillChecks) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, TruncatedFile,
-    ::testing::Values(TValidFile{"ascii.ply", CubeAsciiPly(), false},
-                      TValidFile{"le.ply", CubeBinaryPly(false), false},
-                      TValidFile{"be.ply", CubeBinaryPly(true), false},
-                      TValidFile{"cube.obj", CubeObj(), true},
-                      TValidFile{"cube.off", CubeOff("OFF"), false},
-                      TValidFile{"cube_n.off", CubeOff("NOFF"), false},
-                      TValidFile{"ascii.stl", CubeAsciiStl(), false},
-                      TValidFile{"binary.stl", CubeBinaryStl(), false}),
-    [](const auto& info) {
-      std::string n = info.param.Name;
-      for (char& c : n) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Formats, TruncatedFile,
+                         ::testing::Values(TValidFile{"ascii.ply", CubeAsciiPly(), false},
+                                           TValidFile{"le.ply", CubeBinaryPly(false), false},
+                                           TValidFile{"be.ply", CubeBinaryPly(true), false},
+                                           TValidFile{"cube.obj", CubeObj(), true},
+                                           TValidFile{"cube.off", CubeOff("OFF"), false},
+                                           TValidFile{"cube_n.off", CubeOff("NOFF"), false},
+                                           TValidFile{"ascii.stl", CubeAsciiStl(), false},
+                                           TValidFile{"binary.stl", CubeBinaryStl(), false}),
+                         [](const auto& info) {
+                           std::string n = info.param.Name;
+                           for (char& c : n)
+                             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return n;
+                         });
 
 // The most memory any orvu run of this test process has held (Linux counts kilobytes).
 long PeakChildKilobytes() {
@@ -146,20 +146,21 @@ std::string BinaryStlClaiming(std::uint32_t triangles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, LyingHeader,
-    ::testing::Values(
-        TLyingFile{"vertices_ascii.ply",
-                   "ply\nformat ascii 1.0\nelement vertex 2147483647\n" + kPlyVertex +
-                       "end_header\n0 0 0\n",
-                   "the header announces 2147483647 vertex elements"},
-        TLyingFile{"faces_binary.ply",
-                   "ply\nformat binary_little_endian 1.0\nelement vertex 3\n" + kPlyVertex +
-                       "element face 2147483647\n" + kPlyFace + "end_header\n" + std::string(40, '\0'),
-                   "the header announces 2147483647 face elements"},
-        TLyingFile{"vertices.off", "OFF\n2147483647 1 0\n0 0 0\n",
-                   "line 2: the header announces 2147483647 vertices"},
-        TLyingFile{"faces.off", "OFF\n3 2147483647 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
-                   "line 2: the header announces 3 vertices and 2147483647 faces"},
-        TLyingFile{"faces_binary.stl", BinaryStlClaiming(0x7FFFFFFF), "neither an ASCII STL"}),
+    ::testing::Values(TLyingFile{"vertices_ascii.ply",
+                                 "ply\nformat ascii 1.0\nelement vertex 2147483647\n" + kPlyVertex +
+                                     "end_header\n0 0 0\n",
+                                 "the header announces 2147483647 vertex elements"},
+                      TLyingFile{"faces_binary.ply",
+                                 "ply\nformat binary_little_endian 1.0\nelement vertex 3\n" +
+                                     kPlyVertex + "element face 2147483647\n" + kPlyFace +
+                                     "end_header\n" + std::string(40, '\0'),
+                                 "the header announces 2147483647 face elements"},
+                      TLyingFile{"vertices.off", "OFF\n2147483647 1 0\n0 0 0\n",
+                                 "line 2: the header announces 2147483647 vertices"},
+                      TLyingFile{"faces.off", "OFF\n3 2147483647 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
+                                 "line 2: the header announces 3 vertices and 2147483647 faces"},
+                      TLyingFile{"faces_binary.stl", BinaryStlClaiming(0x7FFFFFFF),
+                                 "neither an ASCII STL"}),
     [](const auto& info) {
       std::string n = info.param.Name;
       for (char& c : n) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';

@@ -81,9 +81,10 @@ TXvfb::TXvfb(int width, int height) : width_(width), height_(height) {
   // -displayfd: Xvfb picks a free display and writes its number once it accepts clients.
   // -noreset: by default the server resets whenever its last client leaves, and refuses the
   // connections that come in meanwhile; the test's tools come and go beside the form.
-  const std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen",
-                                         "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
-                                         "-nolisten", "tcp", "-noreset"};
+  const std::vector<std::string> args = {
+      "Xvfb",      "-displayfd", std::to_string(ready[1]),
+      "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
+      "-nolisten", "tcp",        "-noreset"};
   const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, ArgvOf(args).data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(ready[1]);
@@ -119,16 +120,19 @@ TRunResult Run(const std::vector<std::string>& args) {
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addclose(&actions, out[1]);
   pid_t pid;
-  const int spawned = posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, ArgvOf(args).data(), environ);
+  const int spawned =
+      posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, ArgvOf(args).data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   TRunResult result{-1, ""};
   char buffer[4096];
   ssize_t n;
-  while ((n = read(out[0], buffer, sizeof buffer)) > 0) result.Out.append(buffer, static_cast<std::size_t>(n));
+  while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+    result.Out.append(buffer, static_cast<std::size_t>(n));
   close(out[0]);
   int status = 0;
-  if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
+  if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    result.ExitCode = WEXITSTATUS(status);
   return result;
 }
 
@@ -182,12 +186,13 @@ void TypeText(TWindowId id, const std::string& text) {
 void Click(TWindowId id, int x, int y) {
   // No --sync: it waits for the pointer to move, forever when it is already there. The
   // server takes the warp and the click in order anyway.
-  Run({"xdotool", "mousemove", "--window", std::to_string(id), std::to_string(x),
-       std::to_string(y), "click", "1"});
+  Run({"xdotool", "mousemove", "--window", std::to_string(id), std::to_string(x), std::to_string(y),
+       "click", "1"});
 }
 
 void MovePointer(TWindowId id, int x, int y) {
-  Run({"xdotool", "mousemove", "--window", std::to_string(id), std::to_string(x), std::to_string(y)});
+  Run({"xdotool", "mousemove", "--window", std::to_string(id), std::to_string(x),
+       std::to_string(y)});
 }
 
 std::vector<unsigned long> ShownCursor() {
@@ -220,7 +225,8 @@ TCapture CaptureWindow(TWindowId id) {
                             static_cast<unsigned>(g.Height), AllPlanes, ZPixmap);
   if (image == nullptr) throw std::runtime_error("cannot read the window's pixels");
   TCapture capture{g.Width, g.Height, {}};
-  const int rs = Shift(image->red_mask), gs = Shift(image->green_mask), bs = Shift(image->blue_mask);
+  const int rs = Shift(image->red_mask), gs = Shift(image->green_mask),
+            bs = Shift(image->blue_mask);
   for (int y = 0; y < g.Height; ++y) {
     for (int x = 0; x < g.Width; ++x) {
       const unsigned long p = XGetPixel(image, x, y);
@@ -234,7 +240,8 @@ TCapture CaptureWindow(TWindowId id) {
 }
 
 bool SavePng(TWindowId id, const std::string& path) {
-  return Run({"import", "-window", std::to_string(id), path}).ExitCode == 0 && access(path.c_str(), R_OK) == 0;
+  return Run({"import", "-window", std::to_string(id), path}).ExitCode == 0 &&
+         access(path.c_str(), R_OK) == 0;
 }
 
 void Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }

@@ -44,10 +44,10 @@ TBUGform ReportingForm(std::vector<std::string> lines) {
 }
 
 TEST(BugWindow, ShowsVersionLineAndTheLinesInOrderAtItsPlaceAndCloseEndsIt) {
-  TBUGform form = ReportingForm({"where: Lintavor_MAIN_MODULE_FUNC", "part: Stripification",
-                                 "error: Range check error"});
+  TBUGform form = ReportingForm(
+      {"where: Lintavor_MAIN_MODULE_FUNC", "part: Stripification", "error: Range check error"});
   TBox version;
-  std::vector<std::string> memoLines;
+  std::vector<std::string> memo_lines;
   TGeometry shown{};
   const int result = WithUser([&] { return form.ShowModal(); },
                               [&] {
@@ -58,7 +58,8 @@ TEST(BugWindow, ShowsVersionLineAndTheLinesInOrderAtItsPlaceAndCloseEndsIt) {
                                   Fl_Window& window = *ShownWindow(kCaption);
                                   version = LabelBox(window, kVersion);
                                   for (Fl_Widget* w : WidgetsUnder(window)) {
-                                    if (auto* memo = dynamic_cast<fltk::TFlMemo*>(w)) memoLines = memo->Lines();
+                                    if (auto* memo = dynamic_cast<fltk::TFlMemo*>(w))
+                                      memo_lines = memo->Lines();
                                   }
                                 });
                                 const TPoint close = CloseCentre();
@@ -75,30 +76,30 @@ TEST(BugWindow, ShowsVersionLineAndTheLinesInOrderAtItsPlaceAndCloseEndsIt) {
   EXPECT_EQ(version.X, lModule.X);
   EXPECT_EQ(version.Y, lModule.Y);
   EXPECT_GT(version.W, 41);
-  EXPECT_EQ(memoLines, (std::vector<std::string>{"where: Lintavor_MAIN_MODULE_FUNC",
-                                                 "part: Stripification",
-                                                 "error: Range check error"}));
+  EXPECT_EQ(memo_lines,
+            (std::vector<std::string>{"where: Lintavor_MAIN_MODULE_FUNC", "part: Stripification",
+                                      "error: Range check error"}));
 }
 
 TEST(BugWindow, EscapeAndTheCloseRequestLeaveItOpen) {
   TBUGform form = ReportingForm({"part: Setup parameters"});
-  bool openAfterEscape = false;
-  bool openAfterCloseRequest = false;
+  bool open_after_escape = false;
+  bool open_after_close_request = false;
   const int result = WithUser([&] { return form.ShowModal(); },
                               [&] {
                                 const TWindowId id = WaitForWindow(kCaption, kAppear);
                                 ASSERT_NE(id, 0u);
                                 PressKeys(id, {"Escape"});
                                 WaitUntilDrawn();
-                                openAfterEscape = WindowShown(kCaption);
+                                open_after_escape = WindowShown(kCaption);
                                 SendCloseRequest(id);
                                 WaitUntilDrawn();
-                                openAfterCloseRequest = WindowShown(kCaption);
+                                open_after_close_request = WindowShown(kCaption);
                                 const TPoint close = CloseCentre();
                                 Click(id, close.X, close.Y);
                               });
-  EXPECT_TRUE(openAfterEscape);
-  EXPECT_TRUE(openAfterCloseRequest);
+  EXPECT_TRUE(open_after_escape);
+  EXPECT_TRUE(open_after_close_request);
   EXPECT_EQ(result, 1);
 }
 
@@ -106,52 +107,53 @@ TEST(BugWindow, EachClickOnTheLinkRunsTheOpenerWithTheMailtoAddressAndTheFormSta
   TOpenerStandIn opener;
   TBUGform form = ReportingForm({"part: Data exchange"});
   TBox link;
-  std::vector<std::string> afterFirst, afterSecond;
-  bool openAfterClicks = false;
-  const int result = WithUser([&] { return form.ShowModal(); },
-                              [&] {
-                                const TWindowId id = WaitForWindow(kCaption, kAppear);
-                                ASSERT_NE(id, 0u);
-                                link = OnFormThread([] { return LabelBox(*ShownWindow(kCaption), "e-mail"); });
-                                Click(id, link.X + link.W / 2, link.Y + link.H / 2);
-                                afterFirst = opener.WaitForCalls(1, 5.0);
-                                Click(id, link.X + link.W / 2, link.Y + link.H / 2);
-                                afterSecond = opener.WaitForCalls(2, 5.0);
-                                openAfterClicks = WindowShown(kCaption);
-                                const TPoint close = CloseCentre();
-                                Click(id, close.X, close.Y);
-                              });
+  std::vector<std::string> after_first, after_second;
+  bool open_after_clicks = false;
+  const int result =
+      WithUser([&] { return form.ShowModal(); },
+               [&] {
+                 const TWindowId id = WaitForWindow(kCaption, kAppear);
+                 ASSERT_NE(id, 0u);
+                 link = OnFormThread([] { return LabelBox(*ShownWindow(kCaption), "e-mail"); });
+                 Click(id, link.X + link.W / 2, link.Y + link.H / 2);
+                 after_first = opener.WaitForCalls(1, 5.0);
+                 Click(id, link.X + link.W / 2, link.Y + link.H / 2);
+                 after_second = opener.WaitForCalls(2, 5.0);
+                 open_after_clicks = WindowShown(kCaption);
+                 const TPoint close = CloseCentre();
+                 Click(id, close.X, close.Y);
+               });
   const std::string call = std::string("1 mailto:") + ContactAddress;
-  EXPECT_EQ(afterFirst, (std::vector<std::string>{call}));
-  EXPECT_EQ(afterSecond, (std::vector<std::string>{call, call}));
-  EXPECT_TRUE(openAfterClicks);
+  EXPECT_EQ(after_first, (std::vector<std::string>{call}));
+  EXPECT_EQ(after_second, (std::vector<std::string>{call, call}));
+  EXPECT_TRUE(open_after_clicks);
   EXPECT_EQ(result, 1);
 }
 
 TEST(BugWindow, TheLinkShowsTheHandCursorAndTheRestOfTheTextDoesNot) {
   TBUGform form = ReportingForm({"part: Data exchange"});
   TBox link;
-  std::vector<unsigned long> overText, overLink, backOverText;
+  std::vector<unsigned long> over_text, over_link, back_over_text;
   WithUser([&] { return form.ShowModal(); },
            [&] {
              const TWindowId id = WaitForWindow(kCaption, kAppear);
              ASSERT_NE(id, 0u);
              link = OnFormThread([] { return LabelBox(*ShownWindow(kCaption), "e-mail"); });
              const int y = link.Y + link.H / 2;
-             const auto cursorAt = [&](int x) {
+             const auto cursor_at = [&](int x) {
                MovePointer(id, x, y);
                WaitUntilDrawn();
                return ShownCursor();
              };
-             overText = cursorAt(link.X - 30);
-             overLink = cursorAt(link.X + link.W / 2);
-             backOverText = cursorAt(link.X + link.W + 30);
+             over_text = cursor_at(link.X - 30);
+             over_link = cursor_at(link.X + link.W / 2);
+             back_over_text = cursor_at(link.X + link.W + 30);
              const TPoint close = CloseCentre();
              Click(id, close.X, close.Y);
            });
-  EXPECT_FALSE(overLink.empty());
-  EXPECT_NE(overLink, overText);
-  EXPECT_EQ(backOverText, overText);
+  EXPECT_FALSE(over_link.empty());
+  EXPECT_NE(over_link, over_text);
+  EXPECT_EQ(back_over_text, over_text);
 }
 
 TEST(BugWindow, TheMemoCanBeEditedSelectedAndCopied) {
@@ -179,7 +181,7 @@ TEST(BugWindow, TheMemoCanBeEditedSelectedAndCopied) {
 TEST(BugWindow, MessageBoxIsCentredAndOkOrCancelEndsIt) {
   for (const char* key : {"Return", "Escape"}) {
     TGeometry shown{};
-    bool shownError = false;
+    bool shown_error = false;
     const int result = WithUser(
         [&] {
           CurrentPresenter().ErrorBox("Error", "Memory error");
@@ -188,12 +190,12 @@ TEST(BugWindow, MessageBoxIsCentredAndOkOrCancelEndsIt) {
         [&] {
           const TWindowId id = WaitForWindow("Error", kAppear);
           ASSERT_NE(id, 0u);
-          shownError = true;
+          shown_error = true;
           shown = WindowGeometry(id);
           PressKeys(id, {key});
         });
     EXPECT_EQ(result, 0);
-    EXPECT_TRUE(shownError);
+    EXPECT_TRUE(shown_error);
     const TGeometry screen = ScreenGeometry();
     EXPECT_NEAR(shown.X + shown.Width / 2, screen.Width / 2, 1) << key;
     EXPECT_NEAR(shown.Y + shown.Height / 2, screen.Height / 2, 1) << key;

@@ -49,9 +49,9 @@ TEST(FormDefinition, BugFormSettings) {
   EXPECT_EQ(f.Position, poDesigned);
   EXPECT_EQ(f.Left, 366);
   EXPECT_EQ(f.Top, 164);
-  EXPECT_EQ(Names(f), (std::vector<std::string>{"Panel1", "Panel2", "Panel3", "Image1", "Label1",
-                                                "lModule", "Label2", "Label3", "Label4", "Close",
-                                                "Panel4", "mBug"}));
+  EXPECT_EQ(Names(f),
+            (std::vector<std::string>{"Panel1", "Panel2", "Panel3", "Image1", "Label1", "lModule",
+                                      "Label2", "Label3", "Label4", "Close", "Panel4", "mBug"}));
 }
 
 struct TextCase {
@@ -70,21 +70,21 @@ TEST_P(FormText, CaptionIsExactlyAsDesigned) {
 
 INSTANTIATE_TEST_SUITE_P(
     Captions, FormText,
-    ::testing::Values(
-        TextCase{SetDlgDefinition, "Panel1", "Panel1"}, TextCase{SetDlgDefinition, "Panel2", ""},
-        TextCase{SetDlgDefinition, "rgMethod", "Strpification method"},
-        TextCase{SetDlgDefinition, "GroupBox1", ""},
-        TextCase{SetDlgDefinition, "cbForce", "Force stripification"},
-        TextCase{SetDlgDefinition, "Button1", "OK"},
-        TextCase{BUGformDefinition, "Panel1", "Panel1"},
-        TextCase{BUGformDefinition, "Label1", "There's probably a bug in module:"},
-        TextCase{BUGformDefinition, "lModule", "module"},
-        TextCase{BUGformDefinition, "Label2",
-                 "Please send an e-mail with the bug description and, Orvu scheme, "},
-        TextCase{BUGformDefinition, "Label3", "and input data, if possible. "},
-        TextCase{BUGformDefinition, "Label4", "e-mail"},
-        TextCase{BUGformDefinition, "Close", "Close"},
-        TextCase{BUGformDefinition, "Panel4", "Panel4"}));
+    ::testing::Values(TextCase{SetDlgDefinition, "Panel1", "Panel1"},
+                      TextCase{SetDlgDefinition, "Panel2", ""},
+                      TextCase{SetDlgDefinition, "rgMethod", "Strpification method"},
+                      TextCase{SetDlgDefinition, "GroupBox1", ""},
+                      TextCase{SetDlgDefinition, "cbForce", "Force stripification"},
+                      TextCase{SetDlgDefinition, "Button1", "OK"},
+                      TextCase{BUGformDefinition, "Panel1", "Panel1"},
+                      TextCase{BUGformDefinition, "Label1", "There's probably a bug in module:"},
+                      TextCase{BUGformDefinition, "lModule", "module"},
+                      TextCase{BUGformDefinition, "Label2",
+                               "Please send an e-mail with the bug description and, Orvu scheme, "},
+                      TextCase{BUGformDefinition, "Label3", "and input data, if possible. "},
+                      TextCase{BUGformDefinition, "Label4", "e-mail"},
+                      TextCase{BUGformDefinition, "Close", "Close"},
+                      TextCase{BUGformDefinition, "Panel4", "Panel4"}));
 
 struct PlaceCase {
   const TFormDef& (*Form)();
@@ -175,9 +175,11 @@ TEST(FormDefinition, ParentsComeFirstAndTabOrdersRunInOrderWithinEachParent) {
     for (const TComponentDef& c : f->Components) {
       int last = -1;
       for (const TComponentDef& s : f->Components) {
-        const bool sibling = (s.Parent == nullptr && c.Parent == nullptr) ||
-                             (s.Parent != nullptr && c.Parent != nullptr && std::string(s.Parent) == c.Parent);
-        if (!sibling || s.Kind == TComponentKind::Label || s.Kind == TComponentKind::Image) continue;
+        const bool sibling =
+            (s.Parent == nullptr && c.Parent == nullptr) ||
+            (s.Parent != nullptr && c.Parent != nullptr && std::string(s.Parent) == c.Parent);
+        if (!sibling || s.Kind == TComponentKind::Label || s.Kind == TComponentKind::Image)
+          continue;
         EXPECT_GT(s.TabOrder, last) << s.Name;
         last = s.TabOrder;
       }
@@ -208,8 +210,8 @@ TEST(FormDefinition, SetupDialogControls) {
 TEST(FormDefinition, RadioItemsFillTheLeftColumnFirst) {
   const TFormDef& f = SetDlgDefinition();
   const TComponentDef& rg = *f.Find("rgMethod");
-  const TRect expected[] = {{8, 14, 115, 15}, {8, 29, 115, 15}, {8, 44, 115, 15},
-                            {123, 14, 115, 15}, {123, 29, 115, 15}};
+  const TRect expected[] = {
+      {8, 14, 115, 15}, {8, 29, 115, 15}, {8, 44, 115, 15}, {123, 14, 115, 15}, {123, 29, 115, 15}};
   for (int i = 0; i < 5; ++i) {
     const TRect r = RadioItemRect(rg, f.TextHeight, i);
     EXPECT_EQ(r.Left, expected[i].Left) << i;

@@ -88,15 +88,17 @@ TEST(FormPicture, BugFormShowsTheLinkOverItsWordAndTheBeetleOnThePanel) {
                      "error: Access violation at address 00000004"};
   int lx = 0, ly = 0, lw = 0, lh = 0;
   const TPoint close = WindowOrigin(BUGformDefinition(), "Close");
-  const TCapture c = Photograph("Bug alert!", "bug-form-linux.png", [&] { return form.ShowModal(); },
-                                {close.X + 37, close.Y + 12}, [&](Fl_Window& window) {
-                                  for (Fl_Widget* w : WidgetsUnder(window)) {
-                                    auto* label = dynamic_cast<fltk::TFlLabel*>(w);
-                                    if (label != nullptr && label->Text() == "e-mail") {
-                                      lx = w->x(), ly = w->y(), lw = w->w(), lh = w->h();
-                                    }
-                                  }
-                                });
+  const TCapture c = Photograph(
+      "Bug alert!", "bug-form-linux.png", [&] { return form.ShowModal(); },
+      {close.X + 37, close.Y + 12},
+      [&](Fl_Window& window) {
+        for (Fl_Widget* w : WidgetsUnder(window)) {
+          auto* label = dynamic_cast<fltk::TFlLabel*>(w);
+          if (label != nullptr && label->Text() == "e-mail") {
+            lx = w->x(), ly = w->y(), lw = w->w(), lh = w->h();
+          }
+        }
+      });
   ASSERT_EQ(c.Width, 442);
   ASSERT_EQ(c.Height, 362);
   ASSERT_GT(lw, 0);
@@ -124,12 +126,12 @@ TEST(FormPicture, BugFormShowsTheLinkOverItsWordAndTheBeetleOnThePanel) {
 
   // The beetle: blue, red and black on the panel's own colour, its grey left out.
   const TPoint image = WindowOrigin(BUGformDefinition(), "Image1");
-  int red = 0, blueInk = 0, black = 0, grey = 0;
+  int red = 0, blue_ink = 0, black = 0, grey = 0;
   for (int y = image.Y; y < image.Y + 80; ++y) {
     for (int x = image.X; x < image.X + 84; ++x) {
       const TPixel p = c.At(x, y);
       red += p.R > 200 && p.G < 80 && p.B < 80;
-      blueInk += p.B > 180 && p.R < 80;
+      blue_ink += p.B > 180 && p.R < 80;
       black += p == kBlack;
       grey += p == kPictureGrey;
     }
@@ -137,25 +139,26 @@ TEST(FormPicture, BugFormShowsTheLinkOverItsWordAndTheBeetleOnThePanel) {
   EXPECT_EQ(c.At(image.X, image.Y + 79), kFace);
   EXPECT_EQ(grey, 0);
   EXPECT_GT(red, 500);
-  EXPECT_GT(blueInk, 50);
+  EXPECT_GT(blue_ink, 50);
   EXPECT_GT(black, 300);
 }
 
 TEST(FormPicture, TheMemoWrapsLongLinesAndShowsNoScrollBars) {
   TBUGform form;
-  form.mBug.Lines = {"a line long enough to need a second row in the memo, since it runs on "
-                     "well past the right edge of the window"};
+  form.mBug.Lines = {
+      "a line long enough to need a second row in the memo, since it runs on "
+      "well past the right edge of the window"};
   for (int i = 0; i < 40; ++i) form.mBug.Lines.push_back("line " + std::to_string(i));
   const TPoint close = WindowOrigin(BUGformDefinition(), "Close");
   const TCapture c = Photograph("Bug alert!", "bug-form-many-lines.png",
                                 [&] { return form.ShowModal(); }, {close.X + 37, close.Y + 12});
   const TPoint memo = WindowOrigin(BUGformDefinition(), "mBug");
   // The second text row holds the rest of the first line.
-  int secondRowInk = 0;
+  int second_row_ink = 0;
   for (int y = memo.Y + 4 + 13; y < memo.Y + 4 + 26; ++y) {
-    for (int x = memo.X + 4; x < memo.X + 200; ++x) secondRowInk += Dark(c.At(x, y));
+    for (int x = memo.X + 4; x < memo.X + 200; ++x) second_row_ink += Dark(c.At(x, y));
   }
-  EXPECT_GT(secondRowInk, 20);
+  EXPECT_GT(second_row_ink, 20);
   // Where a vertical scroll bar would stand, the memo is white below the wrapped line down
   // to its bottom, although the text runs on below it.
   for (int y = memo.Y + 4 + 26; y < memo.Y + 248 - 3; ++y) {

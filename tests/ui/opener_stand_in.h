@@ -9,7 +9,7 @@ namespace lintavor::testing {
 
 class TOpenerStandIn {
  public:
-  TOpenerStandIn();  // puts the script first on PATH
+  TOpenerStandIn();   // puts the script first on PATH
   ~TOpenerStandIn();  // restores PATH and removes the script and its record
   TOpenerStandIn(const TOpenerStandIn&) = delete;
   TOpenerStandIn& operator=(const TOpenerStandIn&) = delete;

@@ -34,14 +34,15 @@ TEST(SetupWindow, AppearsCentredWithItsCaptionAndSizeAndEnterClosesWithOk) {
   for (int show = 0; show < 2; ++show) {
     TSetDlg dialog;
     TGeometry shown{};
-    const int result = WithUser([&] { return dialog.ShowModal(); },
-                                [&] {
-                                  const TWindowId id = WaitForWindow(kCaption, kAppear);
-                                  ASSERT_NE(id, 0u);
-                                  shown = WindowGeometry(id);
-                                  testing::Run({"xdotool", "windowmove", "--sync", std::to_string(id), "10", "20"});
-                                  PressKeys(id, {"Return"});
-                                });
+    const int result = WithUser(
+        [&] { return dialog.ShowModal(); },
+        [&] {
+          const TWindowId id = WaitForWindow(kCaption, kAppear);
+          ASSERT_NE(id, 0u);
+          shown = WindowGeometry(id);
+          testing::Run({"xdotool", "windowmove", "--sync", std::to_string(id), "10", "20"});
+          PressKeys(id, {"Return"});
+        });
     EXPECT_EQ(result, 1);
     const TGeometry screen = ScreenGeometry();
     EXPECT_EQ(shown.Width, 270);
@@ -59,54 +60,55 @@ TEST(SetupWindow, ShowsThePresetAndOkAtOnceReadsItBack) {
   TSetDlg dialog;
   dialog.rgMethod.SetItemIndex(2);
   dialog.cbForce.Checked = false;
-  int shownIndex = -2;
-  int shownForce = -1;
-  const int result = WithUser([&] { return dialog.ShowModal(); },
-                              [&] {
-                                const TWindowId id = WaitForWindow(kCaption, kAppear);
-                                ASSERT_NE(id, 0u);
-                                OnFormThread([&] {
-                                  Fl_Window& window = *ShownWindow(kCaption);
-                                  int items = 0;
-                                  for (Fl_Widget* w : WidgetsUnder(window)) {
-                                    auto* button = dynamic_cast<Fl_Button*>(w);
-                                    if (button == nullptr || button->type() != FL_RADIO_BUTTON) continue;
-                                    if (button->value() != 0) shownIndex = items;
-                                    ++items;
-                                  }
-                                  for (Fl_Widget* w : WidgetsUnder(window)) {
-                                    if (w->label() != nullptr && std::string(w->label()) == "Force stripification") {
-                                      shownForce = static_cast<Fl_Button*>(w)->value();
-                                    }
-                                  }
-                                });
-                                PressKeys(id, {"Return"});
-                              });
+  int shown_index = -2;
+  int shown_force = -1;
+  const int result = WithUser(
+      [&] { return dialog.ShowModal(); },
+      [&] {
+        const TWindowId id = WaitForWindow(kCaption, kAppear);
+        ASSERT_NE(id, 0u);
+        OnFormThread([&] {
+          Fl_Window& window = *ShownWindow(kCaption);
+          int items = 0;
+          for (Fl_Widget* w : WidgetsUnder(window)) {
+            auto* button = dynamic_cast<Fl_Button*>(w);
+            if (button == nullptr || button->type() != FL_RADIO_BUTTON) continue;
+            if (button->value() != 0) shown_index = items;
+            ++items;
+          }
+          for (Fl_Widget* w : WidgetsUnder(window)) {
+            if (w->label() != nullptr && std::string(w->label()) == "Force stripification") {
+              shown_force = static_cast<Fl_Button*>(w)->value();
+            }
+          }
+        });
+        PressKeys(id, {"Return"});
+      });
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(shownIndex, 2);
-  EXPECT_EQ(shownForce, 0);
+  EXPECT_EQ(shown_index, 2);
+  EXPECT_EQ(shown_force, 0);
   EXPECT_EQ(dialog.rgMethod.ItemIndex(), 2);
   EXPECT_FALSE(dialog.cbForce.Checked);
 }
 
 TEST(SetupWindow, EscapeAndTheCloseRequestLeaveItOpen) {
   TSetDlg dialog;
-  bool openAfterEscape = false;
-  bool openAfterCloseRequest = false;
+  bool open_after_escape = false;
+  bool open_after_close_request = false;
   const int result = WithUser([&] { return dialog.ShowModal(); },
                               [&] {
                                 const TWindowId id = WaitForWindow(kCaption, kAppear);
                                 ASSERT_NE(id, 0u);
                                 PressKeys(id, {"Escape"});
                                 WaitUntilDrawn();
-                                openAfterEscape = WindowShown(kCaption);
+                                open_after_escape = WindowShown(kCaption);
                                 SendCloseRequest(id);
                                 WaitUntilDrawn();
-                                openAfterCloseRequest = WindowShown(kCaption);
+                                open_after_close_request = WindowShown(kCaption);
                                 PressKeys(id, {"Return"});
                               });
-  EXPECT_TRUE(openAfterEscape);
-  EXPECT_TRUE(openAfterCloseRequest);
+  EXPECT_TRUE(open_after_escape);
+  EXPECT_TRUE(open_after_close_request);
   EXPECT_EQ(result, 1);
 }
 

@@ -56,7 +56,7 @@ class TSession {
   }
   void UserEnded() {
     std::lock_guard lock(mutex_);
-    userEnded_ = true;
+    user_ended_ = true;
     Wake();
     changed_.notify_all();
   }
@@ -73,13 +73,13 @@ class TSession {
       t->Done = true;
       changed_.notify_all();
     }
-    return userEnded_;
+    return user_ended_;
   }
   // On the form's thread once show() has returned: runs tasks until the user's part ends.
   void ServeUntilUserEnds() {
     while (!RunTasks()) {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return userEnded_ || !tasks_.empty(); });
+      changed_.wait(lock, [&] { return user_ended_ || !tasks_.empty(); });
     }
   }
 
@@ -94,7 +94,7 @@ class TSession {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<TTask*> tasks_;
-  bool userEnded_ = false;
+  bool user_ended_ = false;
 };
 
 std::atomic<TSession*> current{nullptr};

@@ -179,7 +179,7 @@ Fl_Widget* TFltkForm::Build(const TComponentDef& def, int x, int y) {
         button->callback(
             [](Fl_Widget* pressed, void* data) {
               auto* self = static_cast<TFltkForm*>(data);
-              self->modalResult_ = static_cast<TFlButton*>(pressed)->ModalResult();
+              self->modal_result_ = static_cast<TFlButton*>(pressed)->ModalResult();
               self->window_->hide();
             },
             this);
@@ -271,7 +271,7 @@ int TFltkForm::OnXEvent(void* event, void* data) {
 }
 
 int TFltkForm::ShowModal() {
-  modalResult_ = 0;
+  modal_result_ = 0;
   PlaceOnScreen({});
   window_->set_modal();
   Fl::add_system_handler(OnXEvent, this);
@@ -286,7 +286,7 @@ int TFltkForm::ShowModal() {
   PlaceByFrameExtents();
   while (window_->shown()) Fl::wait();
   Fl::remove_system_handler(OnXEvent);
-  return modalResult_ != 0 ? modalResult_ : 2;
+  return modal_result_ != 0 ? modal_result_ : 2;
 }
 
 }  // namespace lintavor::fltk

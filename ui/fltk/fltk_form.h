@@ -60,7 +60,7 @@ class TFltkForm {
   const TFormDef& form_;
   std::unique_ptr<Fl_Double_Window> window_;
   std::vector<TEntry> widgets_;
-  int modalResult_ = 0;
+  int modal_result_ = 0;
 };
 
 }  // namespace lintavor::fltk

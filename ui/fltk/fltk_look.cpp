@@ -13,9 +13,12 @@ constexpr Fl_Font kBold = FL_FREE_FONT + 1;
 
 Fl_Color ColorOf(TColorName name) {
   switch (name) {
-    case clBtnFace: return fl_rgb_color(212, 208, 200);
-    case clWindowText: return fl_rgb_color(0, 0, 0);
-    case clBlue: return fl_rgb_color(0, 0, 255);
+    case clBtnFace:
+      return fl_rgb_color(212, 208, 200);
+    case clWindowText:
+      return fl_rgb_color(0, 0, 0);
+    case clBlue:
+      return fl_rgb_color(0, 0, 255);
   }
   return fl_rgb_color(0, 0, 0);
 }

@@ -33,7 +33,7 @@ constexpr std::array<std::uint8_t, kIconSize * kIconSize> DrawErrorIcon() {
 
 constexpr std::array<TRgb, 256> kIconPalette = {TRgb{191, 191, 191}, TRgb{208, 0, 0},
                                                 TRgb{255, 255, 255}};
-constexpr std::array<std::uint8_t, kIconSize * kIconSize> kIconPixels = DrawErrorIcon();
+constexpr auto kIconPixels = DrawErrorIcon();
 const TBitmap8 kErrorIcon{kIconSize, kIconSize, kIconPalette, kIconPixels};
 
 }  // namespace
@@ -66,6 +66,8 @@ int ShowErrorBox(const char* caption, const char* text) {
   form.ClientHeight = 12 + kIconSize + 12 + 23 + 12;
   const int buttons_left = (form.ClientWidth - buttons_width) / 2;
   const int buttons_top = 12 + kIconSize + 12;
+  // One row per component, the way a form file lists them.
+  // clang-format off
   const TComponentDef components[] = {
       {.Kind = K::Image, .Name = "Image", .Parent = nullptr, .Left = 12, .Top = 12,
        .Width = kIconSize, .Height = kIconSize, .AutoSize = true, .Transparent = true,
@@ -80,6 +82,7 @@ int ShowErrorBox(const char* caption, const char* text) {
        .Top = buttons_top, .Width = 75, .Height = 23, .Caption = "Cancel", .TabOrder = 1,
        .Cancel = true, .ModalResult = 2},
   };
+  // clang-format on
   form.Components = components;
   TFltkForm window(form);
   return window.ShowModal();

@@ -81,8 +81,10 @@ void TFlPanel::draw() {
   if ((damage() & ~FL_DAMAGE_CHILD) != 0) {
     fl_color(color());
     fl_rectf(x(), y(), w(), h());
-    if (bevel_ == bvRaised) DrawEdges(x(), y(), w(), h(), HighlightColor(), ShadowColor(), bevel_width_);
-    if (bevel_ == bvLowered) DrawEdges(x(), y(), w(), h(), ShadowColor(), HighlightColor(), bevel_width_);
+    if (bevel_ == bvRaised)
+      DrawEdges(x(), y(), w(), h(), HighlightColor(), ShadowColor(), bevel_width_);
+    if (bevel_ == bvLowered)
+      DrawEdges(x(), y(), w(), h(), ShadowColor(), HighlightColor(), bevel_width_);
     fl_font(labelfont(), labelsize());
     fl_color(labelcolor());
     fl_draw(label(), x(), y(), w(), h(), FL_ALIGN_CENTER, nullptr, 0);
@@ -169,8 +171,8 @@ void TFlButton::draw() {
   }
 }
 
-TFlRadioItem::TFlRadioItem(int x, int y, int w, int h, const char* text,
-                           const TComponentDef& group, const TFormDef& form)
+TFlRadioItem::TFlRadioItem(int x, int y, int w, int h, const char* text, const TComponentDef& group,
+                           const TFormDef& form)
     : Fl_Round_Button(x, y, w, h, text) {
   UseFormFont(*this, group, form);
   type(FL_RADIO_BUTTON);
@@ -189,7 +191,8 @@ int TFlRadioItem::handle(int event) {
   }
   if (event == FL_KEYBOARD) {
     const int key = Fl::event_key();
-    const int step = key == FL_Down || key == FL_Right ? 1 : (key == FL_Up || key == FL_Left ? -1 : 0);
+    const int step =
+        key == FL_Down || key == FL_Right ? 1 : (key == FL_Up || key == FL_Left ? -1 : 0);
     if (step != 0) {
       const int count = group.children();
       auto& next = *static_cast<TFlRadioItem*>(group.child((self + step + count) % count));
