@@ -237,7 +237,8 @@ pid_t StartOrvu(const std::vector<std::string>& args, int out_fd, const std::str
   for (std::string& a : argv_s) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::vector<std::string> env_s{"XDG_CONFIG_HOME=" + gate, "HOME=" + gate, "PATH=/usr/bin:/bin",
-                                 "ORVU_TEST_GATE=" + gate, "LSAN_OPTIONS=suppressions=" ORVU_LSAN_SUPPRESSIONS};
+                                 "ORVU_TEST_GATE=" + gate,
+                                 "LSAN_OPTIONS=suppressions=" ORVU_LSAN_SUPPRESSIONS};
   for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
     if (const char* v = std::getenv(keep)) env_s.push_back(std::string(keep) + "=" + v);
   }
@@ -263,7 +264,8 @@ bool WaitFor(const std::function<bool()>& ready) {
 
 std::vector<std::string> Listing(const std::string& folder) {
   std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -288,9 +290,9 @@ TEST_P(Interrupted, ARunRemovesTheTemporaryItWasWriting) {
   fs::create_directories(dir + "/out");
   int pipe_fds[2];
   ASSERT_EQ(::pipe2(pipe_fds, O_CLOEXEC), 0);
-  const pid_t pid = StartOrvu({"run", BUNDLED_MESH, "-o", dir + "/out/a.ply", "-o", "-", "--to", "ply", "-q",
-                               "--no-gui"},
-                              pipe_fds[1], dir);
+  const pid_t pid = StartOrvu(
+      {"run", BUNDLED_MESH, "-o", dir + "/out/a.ply", "-o", "-", "--to", "ply", "-q", "--no-gui"},
+      pipe_fds[1], dir);
   ::close(pipe_fds[1]);
   ASSERT_GT(pid, 0);
   const bool held = WaitFor([&] {
@@ -307,7 +309,8 @@ TEST_P(Interrupted, ARunRemovesTheTemporaryItWasWriting) {
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   if (c.Signal != SIGPIPE) ::close(pipe_fds[0]);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal) << "ended by the signal: " << status;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal)
+      << "ended by the signal: " << status;
   EXPECT_EQ(Listing(dir + "/out"), std::vector<std::string>{});
 }
 
@@ -319,21 +322,24 @@ TEST_P(Interrupted, ABatchEndsItsWorkersAndKeepsTheFilesWritten) {
   CopyBundled(dir + "/in/a.ply");
   CopyBundled(dir + "/in/b.ply");
   const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  const pid_t pid = StartOrvu({"run", dir + "/in", "-d", dir + "/out", "--jobs", "1", "-q", "--no-gui", "--module",
-                               FAULTY_DIR "/libfaulty_kGated.so"},
+  const pid_t pid = StartOrvu({"run", dir + "/in", "-d", dir + "/out", "--jobs", "1", "-q",
+                               "--no-gui", "--module", FAULTY_DIR "/libfaulty_kGated.so"},
                               null_fd, dir);
   ::close(null_fd);
   ASSERT_GT(pid, 0);
   // The second worker: orvu's only child once the first file is in place.
   pid_t worker = -1;
-  const std::string children = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+  const std::string children =
+      "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
   const bool gated = WaitFor([&] {
     if (!Exists(dir + "/out/a.ply")) return false;
     std::istringstream list(ReadFile(children));
     std::vector<pid_t> pids;
     for (pid_t p; list >> p;) pids.push_back(p);
     if (pids.size() != 1) return false;
-    if (ReadFile("/proc/" + std::to_string(pids[0]) + "/cmdline").find("b.ply") == std::string::npos) return false;
+    if (ReadFile("/proc/" + std::to_string(pids[0]) + "/cmdline").find("b.ply") ==
+        std::string::npos)
+      return false;
     worker = pids[0];
     return true;
   });
@@ -341,7 +347,8 @@ TEST_P(Interrupted, ABatchEndsItsWorkersAndKeepsTheFilesWritten) {
   ::kill(c.Group ? -pid : pid, c.Signal);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal) << "ended by the signal: " << status;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal)
+      << "ended by the signal: " << status;
   ASSERT_GT(worker, 0);
   const bool ended = ::kill(worker, 0) != 0 && errno == ESRCH;
   EXPECT_TRUE(ended) << "the worker is ended and reaped with orvu";
@@ -352,7 +359,8 @@ TEST_P(Interrupted, ABatchEndsItsWorkersAndKeepsTheFilesWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
-                         testing::Values(TSignalCase{"CtrlC", SIGINT, true}, TSignalCase{"Term", SIGTERM, false},
+                         testing::Values(TSignalCase{"CtrlC", SIGINT, true},
+                                         TSignalCase{"Term", SIGTERM, false},
                                          TSignalCase{"Hangup", SIGHUP, false},
                                          TSignalCase{"BrokenPipe", SIGPIPE, false}),
                          [](const auto& info) { return std::string(info.param.Name); });
