@@ -27,21 +27,6 @@ std::vector<char*> ArgvOf(const std::vector<std::string>& args) {
   return argv;
 }
 
-// A connection of the caller's own to the display in DISPLAY, closed when it goes.
-class TConnection {
- public:
-  TConnection() : display_(XOpenDisplay(nullptr)) {
-    if (display_ == nullptr) throw std::runtime_error("cannot open the test's display");
-  }
-  ~TConnection() { XCloseDisplay(display_); }
-  TConnection(const TConnection&) = delete;
-  TConnection& operator=(const TConnection&) = delete;
-  ::Display* operator*() const { return display_; }
-
- private:
-  ::Display* display_;
-};
-
 std::string RegexExact(const std::string& text) {
   std::string out = "^";
   for (const char c : text) {
@@ -64,6 +49,12 @@ int Shift(unsigned long mask) {
 }
 
 }  // namespace
+
+TConnection::TConnection() : display_(XOpenDisplay(nullptr)) {
+  if (display_ == nullptr) throw std::runtime_error("cannot open the test's display");
+}
+
+TConnection::~TConnection() { XCloseDisplay(display_); }
 
 TXvfb::TXvfb(int width, int height) : width_(width), height_(height) {
   // This process's own connections (the forms' and the test's) may be used from two

@@ -8,7 +8,23 @@
 #include <string>
 #include <vector>
 
+struct _XDisplay;  // Xlib's Display, named without the macros of its header
+
 namespace lintavor::testing {
+
+// A connection of the caller's own to the display in DISPLAY, closed when it goes. Throws
+// std::runtime_error when the display cannot be opened.
+class TConnection {
+ public:
+  TConnection();
+  ~TConnection();
+  TConnection(const TConnection&) = delete;
+  TConnection& operator=(const TConnection&) = delete;
+  _XDisplay* operator*() const { return display_; }
+
+ private:
+  _XDisplay* display_;
+};
 
 // An Xvfb server on a display that no other server uses, for the life of the object. The
 // process's DISPLAY names it while it runs. Throws std::runtime_error when it cannot start.

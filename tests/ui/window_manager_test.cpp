@@ -26,20 +26,6 @@ namespace {
 
 constexpr double kAppear = 10.0;
 
-class TConnection {
- public:
-  TConnection() : display_(XOpenDisplay(nullptr)) {
-    if (display_ == nullptr) throw std::runtime_error("cannot open the test's display");
-  }
-  ~TConnection() { XCloseDisplay(display_); }
-  TConnection(const TConnection&) = delete;
-  TConnection& operator=(const TConnection&) = delete;
-  Display* operator*() const { return display_; }
-
- private:
-  Display* display_;
-};
-
 bool Framed(Display* display, ::Window window) {
   ::Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
