@@ -110,22 +110,25 @@ void RunBest(const LoadedModule& module, const RunSettings& settings, const std:
   report.settings = "best of five by " + best_by + " indices (" + kept + (force ? "force)" : "keep strips)");
 }
 
+// Every output is complete before any lands, so that a run that fails writes nothing.
 void WriteResults(const RunOptions& o, const MeshInput& input, const Result& result, RunReport& report) {
   const auto start = Clock::now();
+  StagedFiles files;
   for (const Output& out : o.outputs) {
     const EncodeOptions options{o.ascii, o.strip_colors, out.path};
-    WriteFileAtomically(out.path, EncodeResults(input, result.meshes, *FormatNamed(out.format), options, report.notes));
+    files.Add(out.path, EncodeResults(input, result.meshes, *FormatNamed(out.format), options, report.notes));
     report.written.push_back(out.path == "-" ? "standard output" : out.path);
   }
   if (!o.png.empty()) {
     const Mesh all = result.meshes.size() == 1 ? Mesh() : CombineMeshes(result.meshes);
     const Mesh& shown = result.meshes.size() == 1 ? result.meshes[0] : all;
-    WriteFileAtomically(o.png, EncodePng(RenderStrips(shown, o.width, o.height)));
+    files.Add(o.png, EncodePng(RenderStrips(shown, o.width, o.height)));
     report.written.push_back(o.png);
   }
   if (!o.json.empty() && o.json != "-") report.written.push_back(o.json);
   report.write_ms = MillisecondsSince(start);
-  if (!o.json.empty()) WriteFileAtomically(o.json, SummaryJson(report));
+  if (!o.json.empty()) files.Add(o.json, SummaryJson(report));
+  files.Commit();
 }
 
 int Run(const RunOptions& o) {

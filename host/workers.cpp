@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <cstring>
 
 #include "host/error.h"
+#include "host/interrupt.h"
 
 extern char** environ;
 
@@ -25,6 +28,7 @@ struct Running {
   int fds[2] = {-1, -1};  // standard output and error, -1 once at their end
   WorkerResult result;
   Clock::time_point start;
+  int slot = -1;  // its entry in the signal-time cleanup
 };
 
 void Spawn(const std::vector<std::string>& command, std::size_t index, Running& r) {
@@ -43,7 +47,28 @@ void Spawn(const std::vector<std::string>& command, std::size_t index, Running& 
   std::vector<char*> argv;
   for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  const int failed = ::posix_spawn(&r.pid, argv[0], &actions, nullptr, argv.data(), environ);
+  // Signals wait while the worker starts and is listed, so that a signal ends every worker
+  // it started; the worker itself starts with the mask orvu had.
+  sigset_t all, old;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &old);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setsigmask(&attributes, &old);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  const int failed = ::posix_spawn(&r.pid, argv[0], &actions, &attributes, argv.data(), environ);
+  r.slot = -1;
+  if (failed == 0) {
+    try {
+      r.slot = EndOnSignal(r.pid);
+    } catch (...) {
+      ::kill(r.pid, SIGTERM);
+      ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+      throw;
+    }
+  }
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   ::close(err[1]);
@@ -73,6 +98,7 @@ void Drain(Running& r, int which) {
 
 void Reap(Running& r) {
   if (r.pid > 0) {
+    ForgetOnSignal(r.slot);
     int status = 0;
     while (::waitpid(r.pid, &status, 0) < 0 && errno == EINTR) {
     }

@@ -1,6 +1,8 @@
 #include "host/io/file_io.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 
 #include "host/error.h"
+#include "host/interrupt.h"
 #include "host/progress.h"
 
 namespace orvu {
@@ -102,14 +105,42 @@ FileBytes::~FileBytes() {
   if (map_ != nullptr) ::munmap(map_, mapped_);
 }
 
-void WriteFileAtomically(const std::string& path, const std::string& bytes) {
+StagedFiles::~StagedFiles() {
+  for (const Staged& f : files_) {
+    if (f.temp.empty()) continue;
+    ::unlink(f.temp.c_str());
+    if (f.slot >= 0) ForgetOnSignal(f.slot);
+  }
+}
+
+void StagedFiles::Add(const std::string& path, const std::string& bytes) {
   if (path == "-") {
-    WriteAll(STDOUT_FILENO, bytes, "standard output");
+    stdout_ += bytes;
+    to_stdout_ = true;
     return;
   }
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) SystemError(path, "cannot create a temporary file beside it");
+  Staged& f = files_.emplace_back(Staged{path, path + ".XXXXXX", -1});
+  // Blocked while the temporary is made and listed, so that a signal never misses it.
+  sigset_t all, old;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_BLOCK, &all, &old);
+  const int fd = ::mkstemp(f.temp.data());
+  const int saved = errno;
+  if (fd >= 0) {
+    try {
+      f.slot = RemoveOnSignal(f.temp.c_str());
+    } catch (...) {
+      ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+      ::close(fd);
+      throw;  // the destructor removes the temporary
+    }
+  }
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  if (fd < 0) {
+    files_.pop_back();
+    errno = saved;
+    SystemError(path, "cannot create a temporary file beside it");
+  }
   try {
     WriteAll(fd, bytes, path);
     // mkstemp makes the file private; give it the mode a plain new file would get.
@@ -118,19 +149,27 @@ void WriteFileAtomically(const std::string& path, const std::string& bytes) {
     if (::fchmod(fd, 0666 & ~mask) != 0 || ::fsync(fd) != 0) SystemError(path, "cannot write");
   } catch (...) {
     ::close(fd);
-    ::unlink(temp.c_str());
     throw;
   }
-  if (::close(fd) != 0) {
-    ::unlink(temp.c_str());
-    SystemError(path, "cannot write");
+  if (::close(fd) != 0) SystemError(path, "cannot write");
+}
+
+void StagedFiles::Commit() {
+  if (to_stdout_) {
+    WriteAll(STDOUT_FILENO, stdout_, "standard output");
+    to_stdout_ = false;
   }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    const int saved = errno;
-    ::unlink(temp.c_str());
-    errno = saved;
-    SystemError(path, "cannot replace");
+  for (Staged& f : files_) {
+    if (std::rename(f.temp.c_str(), f.path.c_str()) != 0) SystemError(f.path, "cannot replace");
+    ForgetOnSignal(f.slot);
+    f.temp.clear();
   }
+}
+
+void WriteFileAtomically(const std::string& path, const std::string& bytes) {
+  StagedFiles files;
+  files.Add(path, bytes);
+  files.Commit();
 }
 
 std::string Extension(const std::string& path) {

@@ -1,11 +1,20 @@
 // orvu run -d: many files, each in a worker process of its own; a broken file among them,
-// outputs that would replace inputs, and the progress bar as a terminal shows it.
+// outputs that would replace inputs, the progress bar as a terminal shows it, and a run
+// ended by a signal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <thread>
 
 #include "orvu_process.h"
@@ -209,6 +218,152 @@ TEST(Batch, ProgressBarInATerminal) {
             std::string::npos)
       << ReadFile(dir + "/table.txt");
 }
+
+// orvu started in a process group of its own, as a shell starts a job, with standard output
+// into out_fd and ORVU_TEST_GATE=gate. Returns its process id.
+pid_t StartOrvu(const std::vector<std::string>& args, int out_fd, const std::string& gate) {
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&files, out_fd, 1);
+  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  std::vector<std::string> argv_s{ORVU_BIN};
+  argv_s.insert(argv_s.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_s) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_s{"XDG_CONFIG_HOME=" + gate, "HOME=" + gate, "PATH=/usr/bin:/bin",
+                                 "ORVU_TEST_GATE=" + gate,
+                                 "LSAN_OPTIONS=suppressions=" ORVU_LSAN_SUPPRESSIONS};
+  for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    if (const char* v = std::getenv(keep)) env_s.push_back(std::string(keep) + "=" + v);
+  }
+  std::vector<char*> env;
+  for (std::string& e : env_s) env.push_back(e.data());
+  env.push_back(nullptr);
+  pid_t pid = -1;
+  const int failed = ::posix_spawn(&pid, ORVU_BIN, &files, &attributes, argv.data(), env.data());
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&files);
+  return failed == 0 ? pid : -1;
+}
+
+// Waits (at most two minutes, a guard against a hang only) until ready() holds.
+bool WaitFor(const std::function<bool()>& ready) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+std::vector<std::string> Listing(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The signal that ends orvu, and whether it goes to the whole process group, as Ctrl-C in
+// a terminal sends it, or to orvu alone, as kill does (or, for SIGPIPE, a closed pipe).
+struct TSignalCase {
+  const char* Name;
+  int Signal;
+  bool Group;
+};
+
+void PrintTo(const TSignalCase& c, std::ostream* os) { *os << c.Name; }
+
+class Interrupted : public testing::TestWithParam<TSignalCase> {};
+
+// A run that holds its output's temporary file: the mesh also goes to standard output, a
+// pipe nobody reads, and orvu writes it before the files land.
+TEST_P(Interrupted, ARunRemovesTheTemporaryItWasWriting) {
+  const TSignalCase& c = GetParam();
+  const std::string dir = TempFolder(std::string("interrupted_run_") + c.Name);
+  fs::create_directories(dir + "/out");
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe2(pipe_fds, O_CLOEXEC), 0);
+  const pid_t pid = StartOrvu(
+      {"run", BUNDLED_MESH, "-o", dir + "/out/a.ply", "-o", "-", "--to", "ply", "-q", "--no-gui"},
+      pipe_fds[1], dir);
+  ::close(pipe_fds[1]);
+  ASSERT_GT(pid, 0);
+  const bool held = WaitFor([&] {
+    const std::vector<std::string> names = Listing(dir + "/out");
+    return names.size() == 1 && names[0].rfind("a.ply.", 0) == 0;
+  });
+  EXPECT_TRUE(held) << "the temporary beside the output";
+  // A reader that goes away, as `| head` does, is the real cause of a SIGPIPE.
+  if (c.Signal == SIGPIPE) {
+    ::close(pipe_fds[0]);
+  } else {
+    ::kill(c.Group ? -pid : pid, c.Signal);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  if (c.Signal != SIGPIPE) ::close(pipe_fds[0]);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal)
+      << "ended by the signal: " << status;
+  EXPECT_EQ(Listing(dir + "/out"), std::vector<std::string>{});
+}
+
+// Two files, one worker at a time: the gated module lets the first through and holds the
+// second, whose worker orvu must end with itself.
+TEST_P(Interrupted, ABatchEndsItsWorkersAndKeepsTheFilesWritten) {
+  const TSignalCase& c = GetParam();
+  const std::string dir = TempFolder(std::string("interrupted_batch_") + c.Name);
+  CopyBundled(dir + "/in/a.ply");
+  CopyBundled(dir + "/in/b.ply");
+  const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t pid = StartOrvu({"run", dir + "/in", "-d", dir + "/out", "--jobs", "1", "-q",
+                               "--no-gui", "--module", FAULTY_DIR "/libfaulty_kGated.so"},
+                              null_fd, dir);
+  ::close(null_fd);
+  ASSERT_GT(pid, 0);
+  // The second worker: orvu's only child once the first file is in place.
+  pid_t worker = -1;
+  const std::string children =
+      "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+  const bool gated = WaitFor([&] {
+    if (!Exists(dir + "/out/a.ply")) return false;
+    std::istringstream list(ReadFile(children));
+    std::vector<pid_t> pids;
+    for (pid_t p; list >> p;) pids.push_back(p);
+    if (pids.size() != 1) return false;
+    if (ReadFile("/proc/" + std::to_string(pids[0]) + "/cmdline").find("b.ply") ==
+        std::string::npos)
+      return false;
+    worker = pids[0];
+    return true;
+  });
+  EXPECT_TRUE(gated) << "the second file's worker at the gate";
+  ::kill(c.Group ? -pid : pid, c.Signal);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal)
+      << "ended by the signal: " << status;
+  ASSERT_GT(worker, 0);
+  const bool ended = ::kill(worker, 0) != 0 && errno == ESRCH;
+  EXPECT_TRUE(ended) << "the worker is ended and reaped with orvu";
+  if (!ended) WriteFile(dir + "/open", "");
+  EXPECT_EQ(Listing(dir + "/out"), std::vector<std::string>{"a.ply"});
+  const Outcome check = RunOrvu({"run", dir + "/out/a.ply", "--check", "-q", "--no-gui"}, dir);
+  EXPECT_EQ(check.exit_code, 0) << "the file written stays whole: " << check.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
+                         testing::Values(TSignalCase{"CtrlC", SIGINT, true},
+                                         TSignalCase{"Term", SIGTERM, false},
+                                         TSignalCase{"Hangup", SIGHUP, false},
+                                         TSignalCase{"BrokenPipe", SIGPIPE, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace orvu_test

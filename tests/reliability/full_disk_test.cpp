@@ -1,7 +1,9 @@
 // orvu writing onto a file system with no room: the run names the file it could not
 // write, exits 1, and leaves the folder exactly as it was, an earlier file of the same
 // name byte for byte and no temporary file beside it. Each writer is tried on a disk that
-// is full before it starts and on one that fills part way through its file.
+// is full before it starts and on one that fills part way through its file; a run over
+// many files on one that fills after its first file keeps that file whole and reports the
+// rest. A run with an output it cannot write writes none of the others either.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,27 +17,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::int64_t kDiskSize = 1 << 20;
+// Room for one whole output of a run over many files and the part of another.
+constexpr std::int64_t kDiskSize = 2 << 20;
 // Room for a few pages of a file: every output of the case is larger, so it fails part way.
 constexpr std::int64_t kPartWay = 16 << 10;
 
-// One orvu command onto the full disk. In Args, "{disk}" stands for the disk's folder and
-// "{mesh}" for the bundled mesh. On a roomy folder the same command must succeed and write
-// each of Files; on the disk it must fail naming the first of them.
+// One orvu command onto the full disk. In Args, "{disk}" stands for the disk's folder,
+// "{mesh}" for the bundled mesh and "{second}" for a copy of it named second.ply. On a
+// roomy folder the same command must succeed and write each of Written and Files; on the
+// disk it must fail naming the first of Files (a run over many files: each of them).
 struct TFullDiskCase {
   const char* Name;
   std::vector<std::string> Args;
   std::vector<std::string> Files;  // relative to {disk}, in the order orvu writes them
   std::int64_t FreeBytes;          // 0: full before the run; kPartWay: fills part way
+  // Written before the disk fills, each checked whole: the disk has room for them on top
+  // of FreeBytes.
+  std::vector<std::string> Written = {};
+  bool Batch = false;  // many files, each failure reported on its own
 };
 
 void PrintTo(const TFullDiskCase& c, std::ostream* os) { *os << c.Name; }
 
-std::vector<std::string> Expand(const std::vector<std::string>& args, const std::string& disk) {
+std::vector<std::string> Expand(const std::vector<std::string>& args, const std::string& disk,
+                                const std::string& second) {
   std::vector<std::string> out;
   for (std::string a : args) {
-    for (const auto& [key, value] :
-         {std::pair<std::string, std::string>{"{disk}", disk}, {"{mesh}", ORVU_SAMPLE_MESH}}) {
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"{disk}", disk},
+                                     {"{dir}", disk},
+                                     {"{mesh}", ORVU_SAMPLE_MESH},
+                                     {"{second}", second}}) {
       for (std::size_t at; (at = a.find(key)) != std::string::npos;) {
         a.replace(at, key.size(), value);
       }
@@ -83,34 +94,67 @@ TEST_P(FullDiskRun, NamesTheFileExitsOneAndLeavesTheFolderAsItWas) {
   const auto& [c, existing] = GetParam();
   const std::string work =
       TempFolder(std::string("full_disk_") + c.Name + (existing ? "_over" : ""));
-  const std::string roomy = work + "/roomy", disk = work + "/disk";
+  const std::string roomy = work + "/roomy", disk = work + "/disk",
+                    second = work + "/in/second.ply";
   fs::create_directories(roomy);
   fs::create_directories(disk);
+  fs::create_directories(work + "/in");
+  fs::copy_file(ORVU_SAMPLE_MESH, second);
 
-  const Outcome reference = RunOrvu(Expand(c.Args, roomy), work);
+  const Outcome reference = RunOrvu(Expand(c.Args, roomy, second), work);
   ASSERT_EQ(reference.exit_code, 0) << "the command itself must succeed:\n" << reference.err;
-  std::int64_t smallest = INT64_MAX;
+  std::int64_t smallest = INT64_MAX, room = 0;
   for (const std::string& file : c.Files) {
     ASSERT_TRUE(Exists(roomy + "/" + file)) << file;
     smallest = std::min<std::int64_t>(smallest, fs::file_size(roomy + "/" + file));
+  }
+  constexpr std::int64_t kPage = 4096;
+  for (const std::string& file : c.Written) {
+    ASSERT_TRUE(Exists(roomy + "/" + file)) << file;
+    room +=
+        (static_cast<std::int64_t>(fs::file_size(roomy + "/" + file)) + kPage - 1) / kPage * kPage;
   }
 
   FullDisk full(disk, kDiskSize);
   if (!full.mounted()) GTEST_SKIP() << "no file system of the test's own to fill: " << full.why();
   if (existing) {
     for (const std::string& file : c.Files) WriteFile(disk + "/" + file, "what was here before\n");
+    for (const std::string& file : c.Written)
+      WriteFile(disk + "/" + file, "what was here before\n");
   }
-  const std::int64_t free_bytes = full.Fill(c.FreeBytes);
-  ASSERT_LT(free_bytes, smallest) << "each output must be larger than the room left";
-  const auto before = Contents(disk);
+  const std::int64_t free_bytes = full.Fill(room + c.FreeBytes);
+  ASSERT_LT(free_bytes - room, smallest) << "each output must be larger than the room left";
+  ASSERT_GE(free_bytes, room) << "room for the files written first";
+  auto before = Contents(disk);
 
-  const Outcome o = RunOrvu(Expand(c.Args, disk), work);
+  const Outcome o = RunOrvu(Expand(c.Args, disk, second), work);
   EXPECT_EQ(o.exit_code, 1) << o.err;
-  EXPECT_EQ(o.err.rfind("orvu: " + disk + "/" + c.Files.front() + ": ", 0), 0u)
-      << "the error names the file: " << o.err;
+  if (c.Batch) {
+    for (const std::string& file : c.Files) {
+      EXPECT_NE(o.err.find(": " + disk + "/" + file + ": "), std::string::npos)
+          << file << " is reported: " << o.err;
+    }
+    for (const std::string& file : c.Written) {
+      EXPECT_EQ(o.err.find(disk + "/" + file), std::string::npos)
+          << file << " is not reported: " << o.err;
+    }
+  } else {
+    EXPECT_EQ(o.err.rfind("orvu: " + disk + "/" + c.Files.front() + ": ", 0), 0u)
+        << "the error names the file: " << o.err;
+    EXPECT_EQ(o.out, "");
+  }
   EXPECT_NE(o.err.find("No space left on device"), std::string::npos) << o.err;
-  EXPECT_EQ(o.out, "");
-  EXPECT_EQ(Changes(before, Contents(disk)), std::vector<std::string>{})
+  auto after = Contents(disk);
+  for (const std::string& file : c.Written) {
+    ASSERT_TRUE(Exists(disk + "/" + file)) << file;
+    const Outcome check =
+        RunOrvu({"run", disk + "/" + file, "--check", "--no-gui", "--json", "-", "-q"}, work);
+    EXPECT_EQ(check.exit_code, 0) << file << " is whole: " << check.err;
+    EXPECT_NE(check.out.find("\"triangles\": 20000"), std::string::npos) << check.out;
+    before.erase(file);
+    after.erase(file);
+  }
+  EXPECT_EQ(Changes(before, after), std::vector<std::string>{})
       << "files kept whole, nothing new, no temporary file";
 }
 
@@ -130,6 +174,11 @@ const std::vector<TFullDiskCase> kWriters = {
      {"run", "{mesh}", "--png", "{disk}/out.png", "--size", "400x300"},
      {"out.png"},
      kPartWay},
+    // glTF: the buffer embedded in a .gltf, in the BIN chunk of a .glb.
+    {"Gltf", {"run", "{mesh}", "-o", "{disk}/out.gltf"}, {"out.gltf"}, 0},
+    {"GltfPartWay", {"run", "{mesh}", "-o", "{disk}/out.gltf"}, {"out.gltf"}, kPartWay},
+    {"Glb", {"run", "{mesh}", "-o", "{disk}/out.glb"}, {"out.glb"}, 0},
+    {"GlbPartWay", {"run", "{mesh}", "-o", "{disk}/out.glb"}, {"out.glb"}, kPartWay},
     // The summary is smaller than a page, so it only meets a disk that is already full.
     {"Json", {"run", "{mesh}", "--json", "{disk}/summary.json"}, {"summary.json"}, 0},
     // Mesh files first, then the picture, then the summary: the first one stops the run.
@@ -138,10 +187,107 @@ const std::vector<TFullDiskCase> kWriters = {
       "--json", "{disk}/summary.json"},
      {"out.ply", "out.obj", "out.png", "summary.json"},
      0},
+    // Many files, one worker at a time, so that they are written in order.
+    {"BatchPly",
+     {"run", "{mesh}", "{second}", "-d", "{disk}", "--to", "ply", "--jobs", "1", "-q", "--no-gui"},
+     {"torus_knot.ply", "second.ply"},
+     0,
+     {},
+     true},
+    {"BatchObj",
+     {"run", "{mesh}", "{second}", "-d", "{disk}", "--to", "obj", "--jobs", "2", "-q", "--no-gui"},
+     {"torus_knot.obj", "second.obj"},
+     0,
+     {},
+     true},
+    {"BatchGltf",
+     {"run", "{mesh}", "{second}", "-d", "{disk}", "--to", "gltf", "--jobs", "2", "-q", "--no-gui"},
+     {"torus_knot.gltf", "second.gltf"},
+     0,
+     {},
+     true},
+    {"BatchGlb",
+     {"run", "{mesh}", "{second}", "-d", "{disk}", "--to", "glb", "--jobs", "1", "-q", "--no-gui"},
+     {"torus_knot.glb", "second.glb"},
+     0,
+     {},
+     true},
+    // Room for the first file only: it stays whole, the second is reported.
+    {"BatchPlyPartWay",
+     {"run", "{mesh}", "{second}", "-d", "{disk}", "--to", "ply", "--jobs", "1", "-q", "--no-gui"},
+     {"second.ply"},
+     kPartWay,
+     {"torus_knot.ply"},
+     true},
+    {"BatchGlbPartWay",
+     {"run", "{mesh}", "{second}", "-d", "{disk}", "--to", "glb", "--jobs", "1", "-q", "--no-gui"},
+     {"second.glb"},
+     kPartWay,
+     {"torus_knot.glb"},
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Writers, FullDiskRun,
                          ::testing::Combine(::testing::ValuesIn(kWriters), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).Name) +
+                                  (std::get<1>(info.param) ? "OverExistingFiles" : "");
+                         });
+
+// A run whose last output cannot be written: the others are complete by then, but none is
+// put in place. In Args, "{dir}" is a roomy folder; "{dir}/missing" does not exist and
+// "{dir}/plain" is a file, not a folder.
+struct TUnwritableCase {
+  const char* Name;
+  std::vector<std::string> Args;
+  std::vector<std::string> Files;  // the outputs that could be written, relative to {dir}
+  std::string Reported;            // the file the error names
+};
+
+void PrintTo(const TUnwritableCase& c, std::ostream* os) { *os << c.Name; }
+
+class UnwritableOutput : public ::testing::TestWithParam<std::tuple<TUnwritableCase, bool>> {};
+
+TEST_P(UnwritableOutput, NoOutputIsWrittenAndEarlierFilesStayAsTheyWere) {
+  const auto& [c, existing] = GetParam();
+  const std::string name = std::string("unwritable_") + c.Name + (existing ? "_over" : "");
+  const std::string dir = TempFolder(name), config = TempFolder(name + "_config");
+  WriteFile(dir + "/plain", "a file where a folder is wanted\n");
+  if (existing) {
+    for (const std::string& file : c.Files) WriteFile(dir + "/" + file, "what was here before\n");
+  }
+  const auto before = Contents(dir);
+  const Outcome o = RunOrvu(Expand(c.Args, dir, ""), config);
+  EXPECT_EQ(o.exit_code, 1) << o.err;
+  EXPECT_EQ(o.err.rfind("orvu: " + dir + "/" + c.Reported + ": ", 0), 0u) << o.err;
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(Changes(before, Contents(dir)), std::vector<std::string>{})
+      << "nothing new, nothing changed";
+}
+
+const std::vector<TUnwritableCase> kUnwritable = {
+    {"PlyThenObj",
+     {"run", "{mesh}", "-o", "{dir}/a.ply", "-o", "{dir}/missing/b.obj"},
+     {"a.ply"},
+     "missing/b.obj"},
+    {"MeshesThenPicture",
+     {"run", "{mesh}", "-o", "{dir}/a.ply", "-o", "{dir}/a.obj", "--png", "{dir}/plain/a.png",
+      "--size", "64x48"},
+     {"a.ply", "a.obj"},
+     "plain/a.png"},
+    {"EverythingThenSummary",
+     {"run", "{mesh}", "-o", "{dir}/a.obj", "--png", "{dir}/a.png", "--size", "64x48", "--json",
+      "{dir}/missing/summary.json"},
+     {"a.obj", "a.png"},
+     "missing/summary.json"},
+    {"GlbThenGltf",
+     {"run", "{mesh}", "-o", "{dir}/a.glb", "-o", "{dir}/plain/a.gltf"},
+     {"a.glb"},
+     "plain/a.gltf"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Outputs, UnwritableOutput,
+                         ::testing::Combine(::testing::ValuesIn(kUnwritable), ::testing::Bool()),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).Name) +
                                   (std::get<1>(info.param) ? "OverExistingFiles" : "");
