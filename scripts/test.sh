@@ -8,6 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh --windows
+echo "=== formatting"
+scripts/check-format.sh
 # The glTF tests' validator and second reader, at the versions and checksums of the lock file.
 npm ci --prefix tests/gltf --no-audit --no-fund
 jobs=$(nproc)
