@@ -18,9 +18,14 @@ std::string Line(const std::string& label, const std::string& value) {
 // A fan of n corners on a convex curve, one face.
 std::string BigFaceObj(int n) {
   std::string s;
-  for (int i = 0; i < n; ++i) s += "v " + std::to_string(i) + " " + std::to_string(i * i) + " 0\n";
+  for (int i = 0; i < n; ++i)
+    s.append("v ")
+        .append(std::to_string(i))
+        .append(" ")
+        .append(std::to_string(i * i))
+        .append(" 0\n");
   s += "f";
-  for (int i = 1; i <= n; ++i) s += " " + std::to_string(i);
+  for (int i = 1; i <= n; ++i) s.append(" ").append(std::to_string(i));
   return s + "\n";
 }
 
