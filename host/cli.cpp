@@ -41,7 +41,8 @@ class HelpLayout : public CLI::FormatterBase {
     std::size_t begin = 0;
     for (bool first = true; begin <= text.size(); first = false) {
       const std::size_t end = std::min(text.find('\n', begin), text.size());
-      std::string line = "  " + (first ? name : std::string(kColumn, ' ')) + text.substr(begin, end - begin);
+      std::string line =
+          "  " + (first ? name : std::string(kColumn, ' ')) + text.substr(begin, end - begin);
       line.erase(line.find_last_not_of(' ') + 1);  // a long name over an empty first line
       out += line + "\n";
       begin = end + 1;
@@ -63,7 +64,8 @@ void Prepare(CLI::App& app, const std::string& description, const std::string& f
 // Parses args; true when help was asked for. Throws UsageError with the parser's message.
 bool Parse(CLI::App& app, const std::vector<std::string>& args) {
   app.set_help_flag("-h,--help", "print this text");
-  std::vector<std::string> reversed(args.rbegin(), args.rend());  // the parser takes them last first
+  std::vector<std::string> reversed(args.rbegin(),
+                                    args.rend());  // the parser takes them last first
   try {
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
@@ -105,21 +107,24 @@ void CheckIndexBufferOptions(RunOptions& o) {
   for (const Output& out : o.outputs) gltf = gltf || out.format == "gltf" || out.format == "glb";
   if (o.strip_colors && !gltf) throw UsageError{"--strip-colors needs a .gltf or .glb output"};
   if (o.index_buffer == "restart" && gltf) {
-    throw UsageError{"glTF allows no restart index: its strips are written joined (leave out --index-buffer restart)"};
+    throw UsageError{
+        "glTF allows no restart index: its strips are written joined (leave out --index-buffer "
+        "restart)"};
   }
 }
 
-CLI::App& RunParser(CLI::App& app, RunOptions& o, std::vector<std::string>& outputs, std::string& size,
-                    std::string& check, bool& force, bool& keep) {
-  Prepare(app,
-          "Usage: orvu run INPUT [OPTIONS]\n"
-          "       orvu run INPUT... -d DIR [--to FORMAT] [--jobs N] [-r] [OPTIONS]\n"
-          "Reads INPUT (PLY, OBJ, OFF, STL, glTF or GLB, by its extension; - for standard input with\n"
-          "--from), runs the module on it (on each primitive of a glTF file) and prints a summary.\n"
-          "With -d, runs on every INPUT file and on the mesh files in every INPUT folder, writes one\n"
-          "output each into DIR and prints a table.\n",
-          "Without --method, --keep-strips and --force the settings kept by 'orvu setup' are used,\n"
-          "or the module's default when none are kept.\n");
+CLI::App& RunParser(CLI::App& app, RunOptions& o, std::vector<std::string>& outputs,
+                    std::string& size, std::string& check, bool& force, bool& keep) {
+  Prepare(
+      app,
+      "Usage: orvu run INPUT [OPTIONS]\n"
+      "       orvu run INPUT... -d DIR [--to FORMAT] [--jobs N] [-r] [OPTIONS]\n"
+      "Reads INPUT (PLY, OBJ, OFF, STL, glTF or GLB, by its extension; - for standard input with\n"
+      "--from), runs the module on it (on each primitive of a glTF file) and prints a summary.\n"
+      "With -d, runs on every INPUT file and on the mesh files in every INPUT folder, writes one\n"
+      "output each into DIR and prints a table.\n",
+      "Without --method, --keep-strips and --force the settings kept by 'orvu setup' are used,\n"
+      "or the module's default when none are kept.\n");
   app.add_option("INPUT", o.inputs)->group("");
   app.add_option("-o,--output", outputs,
                  "write the result: .ply (vertices, faces, strips), .obj (the strips'\n"
@@ -127,19 +132,25 @@ CLI::App& RunParser(CLI::App& app, RunOptions& o, std::vector<std::string>& outp
                  "may be given more than once; - for standard output with --to")
       ->type_name("FILE")
       ->allow_extra_args(false);
-  app.add_option("--to", o.to, "ply, obj, gltf or glb, for -o - and for -d (default ply with -d)")->type_name("FORMAT");
-  app.add_option("--from", o.from, "ply, obj, off, stl, gltf or glb: the format of INPUT")->type_name("FORMAT");
+  app.add_option("--to", o.to, "ply, obj, gltf or glb, for -o - and for -d (default ply with -d)")
+      ->type_name("FORMAT");
+  app.add_option("--from", o.from, "ply, obj, off, stl, gltf or glb: the format of INPUT")
+      ->type_name("FORMAT");
   app.add_option("-d,--out-dir", o.out_dir,
                  "run on many files, each to DIR/NAME.FORMAT (subfolders of an INPUT\n"
                  "folder kept); an output never replaces an input")
       ->type_name("DIR");
-  app.add_option("-j,--jobs", o.jobs, "with -d, files at once, each in an orvu process of its own\n"
-                                     "(default: one per processor)")
+  app.add_option("-j,--jobs", o.jobs,
+                 "with -d, files at once, each in an orvu process of its own\n"
+                 "(default: one per processor)")
       ->type_name("N");
-  app.add_flag("-r,--recursive", o.recursive, "with -d, take the mesh files of INPUT folders' subfolders too");
+  app.add_flag("-r,--recursive", o.recursive,
+               "with -d, take the mesh files of INPUT folders' subfolders too");
   app.add_flag("--ascii", o.ascii, "write PLY as ASCII instead of binary");
-  app.add_option("--json", o.json, "write the summary as JSON (- for standard output)")->type_name("FILE");
-  app.add_option("--png", o.png, "render the strips, each in its own colour, to a PNG picture")->type_name("FILE");
+  app.add_option("--json", o.json, "write the summary as JSON (- for standard output)")
+      ->type_name("FILE");
+  app.add_option("--png", o.png, "render the strips, each in its own colour, to a PNG picture")
+      ->type_name("FILE");
   app.add_option("--size", size, "size of the picture (default 1024x768)")->type_name("WxH");
   // --check alone gives "plain", --check=strict "strict".
   app.add_flag("--check{plain}", check,
@@ -201,7 +212,8 @@ std::string OutputFormat(const std::string& path, const std::string& to) {
   const std::optional<MeshFormat> f = FormatNamed(format);
   if (f && CanWrite(*f)) return FormatName(*f);
   if (path == "-") throw UsageError{"-o - needs --to " + FormatNames(" or --to ", true)};
-  throw UsageError{"cannot tell the format of " + path + ": orvu writes ." + FormatNames(" and .", true)};
+  throw UsageError{"cannot tell the format of " + path + ": orvu writes ." +
+                   FormatNames(" and .", true)};
 }
 
 void CheckBatch(const RunOptions& o, bool outputs_given, bool size_given) {
@@ -212,7 +224,8 @@ void CheckBatch(const RunOptions& o, bool outputs_given, bool size_given) {
   for (const std::string& input : o.inputs) {
     if (input == "-") throw UsageError{"-d reads files and folders, not standard input"};
   }
-  if (!o.from.empty()) throw UsageError{"-d tells each file's format by its extension: leave out --from"};
+  if (!o.from.empty())
+    throw UsageError{"-d tells each file's format by its extension: leave out --from"};
   if (outputs_given) throw UsageError{"-d names the outputs itself: leave out -o"};
   if (!o.png.empty() || size_given) throw UsageError{"--png and --size are for one input, not -d"};
 }
@@ -238,7 +251,8 @@ RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
     }
   }
   if (o.inputs.empty()) throw UsageError{"no input file"};
-  if (o.out_dir.empty() && o.inputs.size() > 1) throw UsageError{"more than one input file: " + o.inputs[1]};
+  if (o.out_dir.empty() && o.inputs.size() > 1)
+    throw UsageError{"more than one input file: " + o.inputs[1]};
   o.input = o.inputs.front();
   if (force && keep) throw UsageError{"--keep-strips and --force exclude each other"};
   if (!check.empty() && check != "plain" && check != "strict") {
@@ -248,11 +262,13 @@ RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
   o.check_strict = check == "strict";
   if (force || keep) o.force = force;
   if (!size.empty()) ParseSize(size, o.width, o.height);
-  if (!o.from.empty() && !FormatNamed(o.from)) throw UsageError{"--from wants ply, obj, off, stl, gltf or glb"};
+  if (!o.from.empty() && !FormatNamed(o.from))
+    throw UsageError{"--from wants ply, obj, off, stl, gltf or glb"};
   CheckBatch(o, !outputs.empty(), !size.empty());
   if (!o.to.empty()) {
     const std::optional<MeshFormat> f = FormatNamed(o.to);
-    if (!f || !CanWrite(*f)) throw UsageError{"--to wants " + FormatNames(" or ", true) + ", not " + o.to};
+    if (!f || !CanWrite(*f))
+      throw UsageError{"--to wants " + FormatNames(" or ", true) + ", not " + o.to};
     o.to = FormatName(*f);
   } else if (!o.out_dir.empty()) {
     o.to = "ply";
@@ -260,7 +276,8 @@ RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
   if (o.from.empty() && o.out_dir.empty()) {
     if (o.input == "-") throw UsageError{"reading standard input needs --from FORMAT"};
     if (!FormatNamed(Extension(o.input))) {
-      throw UsageError{"cannot tell the format of " + o.input + " (use --from ply, obj, off, stl, gltf or glb)"};
+      throw UsageError{"cannot tell the format of " + o.input +
+                       " (use --from ply, obj, off, stl, gltf or glb)"};
     }
     o.from = Extension(o.input);
   }
@@ -282,7 +299,8 @@ ModuleOptions ParseModuleOnly(const std::vector<std::string>& args, bool& help) 
   ModuleOptions o;
   CLI::App app;
   help = Parse(ModuleParser(app, "", "", "", o), args);
-  if (!help && !app.remaining().empty()) throw UsageError{"unknown argument " + app.remaining().front()};
+  if (!help && !app.remaining().empty())
+    throw UsageError{"unknown argument " + app.remaining().front()};
   return o;
 }
 
@@ -318,7 +336,8 @@ std::string AboutHelp() {
   ModuleOptions o;
   CLI::App app;
   return HelpOf(ModuleParser(app, "about [--module PATH] [--no-gui]", kAboutAbout,
-                             "keep the module from opening windows (the about text needs none)", o));
+                             "keep the module from opening windows (the about text needs none)",
+                             o));
 }
 
 }  // namespace orvu

@@ -25,25 +25,25 @@ struct RunOptions {
   std::vector<std::string> inputs;  // more than one only with out_dir
   std::string from;                 // input format; empty: from the extension
   std::vector<Output> outputs;
-  std::string out_dir;              // set: a batch over inputs, one output each in this folder
-  std::string to;                   // the batch's output format
-  int jobs = 0;                     // worker processes of a batch; 0: one per processor
-  bool recursive = false;           // a batch descends into the folders it is given
+  std::string out_dir;     // set: a batch over inputs, one output each in this folder
+  std::string to;          // the batch's output format
+  int jobs = 0;            // worker processes of a batch; 0: one per processor
+  bool recursive = false;  // a batch descends into the folders it is given
   bool ascii = false;
   std::string json, png;
   int width = 1024, height = 768;
   bool check = false;
-  bool check_strict = false;      // --check=strict: winding turns at inconsistent edges fail too
-  bool compare = false;             // add meshoptimizer's cache-optimised list to the figures
-  std::string method;               // empty, a method name or "best"
-  std::optional<bool> force;        // --force / --keep-strips
+  bool check_strict = false;  // --check=strict: winding turns at inconsistent edges fail too
+  bool compare = false;       // add meshoptimizer's cache-optimised list to the figures
+  std::string method;         // empty, a method name or "best"
+  std::optional<bool> force;  // --force / --keep-strips
   std::string module;
   bool no_gui = false, quiet = false;
 
   // glTF and GPU index buffers.
   bool strip_colors = false;            // glTF outputs: COLOR_0 in each strip's colour
   std::string index_buffer = "joined";  // "joined" or "restart"
-  std::string best_by;                  // what --method best ranks by: "joined", "restart" or "separate"
+  std::string best_by;  // what --method best ranks by: "joined", "restart" or "separate"
 };
 
 struct ModuleOptions {  // setup and about

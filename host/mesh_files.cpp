@@ -94,9 +94,7 @@ Mesh ReadMeshFile(const std::string& path, MeshFormat format) {
   return input.meshes.size() == 1 ? std::move(input.meshes[0]) : CombineMeshes(input.meshes);
 }
 
-bool CanWrite(MeshFormat f) {
-  return f == MeshFormat::kPly || f == MeshFormat::kObj || IsGltf(f);
-}
+bool CanWrite(MeshFormat f) { return f == MeshFormat::kPly || f == MeshFormat::kObj || IsGltf(f); }
 
 std::string FormatNames(const std::string& separator, bool writable) {
   std::string names;

@@ -48,8 +48,9 @@ RunSettings ChooseSettings(const RunOptions& o, const std::string& module_name) 
     return {std::nullopt, "module default (no kept setup)"};
   }
   const bool force = o.force ? *o.force : (kept ? RecordForce(*kept) : true);
-  const std::int32_t method =
-      o.method.empty() || o.method == "best" ? (kept ? RecordMethod(*kept) : lintavor::kDefaultMethod) : MethodIndex(o.method);
+  const std::int32_t method = o.method.empty() || o.method == "best"
+                                  ? (kept ? RecordMethod(*kept) : lintavor::kDefaultMethod)
+                                  : MethodIndex(o.method);
   const SetupRecord r = MakeRecord(force, method);
   return {r, Describe(r) + " (this run)"};
 }
@@ -59,13 +60,14 @@ struct Result {
   RunReport report;
 };
 
-void AddPart(RunReport& report, const std::vector<std::string>& labels, std::size_t i, const StripStats& stats,
-             std::int32_t best) {
+void AddPart(RunReport& report, const std::vector<std::string>& labels, std::size_t i,
+             const StripStats& stats, std::int32_t best) {
   AddStats(report.stats, stats);
   if (!labels.empty()) report.parts.push_back({labels[i], stats, best});
 }
 
-void RunOnce(const LoadedModule& module, const RunSettings& settings, const MeshInput& input, Result& out) {
+void RunOnce(const LoadedModule& module, const RunSettings& settings, const MeshInput& input,
+             Result& out) {
   for (std::size_t i = 0; i < input.meshes.size(); ++i) {
     const auto start = Clock::now();
     out.meshes.push_back(RunModule(module, settings.record, input.meshes[i]));
@@ -106,17 +108,21 @@ void RunBest(const LoadedModule& module, const RunSettings& settings, const std:
     // One mesh names its method; with several, each primitive's line does.
     if (input.meshes.size() == 1) report.best = best_method;
   }
-  const std::string kept = input.meshes.size() == 1 ? MethodName(report.best) + ", " : "per primitive, ";
-  report.settings = "best of five by " + best_by + " indices (" + kept + (force ? "force)" : "keep strips)");
+  const std::string kept =
+      input.meshes.size() == 1 ? MethodName(report.best) + ", " : "per primitive, ";
+  report.settings =
+      "best of five by " + best_by + " indices (" + kept + (force ? "force)" : "keep strips)");
 }
 
 // Every output is complete before any lands, so that a run that fails writes nothing.
-void WriteResults(const RunOptions& o, const MeshInput& input, const Result& result, RunReport& report) {
+void WriteResults(const RunOptions& o, const MeshInput& input, const Result& result,
+                  RunReport& report) {
   const auto start = Clock::now();
   StagedFiles files;
   for (const Output& out : o.outputs) {
     const EncodeOptions options{o.ascii, o.strip_colors, out.path};
-    files.Add(out.path, EncodeResults(input, result.meshes, *FormatNamed(out.format), options, report.notes));
+    files.Add(out.path,
+              EncodeResults(input, result.meshes, *FormatNamed(out.format), options, report.notes));
     report.written.push_back(out.path == "-" ? "standard output" : out.path);
   }
   if (!o.png.empty()) {
@@ -166,22 +172,27 @@ int Run(const RunOptions& o) {
   if (input.meshes.size() == 1) {
     report.cache = MeasureCaches(input.meshes[0], result.meshes[0], o.compare);
   } else {
-    report.cache = MeasureCaches(CombineMeshes(input.meshes), CombineMeshes(result.meshes), o.compare);
+    report.cache =
+        MeasureCaches(CombineMeshes(input.meshes), CombineMeshes(result.meshes), o.compare);
   }
   report.cache_ms = MillisecondsSince(cache_start);
 
   if (o.check) {
     const auto start = Clock::now();
     for (std::size_t i = 0; i < input.meshes.size(); ++i) {
-      const CheckResult check = CheckStrips(input.meshes[i], result.meshes[i], inconsistent_edges[i]);
+      const CheckResult check =
+          CheckStrips(input.meshes[i], result.meshes[i], inconsistent_edges[i]);
       const std::string where = input.labels.empty() ? "" : input.labels[i] + ": ";
       if (!check.ok) throw Error("check failed: " + where + check.mismatch);
       if (o.check_strict && check.winding_flips > 0) {
-        throw Error("check failed (strict): " + where + "the winding turns " + std::to_string(check.winding_flips) +
-                    " time(s) at inconsistently oriented input edges; the first: " + check.first_flip);
+        throw Error(
+            "check failed (strict): " + where + "the winding turns " +
+            std::to_string(check.winding_flips) +
+            " time(s) at inconsistently oriented input edges; the first: " + check.first_flip);
       }
       report.degenerate += check.degenerate;
-      if (report.first_flip.empty() && check.winding_flips > 0) report.first_flip = where + check.first_flip;
+      if (report.first_flip.empty() && check.winding_flips > 0)
+        report.first_flip = where + check.first_flip;
       report.winding_flips += check.winding_flips;
     }
     report.check_ms = MillisecondsSince(start);

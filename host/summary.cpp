@@ -27,9 +27,9 @@ void Line(std::string& out, const char* label, const std::string& value) {
 }
 
 std::string PerTriangle(std::int64_t count, std::int64_t triangles) {
-  return std::to_string(count) + Format(" (%.3f per triangle)", triangles > 0 ? static_cast<double>(count) /
-                                                                                   static_cast<double>(triangles)
-                                                                             : 0.0);
+  return std::to_string(count) +
+         Format(" (%.3f per triangle)",
+                triangles > 0 ? static_cast<double>(count) / static_cast<double>(triangles) : 0.0);
 }
 
 // Both forms of GPU index buffer, the chosen one first.
@@ -41,8 +41,8 @@ std::string IndexBuffers(const StripStats& s, const std::string& form) {
 
 std::string CacheRow(const char* order, const CacheFigures& f) {
   char row[128];
-  std::snprintf(row, sizeof row, "%-13s %9lld %7.3f %7.3f %7.3f %7.3f", order, static_cast<long long>(f.indices),
-                f.acmr16, f.atvr16, f.acmr32, f.atvr32);
+  std::snprintf(row, sizeof row, "%-13s %9lld %7.3f %7.3f %7.3f %7.3f", order,
+                static_cast<long long>(f.indices), f.acmr16, f.atvr16, f.acmr32, f.atvr32);
   return row;
 }
 
@@ -51,27 +51,31 @@ std::string CacheRow(const char* order, const CacheFigures& f) {
 std::string SummaryText(const RunReport& r) {
   std::string out;
   const StripStats& s = r.stats;
-  Line(out, "input", r.input + " (" + r.format + (r.input_normals ? ", normals" : "") +
-                         (r.input_strips > 0 ? ", " + std::to_string(r.input_strips) + " strips" : "") + ")");
+  Line(out, "input",
+       r.input + " (" + r.format + (r.input_normals ? ", normals" : "") +
+           (r.input_strips > 0 ? ", " + std::to_string(r.input_strips) + " strips" : "") + ")");
   Line(out, "module", r.module + ", " + r.settings);
   for (const MethodTrial& t : r.trials) {
-    Line(out, t.method == r.best ? "  best" : "", MethodName(t.method) + ": " + std::to_string(t.stats.strips) +
-                                               " strips, " + std::to_string(t.stats.strip_indices) + " indices, " +
-                                               std::to_string(t.stats.joined_indices) + " joined, " +
-                                               std::to_string(t.stats.restart_indices) + " restart, " +
-                                               Format("%.1f ms", t.module_ms));
+    Line(out, t.method == r.best ? "  best" : "",
+         MethodName(t.method) + ": " + std::to_string(t.stats.strips) + " strips, " +
+             std::to_string(t.stats.strip_indices) + " indices, " +
+             std::to_string(t.stats.joined_indices) + " joined, " +
+             std::to_string(t.stats.restart_indices) + " restart, " +
+             Format("%.1f ms", t.module_ms));
   }
   for (const PartReport& p : r.parts) {
-    Line(out, "primitive", p.label + ": " + std::to_string(p.stats.triangles) + " triangles, " +
-                               std::to_string(p.stats.strips) + " strips, " +
-                               std::to_string(IndexCount(p.stats, r.index_buffer)) + " " + r.index_buffer +
-                               " indices" + (p.best >= 0 ? ", " + MethodName(p.best) : ""));
+    Line(out, "primitive",
+         p.label + ": " + std::to_string(p.stats.triangles) + " triangles, " +
+             std::to_string(p.stats.strips) + " strips, " +
+             std::to_string(IndexCount(p.stats, r.index_buffer)) + " " + r.index_buffer +
+             " indices" + (p.best >= 0 ? ", " + MethodName(p.best) : ""));
   }
   for (const std::string& why : r.skipped) Line(out, "kept as it was", why);
   Line(out, "triangles", std::to_string(s.triangles));
   Line(out, "vertices", std::to_string(s.vertices));
   Line(out, "strips", std::to_string(s.strips));
-  Line(out, "strip indices", std::to_string(s.strip_indices) + Format(" (%.3f per triangle)", s.indices_per_triangle));
+  Line(out, "strip indices",
+       std::to_string(s.strip_indices) + Format(" (%.3f per triangle)", s.indices_per_triangle));
   Line(out, "index buffer", IndexBuffers(s, r.index_buffer));
   Line(out, "swap vertices", std::to_string(s.swap_vertices));
   Line(out, "longest strip", std::to_string(s.longest) + " triangles");
@@ -80,20 +84,24 @@ std::string SummaryText(const RunReport& r) {
   Line(out, "", CacheRow("input order", r.cache.input));
   Line(out, "", CacheRow("strips", r.cache.strips));
   if (r.cache.optimised) Line(out, "", CacheRow("meshopt list", *r.cache.optimised));
-  Line(out, "time", Format("read %.1f ms", r.read_ms) + Format(", module %.1f ms", r.module_ms) +
-                        Format(", cache figures %.1f ms", r.cache_ms) +
-                        (r.checked ? Format(", check %.1f ms", r.check_ms) : "") +
-                        Format(", write %.1f ms", r.write_ms));
-  Line(out, "orientation", r.inconsistent_edges == 0
-                              ? std::string("consistent")
-                              : Count(r.inconsistent_edges, "edge") + " oriented inconsistently");
+  Line(out, "time",
+       Format("read %.1f ms", r.read_ms) + Format(", module %.1f ms", r.module_ms) +
+           Format(", cache figures %.1f ms", r.cache_ms) +
+           (r.checked ? Format(", check %.1f ms", r.check_ms) : "") +
+           Format(", write %.1f ms", r.write_ms));
+  Line(out, "orientation",
+       r.inconsistent_edges == 0
+           ? std::string("consistent")
+           : Count(r.inconsistent_edges, "edge") + " oriented inconsistently");
   std::string checked = "no (--check verifies the strips)";
   if (r.checked) {
     checked = "yes: every triangle in exactly one strip, with its winding";
     if (r.winding_flips > 0) {
-      checked += " but past " + Count(r.winding_flips, "turn") + " at inconsistently oriented edges";
+      checked +=
+          " but past " + Count(r.winding_flips, "turn") + " at inconsistently oriented edges";
     }
-    if (r.degenerate > 0) checked += " (" + std::to_string(r.degenerate) + " degenerate input triangles left out)";
+    if (r.degenerate > 0)
+      checked += " (" + std::to_string(r.degenerate) + " degenerate input triangles left out)";
   }
   Line(out, "checked", checked);
   if (r.winding_flips > 0) Line(out, "first turn", r.first_flip);

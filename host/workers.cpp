@@ -33,7 +33,8 @@ struct Running {
 
 void Spawn(const std::vector<std::string>& command, std::size_t index, Running& r) {
   int out[2], err[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) throw Error(std::string("cannot make a pipe: ") + std::strerror(errno));
+  if (::pipe2(out, O_CLOEXEC) != 0)
+    throw Error(std::string("cannot make a pipe: ") + std::strerror(errno));
   if (::pipe2(err, O_CLOEXEC) != 0) {
     ::close(out[0]);
     ::close(out[1]);
@@ -111,7 +112,8 @@ void Reap(Running& r) {
 }  // namespace
 
 void RunWorkers(const std::vector<std::vector<std::string>>& commands, int parallel,
-                const std::function<void(std::size_t, WorkerResult&)>& done, const std::function<void()>& tick) {
+                const std::function<void(std::size_t, WorkerResult&)>& done,
+                const std::function<void()>& tick) {
   std::vector<Running> running;
   std::size_t next = 0;
   auto last_tick = Clock::now();

@@ -59,13 +59,15 @@ BENCHMARK(BM_ReadPly)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ReadObj(benchmark::State& state) {
   static const std::string path = [] {
     orvu::Mesh knot = orvu::MakeTorusKnot(800, 500);
-    for (const orvu::TTriangle& t : knot.triangles) knot.strips.push_back({{t.V[0], t.V[1], t.V[2]}});
+    for (const orvu::TTriangle& t : knot.triangles)
+      knot.strips.push_back({{t.V[0], t.V[1], t.V[2]}});
     const std::string p = (std::filesystem::temp_directory_path() / "orvu_bench_knot.obj").string();
     orvu::WriteFileAtomically(p, orvu::WriteObj(knot));
     return p;
   }();
   for (auto _ : state) benchmark::DoNotOptimize(orvu::ReadMeshFile(path, orvu::MeshFormat::kObj));
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(std::filesystem::file_size(path)));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_ReadObj)->Unit(benchmark::kMillisecond)->UseRealTime();
 

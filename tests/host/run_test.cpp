@@ -27,7 +27,9 @@ TEST(BundledMesh, RunsWithTheDefaultModuleAndChecks) {
   ASSERT_EQ(o.exit_code, 0) << o.err;
   EXPECT_EQ(Figure(o.out, "triangles"), "20000");
   EXPECT_EQ(Figure(o.out, "vertices"), "10000");
-  EXPECT_NE(o.out.find("module          Lintavor, module default (no kept setup)"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("module          Lintavor, module default (no kept setup)"),
+            std::string::npos)
+      << o.out;
   EXPECT_NE(o.out.find(kChecked), std::string::npos);
   EXPECT_EQ(o.err, "");
 }
@@ -36,18 +38,21 @@ class Methods : public testing::TestWithParam<const char*> {};
 
 TEST_P(Methods, EachMethodGivesStripsThatCheck) {
   const std::string dir = TempFolder(std::string("method_") + GetParam());
-  const Outcome o = RunOrvu({"run", BUNDLED_MESH, "--method", GetParam(), "--check", "--no-gui"}, dir);
+  const Outcome o =
+      RunOrvu({"run", BUNDLED_MESH, "--method", GetParam(), "--check", "--no-gui"}, dir);
   ASSERT_EQ(o.exit_code, 0) << o.err;
   EXPECT_NE(o.out.find(kChecked), std::string::npos);
-  EXPECT_NE(o.out.find(std::string(", ") + GetParam() + ", force (this run)"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find(std::string(", ") + GetParam() + ", force (this run)"), std::string::npos)
+      << o.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Methods, testing::ValuesIn(lintavor::kMethodNames));
 
 TEST(Methods, BestBySeparateKeepsTheFewestStripIndicesOfAllFive) {
   const std::string dir = TempFolder("best");
-  const Outcome o =
-      RunOrvu({"run", BUNDLED_MESH, "--method", "BEST", "--best-by", "separate", "--check", "--no-gui"}, dir);
+  const Outcome o = RunOrvu(
+      {"run", BUNDLED_MESH, "--method", "BEST", "--best-by", "separate", "--check", "--no-gui"},
+      dir);
   ASSERT_EQ(o.exit_code, 0) << o.err;
   long fewest = -1;
   for (const char* m : lintavor::kMethodNames) {
@@ -66,15 +71,18 @@ TEST(Methods, BestBySeparateKeepsTheFewestStripIndicesOfAllFive) {
 TEST(Strips, KeptAndForced) {
   const std::string dir = TempFolder("kept");
   const std::string striped = dir + "/striped.ply";
-  const Outcome made = RunOrvu({"run", BUNDLED_MESH, "--method", "LS", "-o", striped, "--no-gui"}, dir);
+  const Outcome made =
+      RunOrvu({"run", BUNDLED_MESH, "--method", "LS", "-o", striped, "--no-gui"}, dir);
   ASSERT_EQ(made.exit_code, 0) << made.err;
-  const Outcome kept = RunOrvu({"run", striped, "--keep-strips", "--method", "RN", "--check", "--no-gui",
-                                "-o", dir + "/kept.ply"}, dir);
+  const Outcome kept = RunOrvu({"run", striped, "--keep-strips", "--method", "RN", "--check",
+                                "--no-gui", "-o", dir + "/kept.ply"},
+                               dir);
   ASSERT_EQ(kept.exit_code, 0) << kept.err;
   EXPECT_NE(kept.out.find(Figure(made.out, "strips") + " strips)"), std::string::npos) << kept.out;
   EXPECT_EQ(Figure(kept.out, "strip indices"), Figure(made.out, "strip indices"));
   EXPECT_EQ(ReadFile(dir + "/kept.ply"), ReadFile(striped));
-  const Outcome forced = RunOrvu({"run", striped, "--force", "--method", "LNLS", "--check", "--no-gui"}, dir);
+  const Outcome forced =
+      RunOrvu({"run", striped, "--force", "--method", "LNLS", "--check", "--no-gui"}, dir);
   ASSERT_EQ(forced.exit_code, 0) << forced.err;
   EXPECT_NE(forced.out.find(kChecked), std::string::npos);
   EXPECT_NE(forced.out.find("LNLS, force (this run)"), std::string::npos);
@@ -85,15 +93,20 @@ TEST(Check, ReportsTheFirstMismatchOfKeptStrips) {
   const std::string dir = TempFolder("mismatch");
   const std::string path = dir + "/wrong.ply";
   WriteFile(path,
-            "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
+            "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty "
+            "float z\n"
             "element face 2\nproperty list uchar int vertex_indices\nelement tristrips 1\n"
-            "property list int int vertex_indices\nend_header\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n3 0 1 2\n3 0 2 3\n"
+            "property list int int vertex_indices\nend_header\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n3 0 1 "
+            "2\n3 0 2 3\n"
             "7 0 1 2 -1 0 3 2\n");
-  const Outcome o = RunOrvu({"run", path, "--keep-strips", "--check", "--no-gui", "-o", dir + "/o.ply"}, dir);
+  const Outcome o =
+      RunOrvu({"run", path, "--keep-strips", "--check", "--no-gui", "-o", dir + "/o.ply"}, dir);
   EXPECT_EQ(o.exit_code, 1);
-  EXPECT_NE(o.err.find("check failed: strip 1, position 0: triangle (0 3 2) has the opposite winding of input "
-                       "triangle 1"),
-            std::string::npos)
+  EXPECT_NE(
+      o.err.find(
+          "check failed: strip 1, position 0: triangle (0 3 2) has the opposite winding of input "
+          "triangle 1"),
+      std::string::npos)
       << o.err;
   EXPECT_FALSE(Exists(dir + "/o.ply"));
 }
@@ -118,29 +131,38 @@ TEST_P(Orientation, TurnsAtInconsistentEdgesAreCountedAndFailOnlyStrict) {
   const std::string path = dir + "/mesh.ply";
   int faces = 0;
   for (const char* at = c.faces; *at != '\0'; ++at) faces += *at == '\n';
-  WriteFile(path, "ply\nformat ascii 1.0\nelement vertex 5\nproperty float x\nproperty float y\n"
-                  "property float z\nelement face " + std::to_string(faces) +
-                  "\nproperty list uchar int vertex_indices\nend_header\n"
-                  "0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 1 1\n" + std::string(c.faces));
+  WriteFile(path,
+            "ply\nformat ascii 1.0\nelement vertex 5\nproperty float x\nproperty float y\n"
+            "property float z\nelement face " +
+                std::to_string(faces) +
+                "\nproperty list uchar int vertex_indices\nend_header\n"
+                "0 0 0\n1 0 0\n0 1 0\n0 0 1\n1 1 1\n" +
+                std::string(c.faces));
   for (const char* method : lintavor::kMethodNames) {
-    const Outcome o = RunOrvu({"run", path, "--method", method, "--check", "--no-gui", "--json", dir + "/s.json"}, dir);
+    const Outcome o = RunOrvu(
+        {"run", path, "--method", method, "--check", "--no-gui", "--json", dir + "/s.json"}, dir);
     ASSERT_EQ(o.exit_code, 0) << method << ": " << o.err;
     EXPECT_EQ(Figure(o.out, "orientation"), c.edges) << method;
     const std::string json = ReadFile(dir + "/s.json");
-    EXPECT_NE(json.find("\"inconsistent_edges\": " + std::to_string(c.inconsistent_edges) + ","), std::string::npos)
+    EXPECT_NE(json.find("\"inconsistent_edges\": " + std::to_string(c.inconsistent_edges) + ","),
+              std::string::npos)
         << json;
     EXPECT_NE(json.find("\"winding_flips\": " + std::to_string(c.turns) + ","), std::string::npos)
         << method << ": " << json;
     if (c.turns == 0) {
-      EXPECT_EQ(Figure(o.out, "checked"), "yes: every triangle in exactly one strip, with its winding");
+      EXPECT_EQ(Figure(o.out, "checked"),
+                "yes: every triangle in exactly one strip, with its winding");
       continue;
     }
     EXPECT_NE(Figure(o.out, "checked").find(" but past "), std::string::npos) << o.out;
-    EXPECT_NE(Figure(o.out, "first turn").find("at an edge the input orients inconsistently"), std::string::npos)
+    EXPECT_NE(Figure(o.out, "first turn").find("at an edge the input orients inconsistently"),
+              std::string::npos)
         << o.out;
-    const Outcome strict = RunOrvu({"run", path, "--method", method, "--check=strict", "--no-gui"}, dir);
+    const Outcome strict =
+        RunOrvu({"run", path, "--method", method, "--check=strict", "--no-gui"}, dir);
     EXPECT_EQ(strict.exit_code, 1) << method;
-    EXPECT_NE(strict.err.find("check failed (strict): the winding turns"), std::string::npos) << strict.err;
+    EXPECT_NE(strict.err.find("check failed (strict): the winding turns"), std::string::npos)
+        << strict.err;
   }
 }
 
@@ -148,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
     Meshes, Orientation,
     testing::Values(
         // The strip 2 0 1 3 holds (0 1 3) turned over.
-        OrientationCase{"same_direction", "3 0 1 2\n3 0 1 3\n", "1 edge oriented inconsistently", 1, 1},
+        OrientationCase{"same_direction", "3 0 1 2\n3 0 1 3\n", "1 edge oriented inconsistently", 1,
+                        1},
         // The same triangle twice: all three of its edges.
         OrientationCase{"twice", "3 0 1 2\n3 0 1 2\n", "3 edges oriented inconsistently", 3, 1},
         // The same edge run along in opposite directions: nothing turns.
@@ -174,35 +197,70 @@ TEST_P(Modules, FailuresAreClearErrors) {
   args.insert(args.end(), c.extra.begin(), c.extra.end());
   const Outcome o = RunOrvu(args, dir);
   EXPECT_EQ(o.exit_code, c.exit_code) << o.err;
-  EXPECT_NE((c.exit_code == 0 ? o.out : o.err).find(c.message), std::string::npos) << o.out << o.err;
+  EXPECT_NE((c.exit_code == 0 ? o.out : o.err).find(c.message), std::string::npos)
+      << o.out << o.err;
 }
 
-std::string Faulty(const char* fault) { return std::string(FAULTY_DIR) + "/libfaulty_" + fault + ".so"; }
+std::string Faulty(const char* fault) {
+  return std::string(FAULTY_DIR) + "/libfaulty_" + fault + ".so";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Loader, Modules,
     testing::Values(
-        ModuleCase{"missing", "/nonexistent/liblintavor.so", {}, 1,
+        ModuleCase{"missing",
+                   "/nonexistent/liblintavor.so",
+                   {},
+                   1,
                    "/nonexistent/liblintavor.so: cannot load the module library"},
-        ModuleCase{"not_a_module", std::string(FAULTY_DIR) + "/libno_get_modules.so", {}, 1,
+        ModuleCase{"not_a_module",
+                   std::string(FAULTY_DIR) + "/libno_get_modules.so",
+                   {},
+                   1,
                    "not a module library (no Get_Modules)"},
-        ModuleCase{"wrong_kind", Faulty("kWrongKind"), {}, 1, "a Kind 3 module, not a processing module"},
-        ModuleCase{"wrong_type", Faulty("kWrongType"), {}, 1, "does not give one output of data type 23"},
+        ModuleCase{
+            "wrong_kind", Faulty("kWrongKind"), {}, 1, "a Kind 3 module, not a processing module"},
+        ModuleCase{
+            "wrong_type", Faulty("kWrongType"), {}, 1, "does not give one output of data type 23"},
         ModuleCase{"no_name", Faulty("kNoName"), {}, 1, "the module's Name is not a text"},
-        ModuleCase{"no_exports", Faulty("kNoExports"), {}, 1, "the module has no export Absent_MAIN_MODULE_FUNC"},
+        ModuleCase{"no_exports",
+                   Faulty("kNoExports"),
+                   {},
+                   1,
+                   "the module has no export Absent_MAIN_MODULE_FUNC"},
         ModuleCase{"null_result", Faulty("kNullResult"), {}, 1, "it returned no output list"},
-        ModuleCase{"wrong_output", Faulty("kWrongOutputType"), {}, 1, "output is of data type 7, not 23"},
-        ModuleCase{"bad_index", Faulty("kBadIndex"), {}, 1, "malformed: strip 0 uses vertex 10000 of 10000"},
+        ModuleCase{
+            "wrong_output", Faulty("kWrongOutputType"), {}, 1, "output is of data type 7, not 23"},
+        ModuleCase{"bad_index",
+                   Faulty("kBadIndex"),
+                   {},
+                   1,
+                   "malformed: strip 0 uses vertex 10000 of 10000"},
         ModuleCase{"drops_unchecked", Faulty("kDropsTriangle"), {}, 0, "strips          19999"},
-        ModuleCase{"drops_checked", Faulty("kDropsTriangle"), {"--check"}, 1,
+        ModuleCase{"drops_checked",
+                   Faulty("kDropsTriangle"),
+                   {"--check"},
+                   1,
                    "check failed: input triangle 19999 (9960 39 0) is in no strip"},
-        ModuleCase{"flips_checked", Faulty("kFlipsWinding"), {"--check"}, 1,
-                   "check failed: strip 0, position 0: triangle (40 0 1) has the opposite winding of input "
+        ModuleCase{"flips_checked",
+                   Faulty("kFlipsWinding"),
+                   {"--check"},
+                   1,
+                   "check failed: strip 0, position 0: triangle (40 0 1) has the opposite winding "
+                   "of input "
                    "triangle 0"},
-        ModuleCase{"repeats_checked", Faulty("kRepeatsTriangle"), {"--check"}, 1,
-                   "check failed: strip 19999, position 0: triangle (0 40 1) appears more often than in the input"},
-        ModuleCase{"adds_checked", Faulty("kAddsTriangle"), {"--check"}, 1,
-                   "check failed: strip 0, position 1: triangle (1 40 9999) is not a triangle of the input"}),
+        ModuleCase{"repeats_checked",
+                   Faulty("kRepeatsTriangle"),
+                   {"--check"},
+                   1,
+                   "check failed: strip 19999, position 0: triangle (0 40 1) appears more often "
+                   "than in the input"},
+        ModuleCase{"adds_checked",
+                   Faulty("kAddsTriangle"),
+                   {"--check"},
+                   1,
+                   "check failed: strip 0, position 1: triangle (1 40 9999) is not a triangle of "
+                   "the input"}),
     [](const testing::TestParamInfo<ModuleCase>& i) { return std::string(i.param.name); });
 
 // The kept block: what orvu setup stored is used as it is; the command line overrides it
@@ -213,14 +271,16 @@ TEST(Settings, KeptBlockIsUsedAndOverriddenForOneRun) {
   WriteFile(dir + "/orvu/Lintavor.setup", std::string("\0\2\0\0\0", 5));
   const Outcome kept = RunOrvu({"run", BUNDLED_MESH, "--check", "--no-gui"}, dir);
   ASSERT_EQ(kept.exit_code, 0) << kept.err;
-  EXPECT_NE(kept.out.find("Lintavor, LS, keep strips (kept by orvu setup)"), std::string::npos) << kept.out;
+  EXPECT_NE(kept.out.find("Lintavor, LS, keep strips (kept by orvu setup)"), std::string::npos)
+      << kept.out;
   const Outcome once = RunOrvu({"run", BUNDLED_MESH, "--method", "lnrn", "--no-gui"}, dir);
   EXPECT_NE(once.out.find("Lintavor, LNRN, keep strips (this run)"), std::string::npos) << once.out;
   EXPECT_EQ(ReadFile(dir + "/orvu/Lintavor.setup"), std::string("\0\2\0\0\0", 5));
   WriteFile(dir + "/orvu/Lintavor.setup", "bad");
   const Outcome damaged = RunOrvu({"run", BUNDLED_MESH, "--no-gui"}, dir);
   EXPECT_EQ(damaged.exit_code, 1);
-  EXPECT_NE(damaged.err.find("a kept setup block holds 5 bytes, this file 3"), std::string::npos) << damaged.err;
+  EXPECT_NE(damaged.err.find("a kept setup block holds 5 bytes, this file 3"), std::string::npos)
+      << damaged.err;
 }
 
 // orvu setup shows the module's real dialog, preset from the kept block, and keeps what OK
@@ -231,9 +291,10 @@ TEST(Settings, SetupShowsTheDialogAndKeepsWhatOkConfirms) {
   WriteFile(dir + "/orvu/Lintavor.setup", std::string("\0\2\0\0\0", 5));
   const VirtualDisplay display;
   std::thread user([&] {
-    const std::string keys = "DISPLAY=" + display.name() +
-                             " timeout 60 xdotool search --sync --onlyvisible --name 'Stripification Setup'"
-                             " key --window %1 Return";
+    const std::string keys =
+        "DISPLAY=" + display.name() +
+        " timeout 60 xdotool search --sync --onlyvisible --name 'Stripification Setup'"
+        " key --window %1 Return";
     // xdotool's status is no measure: the dialog closes on the key press, and sending the
     // release to the closed window fails. What orvu did tells whether the key arrived.
     [[maybe_unused]] const int status = std::system(keys.c_str());
@@ -241,7 +302,8 @@ TEST(Settings, SetupShowsTheDialogAndKeepsWhatOkConfirms) {
   const Outcome o = RunOrvu({"setup"}, dir, "/dev/null", display.name());
   user.join();
   ASSERT_EQ(o.exit_code, 0) << o.err;
-  EXPECT_NE(o.out.find("kept LS, keep strips for Lintavor in " + dir + "/orvu/Lintavor.setup"), std::string::npos)
+  EXPECT_NE(o.out.find("kept LS, keep strips for Lintavor in " + dir + "/orvu/Lintavor.setup"),
+            std::string::npos)
       << o.out;
   EXPECT_EQ(ReadFile(dir + "/orvu/Lintavor.setup"), std::string("\0\2\0\0\0", 5));
 }
@@ -265,18 +327,20 @@ TEST_P(CommandLine, WrongUsageExitsWithTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Usage, CommandLine,
-    testing::Values(Usage{{}, "no command"}, Usage{{"frobnicate"}, "unknown command frobnicate"},
-                    Usage{{"run"}, "no input file"}, Usage{{"run", "a.ply", "--bogus"}, "unknown option --bogus"},
-                    Usage{{"run", "-"}, "reading standard input needs --from FORMAT"},
-                    Usage{{"run", "a.xyz"}, "cannot tell the format of a.xyz"},
-                    Usage{{"run", "a.ply", "--method", "XX"}, "unknown method XX"},
-                    Usage{{"run", "a.ply", "-o", "b.stl"}, "orvu writes .ply and .obj and .gltf and .glb"},
-                    Usage{{"run", "a.ply", "--force", "--keep-strips"}, "exclude each other"},
-                    Usage{{"run", "a.ply", "-o", "-", "--to", "ply", "--json", "-"}, "only one result"},
-                    Usage{{"run", "a.ply", "--size", "9x9"}, "--size wants"},
-                    Usage{{"setup", "--nope"}, "unknown argument --nope"},
-                    Usage{{"run", "a.ply", "--check=all"}, "--check takes no value but strict, not all"},
-                    Usage{{"setup", "--no-gui"}, "which --no-gui would forbid"}));
+    testing::Values(
+        Usage{{}, "no command"}, Usage{{"frobnicate"}, "unknown command frobnicate"},
+        Usage{{"run"}, "no input file"},
+        Usage{{"run", "a.ply", "--bogus"}, "unknown option --bogus"},
+        Usage{{"run", "-"}, "reading standard input needs --from FORMAT"},
+        Usage{{"run", "a.xyz"}, "cannot tell the format of a.xyz"},
+        Usage{{"run", "a.ply", "--method", "XX"}, "unknown method XX"},
+        Usage{{"run", "a.ply", "-o", "b.stl"}, "orvu writes .ply and .obj and .gltf and .glb"},
+        Usage{{"run", "a.ply", "--force", "--keep-strips"}, "exclude each other"},
+        Usage{{"run", "a.ply", "-o", "-", "--to", "ply", "--json", "-"}, "only one result"},
+        Usage{{"run", "a.ply", "--size", "9x9"}, "--size wants"},
+        Usage{{"setup", "--nope"}, "unknown argument --nope"},
+        Usage{{"run", "a.ply", "--check=all"}, "--check takes no value but strict, not all"},
+        Usage{{"setup", "--no-gui"}, "which --no-gui would forbid"}));
 
 // Without a display the module cannot show its dialog: a failure, not a cancel, and the
 // kept block stays.
@@ -312,27 +376,33 @@ TEST(CommandLine, EveryCommandHasHelp) {
 // then goes to standard error.
 TEST(Streams, StandardInputAndOutput) {
   const std::string dir = TempFolder("streams");
-  const Outcome ply = RunOrvu({"run", "-", "--from", "ply", "-o", "-", "--to", "ply", "--no-gui"}, dir, BUNDLED_MESH);
+  const Outcome ply = RunOrvu({"run", "-", "--from", "ply", "-o", "-", "--to", "ply", "--no-gui"},
+                              dir, BUNDLED_MESH);
   ASSERT_EQ(ply.exit_code, 0) << ply.err;
   EXPECT_EQ(ply.out.rfind("ply\nformat binary_little_endian 1.0\n", 0), 0u);
   EXPECT_NE(ply.out.find("element tristrips 1\n"), std::string::npos);
-  EXPECT_NE(ply.err.find("input           standard input (ply, normals)"), std::string::npos) << ply.err;
-  const Outcome json = RunOrvu({"run", BUNDLED_MESH, "--json", "-", "--check", "--quiet", "--no-gui"}, dir);
+  EXPECT_NE(ply.err.find("input           standard input (ply, normals)"), std::string::npos)
+      << ply.err;
+  const Outcome json =
+      RunOrvu({"run", BUNDLED_MESH, "--json", "-", "--check", "--quiet", "--no-gui"}, dir);
   ASSERT_EQ(json.exit_code, 0) << json.err;
-  EXPECT_NE(json.out.find("\"triangles\": 20000, \"vertices\": 10000"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"triangles\": 20000, \"vertices\": 10000"), std::string::npos)
+      << json.out;
   EXPECT_NE(json.out.find("\"checked\": true"), std::string::npos);
   EXPECT_EQ(json.err, "");
 }
 
 TEST(Picture, PngOfTheRequestedSize) {
   const std::string dir = TempFolder("png");
-  const Outcome o = RunOrvu({"run", BUNDLED_MESH, "--png", dir + "/knot.png", "--size", "320x200", "--no-gui"}, dir);
+  const Outcome o = RunOrvu(
+      {"run", BUNDLED_MESH, "--png", dir + "/knot.png", "--size", "320x200", "--no-gui"}, dir);
   ASSERT_EQ(o.exit_code, 0) << o.err;
   const std::string png = ReadFile(dir + "/knot.png");
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
   const auto be32 = [&](std::size_t at) {
-    return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+    return (static_cast<unsigned char>(png[at]) << 24) |
+           (static_cast<unsigned char>(png[at + 1]) << 16) |
            (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
   };
   EXPECT_EQ(be32(16), 320);
