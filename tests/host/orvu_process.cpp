@@ -89,34 +89,4 @@ Outcome RunOrvu(const std::vector<std::string>& args, const std::string& config,
   return o;
 }
 
-VirtualDisplay::VirtualDisplay() {
-  int n = 70 + ::getpid() % 100;
-  while (Exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-         Exists("/tmp/.X" + std::to_string(n) + "-lock"))
-    ++n;
-  name_ = ':';
-  name_ += std::to_string(n);
-  std::vector<std::string> argv_s{"Xvfb", name_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
-  std::vector<char*> argv;
-  for (std::string& a : argv_s) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  if (posix_spawnp(&pid, "Xvfb", &files, nullptr, argv.data(), environ) != 0) {
-    throw std::runtime_error("cannot start Xvfb");
-  }
-  posix_spawn_file_actions_destroy(&files);
-  pid_ = pid;
-  for (int tries = 0; tries < 100 && !Exists("/tmp/.X11-unix/X" + std::to_string(n)); ++tries)
-    ::usleep(50000);
-}
-
-VirtualDisplay::~VirtualDisplay() {
-  ::kill(pid_, SIGTERM);
-  ::waitpid(pid_, nullptr, 0);
-}
-
 }  // namespace orvu_test

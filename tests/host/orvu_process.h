@@ -17,20 +17,6 @@ struct Outcome {
 Outcome RunOrvu(const std::vector<std::string>& args, const std::string& config,
                 const std::string& stdin_path = "/dev/null", const std::string& display = "");
 
-// An Xvfb server of its own for as long as it lives.
-class VirtualDisplay {
- public:
-  VirtualDisplay();
-  ~VirtualDisplay();
-  VirtualDisplay(const VirtualDisplay&) = delete;
-  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-  const std::string& name() const { return name_; }
-
- private:
-  std::string name_;
-  int pid_ = -1;
-};
-
 // A new empty folder under the build tree's temporary area.
 std::string TempFolder(const std::string& name);
 

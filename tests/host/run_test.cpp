@@ -8,6 +8,7 @@
 
 #include "engine/methods.h"
 #include "orvu_process.h"
+#include "tests/support/x_session.h"
 
 namespace orvu_test {
 namespace {
@@ -289,17 +290,17 @@ TEST(Settings, SetupShowsTheDialogAndKeepsWhatOkConfirms) {
   const std::string dir = TempFolder("setup");
   std::filesystem::create_directories(dir + "/orvu");
   WriteFile(dir + "/orvu/Lintavor.setup", std::string("\0\2\0\0\0", 5));
-  const VirtualDisplay display;
+  const lintavor::testing::TXvfb display;
   std::thread user([&] {
     const std::string keys =
-        "DISPLAY=" + display.name() +
+        "DISPLAY=" + display.Display() +
         " timeout 60 xdotool search --sync --onlyvisible --name 'Stripification Setup'"
         " key --window %1 Return";
     // xdotool's status is no measure: the dialog closes on the key press, and sending the
     // release to the closed window fails. What orvu did tells whether the key arrived.
     [[maybe_unused]] const int status = std::system(keys.c_str());
   });
-  const Outcome o = RunOrvu({"setup"}, dir, "/dev/null", display.name());
+  const Outcome o = RunOrvu({"setup"}, dir, "/dev/null", display.Display());
   user.join();
   ASSERT_EQ(o.exit_code, 0) << o.err;
   EXPECT_NE(o.out.find("kept LS, keep strips for Lintavor in " + dir + "/orvu/Lintavor.setup"),
