@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <numeric>
 #include <unordered_map>
 
 #include "engine/index_buffer.h"
@@ -369,9 +370,85 @@ std::vector<Column> PrimitiveColumns(const tinygltf::Model& model,
   return columns;
 }
 
+// The bufferView extensions whose buffer fields are known, so that their buffer indices and
+// offsets can follow a buffer that moves.
+constexpr const char* kViewExtensions[] = {"EXT_meshopt_compression", "KHR_meshopt_compression"};
+
+bool KnownViewExtension(const std::string& name) {
+  return std::find(std::begin(kViewExtensions), std::end(kViewExtensions), name) !=
+         std::end(kViewExtensions);
+}
+
+// Whether every reference to a buffer lies where it can be renumbered: in a view's buffer or
+// in one of the known view extensions.
+bool BuffersRenumberable(const Json& doc) {
+  if (!doc.contains("bufferViews")) return true;
+  for (const Json& view : doc["bufferViews"]) {
+    if (!view.contains("extensions")) continue;
+    for (const auto& [name, value] : view["extensions"].items()) {
+      if (!KnownViewExtension(name)) return false;
+    }
+  }
+  return true;
+}
+
+// Points a reference of object (a view or a view extension) at the buffer where its old
+// buffer now lies, shifted by that buffer's offset there.
+void MoveReference(Json& object, const std::vector<std::size_t>& number,
+                   const std::vector<std::size_t>& offset) {
+  if (!object.is_object() || !object.contains("buffer") || !object["buffer"].is_number_unsigned())
+    return;
+  const std::size_t b = object["buffer"].get<std::size_t>();
+  if (b >= number.size()) return;
+  object["buffer"] = number[b];
+  if (offset[b] != 0) object["byteOffset"] = object.value("byteOffset", std::size_t{0}) + offset[b];
+}
+
+// Moves the bytes of every embedded buffer after buffer 0 (a data URI, or no URI at all)
+// into bin behind buffer 0's bytes, each 4-byte aligned, so that a .glb holds no data URI;
+// the views follow and the buffers left are renumbered. Buffers that are files, or carry
+// extensions of their own, stay. Nothing moves when some view extension might name a buffer
+// in a way not known here. Returns the former index of each buffer left.
+template <typename Original>
+std::vector<std::size_t> MergeEmbedded(Json& doc, const Original& original, std::string& bin) {
+  Json& buffers = doc["buffers"];
+  std::vector<std::size_t> former(buffers.size());
+  std::iota(former.begin(), former.end(), std::size_t{0});
+  if (buffers.size() < 2 || !BuffersRenumberable(doc)) return former;
+  std::vector<std::size_t> number(buffers.size(), 0), offset(buffers.size(), 0);
+  Json kept = Json::array({buffers[0]});
+  former.resize(1);
+  for (std::size_t b = 1; b < buffers.size(); ++b) {
+    const Json& buffer = buffers[b];
+    const bool embedded = !buffer.contains("uri") || (buffer["uri"].is_string() &&
+                                                      IsDataUri(buffer["uri"].get<std::string>()));
+    if (embedded && !buffer.contains("extensions")) {
+      bin.append(Align4(bin.size()) - bin.size(), '\0');
+      offset[b] = bin.size();
+      bin.append(original(b).begin(), original(b).end());
+    } else {
+      number[b] = kept.size();
+      kept.push_back(buffer);
+      former.push_back(b);
+    }
+  }
+  if (kept.size() == buffers.size()) return former;
+  buffers = std::move(kept);
+  if (!doc.contains("bufferViews")) return former;
+  for (Json& view : doc["bufferViews"]) {
+    MoveReference(view, number, offset);
+    if (!view.contains("extensions")) continue;
+    for (const char* name : kViewExtensions) {
+      if (view["extensions"].contains(name))
+        MoveReference(view["extensions"][name], number, offset);
+    }
+  }
+  return former;
+}
+
 // Buffers and images after the primitives: the new bytes join buffer 0 in the BIN chunk of
-// a .glb, or go into a buffer of their own in a .gltf, where every buffer is a file or a
-// data URI.
+// a .glb, with the bytes of the other embedded buffers, or go into a buffer of their own in
+// a .gltf, where every buffer is a file or a data URI.
 std::string Finish(Json& doc, NewData& data, const tinygltf::Model* model, const UriRebase* rebase,
                    bool binary) {
   if (!doc.contains("buffers")) doc["buffers"] = Json::array();
@@ -379,10 +456,18 @@ std::string Finish(Json& doc, NewData& data, const tinygltf::Model* model, const
   auto original = [&](std::size_t b) -> const std::vector<unsigned char>& {
     return model->buffers[b].data;
   };
+  std::string bin;
+  std::vector<std::size_t> former(buffers.size());  // the model's index of each buffer
+  std::iota(former.begin(), former.end(), std::size_t{0});
+  if (binary && !buffers.empty()) {
+    bin.assign(original(0).begin(), original(0).end());
+    former = MergeEmbedded(doc, original, bin);
+  }
   for (std::size_t b = 0; b < buffers.size(); ++b) {
     if (rebase) rebase->Apply(buffers[b]);
     if (!buffers[b].contains("uri") && (!binary || b > 0)) {
-      buffers[b]["uri"] = DataUri(original(b).data(), original(b).size());
+      const std::vector<unsigned char>& bytes = original(former[b]);
+      buffers[b]["uri"] = DataUri(bytes.data(), bytes.size());
     }
   }
   if (rebase && doc.contains("images")) {
@@ -399,9 +484,7 @@ std::string Finish(Json& doc, NewData& data, const tinygltf::Model* model, const
     if (buffers.empty()) doc.erase("buffers");
     return doc.dump(2) + "\n";
   }
-  std::string bin;
   if (!buffers.empty()) {
-    bin.assign(original(0).begin(), original(0).end());
     buffers[0].erase("uri");
   } else if (!data.bytes().empty()) {
     buffers.push_back(Json::object());

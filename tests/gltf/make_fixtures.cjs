@@ -7,6 +7,9 @@
 //   big.glb: 32-bit indices (a grid of 75 551 vertices), a triangle strip and a triangle
 //     fan, and a primitive with a morph target and a sparse accessor, in three meshes of
 //     three nodes.
+//   parts.gltf + parts.bin: three primitives in four buffers, the first, second and fourth
+//     embedded as data URIs and the third a file, so that a .glb written from it has to
+//     gather the embedded ones into its BIN chunk.
 const fs = require('fs');
 const path = require('path');
 const { Document, NodeIO } = require('@gltf-transform/core');
@@ -124,6 +127,26 @@ async function main(out) {
     .addChild(big.createNode('Shapes').setMesh(shapes).setScale([2, 2, 2]))
     .addChild(big.createNode('Morph').setMesh(morph).setTranslation([0, 0, 2]));
   fs.writeFileSync(path.join(out, 'big.glb'), await io.writeBinary(big));
+
+  const parts = new Document();
+  const stores = ['first.bin', 'second.bin', 'parts.bin', 'fourth.bin'].map((uri) => parts.createBuffer(uri).setURI(uri));
+  const plate = grid(5, 3, true), hoop = Object.assign(torus(12, 6), { uvs: true });
+  const pieces = parts.createMesh('Pieces')
+    .addPrimitive(primitive(parts, stores[0], plate, new Uint8Array(plate.index)))
+    .addPrimitive(primitive(parts, stores[1], hoop, new Uint16Array(hoop.index)));
+  // One primitive across two buffers: its positions in the file, its indices embedded.
+  const sheet = grid(4, 3, false);
+  pieces.addPrimitive(parts.createPrimitive()
+    .setAttribute('POSITION', accessor(parts, stores[2], 'VEC3', new Float32Array(sheet.position)))
+    .setIndices(accessor(parts, stores[3], 'SCALAR', new Uint16Array(sheet.index))));
+  parts.createScene().addChild(parts.createNode('Pieces').setMesh(pieces));
+  const written = await io.writeJSON(parts);
+  for (const b of written.json.buffers) {
+    const bytes = written.resources[b.uri];
+    if (b.uri === 'parts.bin') fs.writeFileSync(path.join(out, b.uri), bytes);
+    else b.uri = 'data:application/octet-stream;base64,' + Buffer.from(bytes).toString('base64');
+  }
+  fs.writeFileSync(path.join(out, 'parts.gltf'), JSON.stringify(written.json, null, 2));
 }
 
 main(process.argv[2]).catch((e) => {

@@ -41,7 +41,8 @@ std::string Figure(const std::string& out, const std::string& label) {
 // A folder holding a copy of the fixtures, so that outputs can lie beside them.
 std::string FixtureFolder(const std::string& name) {
   const std::string dir = TempFolder(name);
-  for (const char* f : {"scene.gltf", "scene.bin", "dot.png", "big.glb"}) {
+  for (const char* f :
+       {"scene.gltf", "scene.bin", "dot.png", "big.glb", "parts.gltf", "parts.bin"}) {
     fs::copy_file(std::string(GLTF_FIXTURES) + "/" + f, dir + "/" + f);
   }
   fs::create_directories(dir + "/elsewhere");
@@ -96,8 +97,24 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"glb_best_by_restart",
                   "big.glb",
                   "restart.glb",
-                  {"--method", "best", "--best-by", "restart"}}),
+                  {"--method", "best", "--best-by", "restart"}},
+        RoundTrip{"embedded_buffers_to_glb", "parts.gltf", "elsewhere/parts.glb", {}},
+        RoundTrip{"embedded_buffers_to_gltf", "parts.gltf", "parts_strips.gltf", {}}),
     [](const testing::TestParamInfo<RoundTrip>& i) { return std::string(i.param.name); });
+
+// A .glb holds its embedded buffers in its BIN chunk, not as data URIs, while a buffer that
+// is a file stays that file, named from where the .glb lies.
+TEST(Gltf, GlbGathersEmbeddedBuffersAndKeepsFiles) {
+  const std::string dir = FixtureFolder("gltf_gathered");
+  const Outcome o =
+      RunOrvu({"run", dir + "/parts.gltf", "-o", dir + "/elsewhere/parts.glb", "--no-gui"}, dir);
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  const std::string glb = ReadFile(dir + "/elsewhere/parts.glb");
+  EXPECT_EQ(glb.find("data:"), std::string::npos);
+  EXPECT_NE(glb.find("\"uri\":\"../parts.bin\""), std::string::npos);
+  const Outcome valid = RunNode("validate.cjs", {dir + "/elsewhere/parts.glb"});
+  EXPECT_EQ(valid.exit_code, 0) << valid.out;
+}
 
 // A glTF file lists each primitive, keeps the lines primitive, and names its index type.
 TEST(Gltf, SummaryListsEachPrimitive) {
