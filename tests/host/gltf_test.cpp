@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "orvu_process.h"
 
@@ -115,6 +116,97 @@ TEST(Gltf, GlbGathersEmbeddedBuffersAndKeepsFiles) {
   const Outcome valid = RunNode("validate.cjs", {dir + "/elsewhere/parts.glb"});
   EXPECT_EQ(valid.exit_code, 0) << valid.out;
 }
+
+std::string DataUri(const std::string& bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out = "data:application/octet-stream;base64,";
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t v = static_cast<std::uint8_t>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) v |= static_cast<std::uint8_t>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) v |= static_cast<std::uint8_t>(bytes[i + 2]);
+    out += kDigits[v >> 18 & 63];
+    out += kDigits[v >> 12 & 63];
+    out += i + 1 < bytes.size() ? kDigits[v >> 6 & 63] : '=';
+    out += i + 2 < bytes.size() ? kDigits[v & 63] : '=';
+  }
+  return out;
+}
+
+struct ViewExtension {
+  const char* name;
+  bool gathered;  // whether the .glb is to hold every buffer in its BIN chunk
+};
+
+void PrintTo(const ViewExtension& c, std::ostream* os) { *os << c.name; }
+
+class GltfViewExtension : public testing::TestWithParam<ViewExtension> {};
+
+// A view whose extension names a buffer of its own (as meshopt compression does) keeps
+// naming the same bytes once its buffers join the BIN chunk of a .glb; a view extension
+// orvu does not know might name a buffer where orvu cannot see it, so then every buffer
+// stays where it was.
+TEST_P(GltfViewExtension, NamesTheSameBytesInTheGlb) {
+  const ViewExtension& c = GetParam();
+  const std::string dir = TempFolder(std::string("gltf_view_") + c.name);
+  std::string positions(36, '\0');
+  const float one = 1;
+  std::memcpy(&positions[12], &one, 4);
+  std::memcpy(&positions[28], &one, 4);
+  const std::string fallback(36, '\0'), packed = "ABCDEFGH";
+  nlohmann::json extension = {{"buffer", 2}, {"byteOffset", 2},  {"byteLength", 6},
+                              {"count", 3},  {"byteStride", 12}, {"mode", "ATTRIBUTES"}};
+  nlohmann::json doc = {
+      {"asset", {{"version", "2.0"}}},
+      {"extensionsUsed", {c.name}},
+      {"buffers",
+       {{{"byteLength", 36}, {"uri", DataUri(positions)}},
+        {{"byteLength", 36}, {"uri", DataUri(fallback)}},
+        {{"byteLength", 8}, {"uri", DataUri(packed)}}}},
+      {"bufferViews",
+       {{{"buffer", 0}, {"byteLength", 36}},
+        {{"buffer", 1}, {"byteLength", 36}, {"extensions", {{c.name, extension}}}}}},
+      {"accessors",
+       {{{"bufferView", 0}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}},
+        {{"bufferView", 1}, {"componentType", 5126}, {"count", 3}, {"type", "VEC3"}}}},
+      {"meshes",
+       {{{"primitives",
+          {{{"attributes", {{"POSITION", 0}}}}, {{"attributes", {{"POSITION", 1}}}}}}}}},
+      {"nodes", {{{"mesh", 0}}}},
+      {"scenes", {{{"nodes", {0}}}}},
+      {"scene", 0}};
+  WriteFile(dir + "/in.gltf", doc.dump());
+  const Outcome o = RunOrvu({"run", dir + "/in.gltf", "-o", dir + "/out.glb", "--no-gui"}, dir);
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  const std::string glb = ReadFile(dir + "/out.glb");
+  ASSERT_GT(glb.size(), 28u);
+  std::uint32_t json_length = 0;
+  std::memcpy(&json_length, &glb[12], 4);
+  const nlohmann::json out = nlohmann::json::parse(glb.substr(20, json_length));
+  const std::string bin = glb.substr(20 + json_length + 8);
+  const nlohmann::json& view = out.at("bufferViews").at(1);
+  const nlohmann::json& moved = view.at("extensions").at(c.name);
+  if (!c.gathered) {
+    EXPECT_EQ(out.at("buffers").size(), 3u) << out.dump();
+    EXPECT_EQ(view, doc["bufferViews"][1]);
+    return;
+  }
+  ASSERT_EQ(out.at("buffers").size(), 1u) << out.dump();
+  EXPECT_EQ(glb.find("data:"), std::string::npos);
+  ASSERT_EQ(moved.at("buffer"), 0);
+  EXPECT_EQ(bin.substr(moved.at("byteOffset").get<std::size_t>(), 6), "CDEFGH");
+  ASSERT_EQ(view.at("buffer"), 0);
+  EXPECT_EQ(bin.substr(view.value("byteOffset", std::size_t{0}), 36), fallback);
+  const nlohmann::json& first = out.at("bufferViews").at(0);
+  EXPECT_EQ(bin.substr(first.value("byteOffset", std::size_t{0}), 36), positions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Extensions, GltfViewExtension,
+                         testing::Values(ViewExtension{"EXT_meshopt_compression", true},
+                                         ViewExtension{"KHR_meshopt_compression", true},
+                                         ViewExtension{"EXT_unknown_view_data", false}),
+                         [](const testing::TestParamInfo<ViewExtension>& i) {
+                           return std::string(i.param.name);
+                         });
 
 // A glTF file lists each primitive, keeps the lines primitive, and names its index type.
 TEST(Gltf, SummaryListsEachPrimitive) {
