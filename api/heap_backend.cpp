@@ -1,17 +1,16 @@
-// The engine's shared heap inside a library call: the call's allocator. The module's
+// The shared heap's primitives inside a library call: the call's allocator. The module's
 // heap is the one it shares with its host; a program calling the library gives its own
 // allocator or takes the C library's, whose large blocks go on huge pages as in the module.
-#include "mesh/shared_heap.h"
+#include "mesh/shared_heap_backend.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "api/allocator.h"
 #include "mesh/huge_pages.h"
 
-namespace lintavor {
+namespace lintavor::heap_backend {
 namespace {
 
 // A caller's allocator has no resize: each of its blocks carries its size and its capacity
@@ -47,21 +46,11 @@ void* AllocateFrom(const api::TAllocator& allocator, std::size_t size, std::size
 
 }  // namespace
 
-void* SharedAlloc(std::size_t n) {
-  if (n == 0) n = 1;
-  void* block = AllocateFrom(api::CallAllocator(), n, n);
-  if (block == nullptr) throw std::bad_alloc();
-  return block;
-}
+void* Allocate(std::size_t n) { return AllocateFrom(api::CallAllocator(), n, n); }
 
-void* SharedResize(void* block, std::size_t n) {
-  if (n == 0) n = 1;
+void* Resize(void* block, std::size_t n) {
   const api::TAllocator& allocator = api::CallAllocator();
-  if (allocator.Allocate == nullptr) {
-    void* moved = AdviseHugePages(std::realloc(block, n), n);
-    if (moved == nullptr) throw std::bad_alloc();
-    return moved;
-  }
+  if (allocator.Allocate == nullptr) return AdviseHugePages(std::realloc(block, n), n);
   const THeader header = HeaderOf(block);
   if (n <= header.Capacity && n >= header.Capacity / 2) {
     SetHeader(block, {n, header.Capacity});
@@ -69,14 +58,13 @@ void* SharedResize(void* block, std::size_t n) {
   }
   const std::size_t grown = header.Capacity + header.Capacity / 2;
   void* fresh = AllocateFrom(allocator, n, n > header.Capacity && grown > n ? grown : n);
-  if (fresh == nullptr) throw std::bad_alloc();
+  if (fresh == nullptr) return nullptr;
   std::memcpy(fresh, block, header.Size < n ? header.Size : n);
   allocator.Deallocate(RawOf(block));
   return fresh;
 }
 
-void SharedRelease(void* block) {
-  if (block == nullptr) return;
+void Release(void* block) {
   const api::TAllocator& allocator = api::CallAllocator();
   if (allocator.Deallocate == nullptr) {
     std::free(block);
@@ -85,4 +73,4 @@ void SharedRelease(void* block) {
   }
 }
 
-}  // namespace lintavor
+}  // namespace lintavor::heap_backend
