@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/Lintavor_main.h"
+#include "engine/select_next.h"
 #include "engine/workers.h"
 
 namespace lintavor {
@@ -15,6 +16,10 @@ static_assert(kMaxTriangleCount == (UsedMark - kFreeLimit) / 3);
 
 // The index check reads each triangle once and does little else, so a worker takes more.
 constexpr std::int64_t kMinCheckPart = std::int64_t{1} << 17;
+
+// A strip step to a triangle within this many indices of the current one reads tables that
+// the processor streams in by itself; only farther steps are prefetched.
+constexpr std::int32_t kNearby = 64;
 
 // Refuses a run the builder cannot carry out safely, before anything changes.
 void CheckRun(const TTriStrips& mesh, std::int32_t method, TWorkers& workers) {
@@ -96,7 +101,7 @@ void TEngineCore::BuildStrips(std::int32_t method) {
 }
 
 void TEngineCore::SetUpBuild(std::int32_t method) {
-  SelectNext = kMethods[method];
+  Method = method;
   Random.Seed(fixed_seed_ ? *fixed_seed_ : ClockSeed());
   RemainingCount = CurrentMesh->TriangleCount;
   InitLinks();
@@ -105,6 +110,17 @@ void TEngineCore::SetUpBuild(std::int32_t method) {
 }
 
 void TEngineCore::BuildEveryStrip() {
+  // The method is taken once per run; each has its own strip loop.
+  using TBuildEvery = void (TEngineCore::*)();
+  static constexpr TBuildEvery kBuildEvery[kMethodCount] = {
+      &TEngineCore::BuildEveryStripBy<kRN>, &TEngineCore::BuildEveryStripBy<kLNRN>,
+      &TEngineCore::BuildEveryStripBy<kLS>, &TEngineCore::BuildEveryStripBy<kLNLN>,
+      &TEngineCore::BuildEveryStripBy<kLNLS>};
+  (this->*kBuildEvery[Method])();
+}
+
+template <std::int32_t kMethod>
+void TEngineCore::BuildEveryStripBy() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   const std::int32_t vertex_step = VertexStep(triangle_count);
   const std::int32_t strip_step = StripStep(triangle_count);
@@ -112,7 +128,7 @@ void TEngineCore::BuildEveryStrip() {
     for (std::int32_t i = 0; RemainingCount > 0; ++i) {
       if (i % strip_step == 0) GrowStrips(i, strip_step);
       CurrentMesh->StripCount = i + 1;
-      BuildStrip(i, vertex_step);
+      BuildStrip<kMethod>(i, vertex_step);
     }
   } catch (...) {
     ZeroOpenStripTail(*CurrentMesh);
@@ -131,31 +147,48 @@ void TEngineCore::GrowStrips(std::int32_t i, std::int32_t step) {
   }
 }
 
+TOpenStrip TEngineCore::OpenStrip(TStrip& entry, TVertexGrowth growth) {
+  TOpenStrip strip{&entry, entry.Vertices, entry.Count, 0, 0, 0, growth};
+  const std::int32_t n = strip.Count;
+  if (n >= 3) strip.X = strip.Vertices[n - 3];
+  if (n >= 2) {
+    strip.Y = strip.Vertices[n - 2];
+    strip.Z = strip.Vertices[n - 1];
+  }
+  return strip;
+}
+
 // Flattened: every step of a strip is a handful of small calls made once per triangle.
+template <std::int32_t kMethod>
 [[gnu::flatten]] void TEngineCore::BuildStrip(std::int32_t i, std::int32_t vertex_step) {
-  TStrip& strip = Strip(i);
+  TStrip& entry = Strip(i);
   std::int32_t a = FindStripStart();
-  strip.Count = 0;
-  SetLengthForOverwrite(strip.Vertices, vertex_step);
+  entry.Count = 0;
+  SetLengthForOverwrite(entry.Vertices, vertex_step);
+  TOpenStrip strip = OpenStrip(entry, TVertexGrowth{vertex_step, vertex_step});
   // The first answer only orients the start: slot m's edge becomes the strip's last edge.
-  std::int32_t m = (this->*SelectNext)(a);
+  std::int32_t m = Select<kMethod>(a, strip);
   const TTriangle& start = Triangle(a);
-  const AVertexIndex vertices = strip.Vertices;
-  vertices[0] = start[(m + 2) % 3];
-  vertices[1] = start[(m + 3) % 3];
+  strip.Y = start[(m + 2) % 3];
+  strip.Z = start[(m + 3) % 3];
+  strip.Vertices[0] = strip.Y;
+  strip.Vertices[1] = strip.Z;
   strip.Count = 2;
   // The start's three corners form it, so its last vertex needs no swap.
   std::int32_t pending = start[(m + 1) % 3];
   bool swap = false;
-  TVertexGrowth growth{vertex_step, vertex_step};
   while (IsFree(a)) {
-    AddStripVertex(strip, pending, swap, growth);
+    AddStripVertex(strip, pending, swap);
     Place(a);
-    m = (this->*SelectNext)(a);
+    m = Select<kMethod>(a, strip);
     if (m < 0) break;
     const std::int32_t h = Links[a].Neighbors[m];
     if (!IsFree(h)) break;
-    PrefetchPlacement(h);
+    // Where the strip steps to a triangle stored nearby, what h's placement reads is
+    // streamed in already.
+    if (static_cast<std::uint32_t>(h - a + kNearby) > std::uint32_t{2 * kNearby}) {
+      PrefetchPlacement(h);
+    }
     const TCrossing crossing = Crossing(a, m);
     const TJoin join = JoinsStrip(strip, Triangle(a), m, crossing);
     if (join == TJoin::kNone) break;
@@ -163,7 +196,8 @@ void TEngineCore::GrowStrips(std::int32_t i, std::int32_t step) {
     swap = join == TJoin::kSwap;
     a = h;
   }
-  SetLength(strip.Vertices, strip.Count.get());
+  entry.Count = strip.Count;
+  SetLength(entry.Vertices, strip.Count);
 }
 
 void TEngineCore::PrefetchPlacement(std::int32_t h) const {
@@ -177,15 +211,24 @@ void TEngineCore::PrefetchPlacement(std::int32_t h) const {
 }
 
 void TEngineCore::Place(std::int32_t a) {
-  Links[a].FreeCount = UsedMark;
+  TNeighbor& placed = Links[a];
+  placed.FreeCount = UsedMark;
   MoveToBucket(a, kPlacedBucket);
   --RemainingCount;
-  const std::int32_t* n = Links[a].Neighbors;
-  for (int k = 0; k < 3; ++k) --Links[n[k]].FreeCount;
-  for (int k = 0; k < 3; ++k) MoveToBucket(n[k], Links[n[k]].FreeCount);
+  // Read once: the counts lowered below may share storage with the entries as far as the
+  // compiler knows.
+  const std::int32_t n0 = placed.Neighbors[0];
+  const std::int32_t n1 = placed.Neighbors[1];
+  const std::int32_t n2 = placed.Neighbors[2];
+  --Links[n0].FreeCount;
+  --Links[n1].FreeCount;
+  --Links[n2].FreeCount;
+  MoveToBucket(n0, Links[n0].FreeCount);
+  MoveToBucket(n1, Links[n1].FreeCount);
+  MoveToBucket(n2, Links[n2].FreeCount);
 }
 
-TEngineCore::TJoin TEngineCore::JoinsStrip(TStrip& strip, const TTriangle& tri, std::int32_t m,
+TEngineCore::TJoin TEngineCore::JoinsStrip(TOpenStrip& strip, const TTriangle& tri, std::int32_t m,
                                            const TCrossing& c) {
   // The strip goes on into H only if its newest three vertices will form H: after the plain
   // append (z, y side), after the swap (z, x side), or after turning a lone start triangle
@@ -194,54 +237,54 @@ TEngineCore::TJoin TEngineCore::JoinsStrip(TStrip& strip, const TTriangle& tri, 
   // itself, and SameTriangle alone would take (v, v, w) for H = (v, w, u). The methods only
   // prefer a slot by their test, and their choices are kept as they are.
   if (c.W < 0) return TJoin::kNone;
-  const std::int32_t n = strip.Count;
-  const AVertexIndex vertices = strip.Vertices;
-  const std::int32_t x = vertices[n - 3];
-  const std::int32_t y = vertices[n - 2];
-  const std::int32_t z = vertices[n - 1];
-  if (FormsAcross(c, z, y, true)) return TJoin::kPlain;
-  if (FormsAcross(c, z, x, true)) return TJoin::kSwap;
-  if (n == 3 && FormsAcross(c, c.E1, c.E0, true)) {
-    vertices[0] = tri[kNextSlot[kNextSlot[m]]];
-    vertices[1] = c.E0;
-    vertices[2] = c.E1;
+  if (FormsAcross(c, strip.Z, strip.Y, true)) return TJoin::kPlain;
+  if (FormsAcross(c, strip.Z, strip.X, true)) return TJoin::kSwap;
+  if (strip.Count == 3 && FormsAcross(c, c.E1, c.E0, true)) {
+    strip.X = tri[kNextSlot[kNextSlot[m]]];
+    strip.Y = c.E0;
+    strip.Z = c.E1;
+    strip.Vertices[0] = strip.X;
+    strip.Vertices[1] = strip.Y;
+    strip.Vertices[2] = strip.Z;
     return TJoin::kPlain;
   }
   return TJoin::kNone;
 }
 
-void TEngineCore::AddStripVertex(TStrip& strip, std::int32_t v, bool swap, TVertexGrowth& growth) {
+void TEngineCore::AddStripVertex(TOpenStrip& strip, std::int32_t v, bool swap) {
   const std::int32_t n = strip.Count;
-  // Room is made just before the entry at growth.Next is written, for the rest of the mesh
-  // at once: a strip holds at most two vertices per triangle plus one.
+  // Room is made just before the entry at Growth.Next is written, for the rest of the mesh
+  // at once: a strip holds at most two vertices per triangle plus one. The entry's Count
+  // is the strip's when the list grows, so that a failure there leaves it right.
   const auto make_room = [&](std::int32_t index) {
-    if (index == growth.Next) {
-      SetLengthForOverwrite(strip.Vertices,
+    if (index == strip.Growth.Next) [[unlikely]] {
+      strip.Entry->Count = index;
+      SetLengthForOverwrite(strip.Entry->Vertices,
                             static_cast<std::int64_t>(index) + CurrentMesh->TriangleCount);
-      growth.Next += growth.Step;
+      strip.Vertices = strip.Entry->Vertices;
+      strip.Growth.Next += strip.Growth.Step;
     }
   };
-  AVertexIndex vertices = strip.Vertices;
   if (!swap) {
     make_room(n);
-    vertices = strip.Vertices;
-    vertices[n] = v;
+    strip.Vertices[n] = v;
     strip.Count = n + 1;
+    strip.X = strip.Y;
+    strip.Y = strip.Z;
+    strip.Z = v;
     return;
   }
   // Swap: the tail x, y, z becomes x, y, x, z, v, whose last three form the triangle across
   // edge x-z.
-  const std::int32_t x = vertices[n - 3];
-  const std::int32_t z = vertices[n - 1];
   make_room(n);
-  vertices = strip.Vertices;
-  vertices[n] = z;
-  vertices[n - 1] = x;
+  strip.Vertices[n] = strip.Z;
+  strip.Vertices[n - 1] = strip.X;
   strip.Count = n + 1;
   make_room(n + 1);
-  vertices = strip.Vertices;
-  vertices[n + 1] = v;
+  strip.Vertices[n + 1] = v;
   strip.Count = n + 2;
+  strip.Y = strip.Z;
+  strip.Z = v;
 }
 
 }  // namespace lintavor

@@ -7,6 +7,7 @@
 // Triangle and vertex indices are signed 32-bit and count from 0.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -51,6 +52,9 @@ using ANeighbor = TNeighbor*;
 // One triangle's place in a bucket; node t stands for triangle t. Prev is the index of the
 // previous node or the bucket's head (BucketHead(b)), Next the index of the next node, either
 // kNoNode while there is none (Prev while the node is in no bucket). A head uses Next only.
+// Buckets 0 to 3 are lists in that order. Nothing reads the order of bucket 4, so its nodes
+// are not linked: a placed node's Prev is BucketHead(4) and its Next kNoNode, and the head
+// of bucket 4 stays empty.
 struct TBucketNode {
   std::int32_t Prev;
   std::int32_t Next;
@@ -73,11 +77,19 @@ struct TMinTies {
   std::int32_t Flags[3];
   std::int32_t Count;
 };
-TMinTies MinTies(std::int32_t x0, std::int32_t x1, std::int32_t x2);
+inline TMinTies MinTies(std::int32_t x0, std::int32_t x1, std::int32_t x2) {
+  const std::int32_t least = std::min({x0, x1, x2});
+  TMinTies ties{{x0 == least, x1 == least, x2 == least}, 0};
+  ties.Count = ties.Flags[0] + ties.Flags[1] + ties.Flags[2];
+  return ties;
+}
 
 // The least of the three values, where a value of 0 or less counts as 4: the score of an
 // LNLN trial.
-std::int32_t MinPositive(std::int32_t x0, std::int32_t x1, std::int32_t x2);
+inline std::int32_t MinPositive(std::int32_t x0, std::int32_t x1, std::int32_t x2) {
+  const auto score = [](std::int32_t x) { return x <= 0 ? kFreeLimit : x; };
+  return std::min({score(x0), score(x1), score(x2)});
+}
 
 // The step sizes of a run of triangle_count triangles: VertexStep is the initial length of a
 // strip's Vertices and the step of its growth test, StripStep the entries Strips grows by.
@@ -89,6 +101,18 @@ std::int32_t StripStep(std::int32_t triangle_count);
 struct TVertexGrowth {
   std::int32_t Step;
   std::int32_t Next;
+};
+
+// The open strip as the builder holds it while the strip grows: its entry of Strips, the
+// entry's list, its count of vertices and its last three vertices (Z the last; those below
+// Count undefined), and where its list grows next. The entry's own Count is written when the
+// list grows and when the strip ends; between, Count here is the strip's count.
+struct TOpenStrip {
+  TStrip* Entry;
+  std::int32_t* Vertices;
+  std::int32_t Count;
+  std::int32_t X, Y, Z;
+  TVertexGrowth Growth;
 };
 
 class TEngineCore {
@@ -114,11 +138,16 @@ class TEngineCore {
   // Builds strips until every triangle is placed, then releases Links.
   void BuildEveryStrip();
 
-  // Appends v to strip, an entry of CurrentMesh's Strips, after a swap vertex when swap is
-  // set (its last two vertices and v do not form the triangle that v adds). Grows Vertices
-  // to Count + TriangleCount whenever an entry is written at growth.Next, which then moves
-  // on by growth.Step. The strip holds at least two vertices, and at least three for a swap.
-  void AddStripVertex(TStrip& strip, std::int32_t v, bool swap, TVertexGrowth& growth);
+  // Appends v to the open strip, after a swap vertex when swap is set (its last two vertices
+  // and v do not form the triangle that v adds), and keeps its entry's Count with it. Grows
+  // Vertices to Count + TriangleCount whenever an entry is written at Growth.Next, which
+  // then moves on by Growth.Step. The strip holds at least two vertices, and at least three
+  // for a swap.
+  void AddStripVertex(TOpenStrip& strip, std::int32_t v, bool swap);
+
+  // The open strip held in entry, whose Count and Vertices hold what was appended so far,
+  // with its list's next growth at growth.
+  static TOpenStrip OpenStrip(TStrip& entry, TVertexGrowth growth);
 
   // Releases BucketNodes, Links, Adjacency and Incidence, those that are allocated.
   void ReleaseTables();
@@ -175,10 +204,14 @@ class TEngineCore {
   // triangle t in bucket Adjacency[t].FreeCount, each bucket in increasing triangle order.
   void FillBuckets();
 
-  // --- Selection methods (methods.cpp) ---
+  // --- Selection methods (methods.cpp, select_next.h) ---
   // Each reads the Links entry of the current triangle a and the FreeCount of its neighbours;
   // LS and LNLS also read the open strip (index StripCount - 1). Whenever a has a free
   // neighbour the result names one. Links is as it was on return.
+
+  // Method kMethod (0 to 4) for a, with strip the open strip as the builder holds it.
+  template <std::int32_t kMethod>
+  std::int32_t Select(std::int32_t a, const TOpenStrip& strip);
 
   std::int32_t RN(std::int32_t a);    // the lowest free slot, or -1
   std::int32_t LNRN(std::int32_t a);  // the lowest minimal slot
@@ -198,7 +231,7 @@ class TEngineCore {
   AMyList BucketNodes = nullptr;      // node t stands for triangle t
   TBucketNode BucketHeads[kBucketCount] = {};
   std::int32_t RemainingCount = 0;   // triangles not yet placed
-  TSelectNext SelectNext = nullptr;  // the run's method
+  std::int32_t Method = 0;           // the run's method, 0 to 4
   TRandom Random;                    // the strip colours' generator
   int Threads = 0;                   // threads for the parallel phases; 0: ThreadBudget()
   // The worker threads of the run or phase under way, shared by the phases it calls; null
@@ -213,7 +246,11 @@ class TEngineCore {
   std::int32_t OffEdgeVertex(std::int32_t n, std::int32_t a, std::int32_t b) const;
   // Sets the length of Strips to i + step and colours the new entries, three draws each.
   void GrowStrips(std::int32_t i, std::int32_t step);
-  // Builds strip i from the next start triangle until the method ends it; cuts its list.
+  // BuildEveryStrip for method kMethod, whose calls the strip loop then holds inline.
+  template <std::int32_t kMethod>
+  void BuildEveryStripBy();
+  // Builds strip i from the next start triangle until method kMethod ends it; cuts its list.
+  template <std::int32_t kMethod>
   void BuildStrip(std::int32_t i, std::int32_t vertex_step);
   // Asks the cache for what placing h reads: on a mesh in no particular order each of
   // these is a miss, and fetched together they overlap.
@@ -234,11 +271,11 @@ class TEngineCore {
   // How the open strip goes on from the triangle tri across c, the crossing of its slot m:
   // not at all, by a plain append or after a swap vertex.
   enum class TJoin { kNone, kPlain, kSwap };
-  TJoin JoinsStrip(TStrip& strip, const TTriangle& tri, std::int32_t m, const TCrossing& c);
+  TJoin JoinsStrip(TOpenStrip& strip, const TTriangle& tri, std::int32_t m, const TCrossing& c);
   // Whether the free neighbour across slot k of a follows the open strip without a swap.
-  bool PassesNoSwap(std::int32_t a, std::int32_t k) const;
-  // Count of the open strip, StripCount - 1.
-  std::int32_t OpenStripCount() const;
+  bool PassesNoSwap(std::int32_t a, std::int32_t k, const TOpenStrip& strip) const;
+  // The open strip, entry StripCount - 1 of Strips, as the methods read it.
+  TOpenStrip OpenStripOfMesh() const;
   // The LNLN score of taking h, with Links restored afterwards.
   std::int32_t TrialScore(std::int32_t h);
 
@@ -271,15 +308,23 @@ inline bool TEngineCore::FormsTriangle(std::int32_t t, std::int32_t x, std::int3
 inline void TEngineCore::MoveToBucket(std::int32_t t, std::int32_t b) {
   // The builder moves every triangle a placement names, the Sentinel and placed triangles
   // included; their counts lie far above 4 and are ignored here.
-  if (static_cast<std::uint32_t>(b) >= static_cast<std::uint32_t>(kBucketCount)) return;
+  if (static_cast<std::uint32_t>(b) >= static_cast<std::uint32_t>(kPlacedBucket) &&
+      b != kPlacedBucket) {
+    return;
+  }
   TBucketNode* const nodes = BucketNodes;
   TBucketNode& node = nodes[t];
+  // A node of bucket 4 unlinks like a first node: its head's Next stays kNoNode.
   if (node.Prev >= 0) {
     nodes[node.Prev].Next = node.Next;
   } else if (node.Prev != kNoNode) {
     BucketHeads[BucketHead(node.Prev)].Next = node.Next;
   }
   if (node.Next != kNoNode) nodes[node.Next].Prev = node.Prev;
+  if (b == kPlacedBucket) {
+    node = TBucketNode{BucketHead(kPlacedBucket), kNoNode};
+    return;
+  }
   TBucketNode& head = BucketHeads[b];
   node.Next = head.Next;
   node.Prev = BucketHead(b);

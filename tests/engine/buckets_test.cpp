@@ -75,9 +75,14 @@ TEST_F(BucketsTest, MovesUnlinkFromAnyPlaceAndInsertFirst) {
 TEST_F(BucketsTest, NoStartOnceEveryTriangleIsPlaced) {
   for (std::int32_t t = 0; t < 8; ++t) engine_.MoveToBucket(t, kPlacedBucket);
   EXPECT_EQ(engine_.FindStripStart(), -1);
-  EXPECT_EQ(BucketContents(engine_, 4), (TList{7, 6, 5, 4, 3, 2, 1, 0}));
+  EXPECT_EQ(BucketContents(engine_, 4), (TList{0, 1, 2, 3, 4, 5, 6, 7}));
+  // A reset empties the lists; the placed nodes keep their mark until the next set-up
+  // writes every node anew.
   engine_.ResetBuckets();
-  EXPECT_EQ(AllBuckets(), (std::vector<TList>(5)));
+  for (std::int32_t b = 0; b < kPlacedBucket; ++b) EXPECT_EQ(BucketContents(engine_, b), TList{});
+  EXPECT_EQ(engine_.FindStripStart(), -1);
+  engine_.FillBuckets();
+  EXPECT_EQ(AllBuckets(), (std::vector<TList>{{}, {2, 5}, {0, 1, 6, 7}, {3, 4}, {}}));
 }
 
 }  // namespace

@@ -92,12 +92,13 @@ TEST(Builder, StripVerticesGrowByTheTriangleCount) {
     TList tail;           // x, y, z
     TList expected_tail;  // the last entries afterwards
     std::int32_t expected_length;
+    std::int32_t expected_entry_count;  // the count when the list grew, else as it was
   };
-  for (Case c : {Case{"plain at 100", 100, false, {9, 0, 1}, {9, 0, 1, 77}, 250},
-                 Case{"plain at 50", 50, false, {9, 0, 1}, {9, 0, 1, 77}, 100},
-                 Case{"swap at 99", 99, true, {0, 9, 1}, {0, 9, 0, 1, 77}, 250},
-                 Case{"swap at 100", 100, true, {0, 9, 1}, {0, 9, 0, 1, 77}, 250},
-                 Case{"swap at 98", 98, true, {0, 9, 1}, {0, 9, 0, 1, 77}, 100}}) {
+  for (Case c : {Case{"plain at 100", 100, false, {9, 0, 1}, {9, 0, 1, 77}, 250, 100},
+                 Case{"plain at 50", 50, false, {9, 0, 1}, {9, 0, 1, 77}, 100, 50},
+                 Case{"swap at 99", 99, true, {0, 9, 1}, {0, 9, 0, 1, 77}, 250, 100},
+                 Case{"swap at 100", 100, true, {0, 9, 1}, {0, 9, 0, 1, 77}, 250, 100},
+                 Case{"swap at 98", 98, true, {0, 9, 1}, {0, 9, 0, 1, 77}, 100, 98}}) {
     SCOPED_TRACE(c.name);
     TMeshPtr mesh = MakeMesh(meshgen::Grid(75, 1));
     ASSERT_EQ(mesh->TriangleCount, 150);
@@ -112,8 +113,15 @@ TEST(Builder, StripVerticesGrowByTheTriangleCount) {
 
     // The next growth is at the lowest multiple of the step above the entries written.
     const std::int32_t step = VertexStep(150);
-    TVertexGrowth growth{step, (c.count - 1) / step * step + step};
-    engine.AddStripVertex(strip, 77, c.swap, growth);
+    TOpenStrip open =
+        TEngineCore::OpenStrip(strip, TVertexGrowth{step, (c.count - 1) / step * step + step});
+    engine.AddStripVertex(open, 77, c.swap);
+    // The entry's Count follows at growth, as a failure there would leave it, and when the
+    // strip ends.
+    EXPECT_EQ(strip.Count, c.expected_entry_count);
+    strip.Count = open.Count;
+    EXPECT_EQ((TList{open.X, open.Y, open.Z}),
+              TList(c.expected_tail.end() - 3, c.expected_tail.end()));
     const TList all = StripVertices(*mesh, 0);
     EXPECT_EQ(Length(strip.Vertices.get()), c.expected_length);
     ASSERT_EQ(static_cast<std::int32_t>(all.size()),

@@ -37,9 +37,16 @@ inline std::vector<std::int32_t> StripVertices(const TTriStrips& mesh, std::int3
   return std::vector<std::int32_t>(vertices, vertices + strip.Count.get());
 }
 
-// The triangles of bucket b, first to last.
+// The triangles of bucket b, first to last; those of bucket 4, whose order nothing reads, in
+// increasing order.
 inline std::vector<std::int32_t> BucketContents(const TEngineCore& engine, std::int32_t b) {
   std::vector<std::int32_t> triangles;
+  if (b == kPlacedBucket) {
+    for (std::int32_t t = 0; t < Length(engine.BucketNodes); ++t) {
+      if (engine.BucketNodes[t].Prev == BucketHead(kPlacedBucket)) triangles.push_back(t);
+    }
+    return triangles;
+  }
   for (std::int32_t t = engine.BucketHeads[b].Next; t != kNoNode; t = engine.BucketNodes[t].Next) {
     triangles.push_back(t);
   }

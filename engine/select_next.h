@@ -1,0 +1,100 @@
+// The five selection methods' rules, inline, so that the strip builder's loop for each
+// method holds that method's code, and the members RN to LNLS (methods.cpp) the same rules
+// for the strip in Strips. Each method gets the current triangle a and the open strip; only
+// LS and LNLS read the strip: its count and its last two vertices.
+#pragma once
+
+#include "engine/engine_core.h"
+
+namespace lintavor {
+
+// The lowest flagged slot; MinTies always flags one.
+inline std::int32_t LowestMinimal(const TMinTies& ties) {
+  for (std::int32_t k = 0; k < 3; ++k) {
+    if (ties.Flags[k] != 0) return k;
+  }
+  return -1;
+}
+
+// An LNLN trial marks the candidate this far above any count so that it reads as taken.
+constexpr std::int32_t kTrialMark = 10;
+
+inline bool TEngineCore::PassesNoSwap(std::int32_t a, std::int32_t k,
+                                      const TOpenStrip& strip) const {
+  return FormsAcross(Crossing(a, k), strip.Z, strip.Y, false);
+}
+
+inline std::int32_t TEngineCore::TrialScore(std::int32_t h) {
+  // Takes h as if placed, scores what its neighbours keep, and undoes every change exactly.
+  const std::int32_t* g = Links[h].Neighbors;
+  Links[h].FreeCount += kTrialMark;
+  for (std::int32_t j = 0; j < 3; ++j) --Links[g[j]].FreeCount;
+  const std::int32_t score =
+      MinPositive(Links[g[0]].FreeCount, Links[g[1]].FreeCount, Links[g[2]].FreeCount);
+  Links[h].FreeCount -= kTrialMark;
+  for (std::int32_t j = 0; j < 3; ++j) ++Links[g[j]].FreeCount;
+  return score;
+}
+
+template <std::int32_t kMethod>
+inline std::int32_t TEngineCore::Select(std::int32_t a, const TOpenStrip& strip) {
+  static_assert(kMethod >= 0 && kMethod < kMethodCount);
+  const std::int32_t* n = Links[a].Neighbors;
+  if constexpr (kMethod == kRN) {
+    // The lowest free slot, or -1.
+    for (std::int32_t k = 0; k < 3; ++k) {
+      if (IsFree(n[k])) return k;
+    }
+    return -1;
+  } else if constexpr (kMethod == kLS) {
+    // The lowest free slot that needs no swap, else the lowest free slot, or -1.
+    std::int32_t free_count = 0;
+    std::int32_t fallback = -1;
+    for (std::int32_t k = 0; k < 3; ++k) {
+      if (!IsFree(n[k])) continue;
+      if (fallback == -1) fallback = k;
+      ++free_count;
+    }
+    if (free_count <= 1) return fallback;
+    if (strip.Count == 0) return fallback;
+    for (std::int32_t k = fallback; k < 3; ++k) {
+      if (IsFree(n[k]) && PassesNoSwap(a, k, strip)) return k;
+    }
+    return fallback;
+  } else {
+    const TMinTies ties =
+        MinTies(Links[n[0]].FreeCount, Links[n[1]].FreeCount, Links[n[2]].FreeCount);
+    const std::int32_t lowest = LowestMinimal(ties);
+    if constexpr (kMethod == kLNRN) {
+      // The lowest minimal slot.
+      return lowest;
+    } else if constexpr (kMethod == kLNLN) {
+      // The minimal slot with the best one-step look-ahead.
+      if (ties.Count == 1) return lowest;
+      std::int32_t best = -1;
+      std::int32_t best_score = kFreeLimit;
+      for (std::int32_t k = 0; k < 3; ++k) {
+        if (ties.Flags[k] == 0) continue;
+        if (best == -1 && IsFree(n[k])) best = k;
+        const std::int32_t score = TrialScore(n[k]);
+        if (score < best_score) {
+          best_score = score;
+          best = k;
+        }
+      }
+      return best;
+    } else {
+      // LNLS: the lowest minimal slot that needs no swap, else the lowest minimal slot.
+      if (ties.Count == 1) return lowest;
+      // Minimal slots are all free or all taken; taken ones give nothing to choose from.
+      if (!IsFree(n[lowest])) return -1;
+      if (strip.Count == 0) return lowest;
+      for (std::int32_t k = lowest; k < 3; ++k) {
+        if (ties.Flags[k] != 0 && PassesNoSwap(a, k, strip)) return k;
+      }
+      return lowest;
+    }
+  }
+}
+
+}  // namespace lintavor
