@@ -78,17 +78,18 @@ struct TMinTies {
   std::int32_t Count;
 };
 inline TMinTies MinTies(std::int32_t x0, std::int32_t x1, std::int32_t x2) {
-  const std::int32_t least = std::min({x0, x1, x2});
-  TMinTies ties{{x0 == least, x1 == least, x2 == least}, 0};
-  ties.Count = ties.Flags[0] + ties.Flags[1] + ties.Flags[2];
-  return ties;
+  const std::int32_t least = std::min(x0, std::min(x1, x2));
+  const std::int32_t f0 = x0 == least;
+  const std::int32_t f1 = x1 == least;
+  const std::int32_t f2 = x2 == least;
+  return TMinTies{{f0, f1, f2}, f0 + f1 + f2};
 }
 
 // The least of the three values, where a value of 0 or less counts as 4: the score of an
 // LNLN trial.
 inline std::int32_t MinPositive(std::int32_t x0, std::int32_t x1, std::int32_t x2) {
   const auto score = [](std::int32_t x) { return x <= 0 ? kFreeLimit : x; };
-  return std::min({score(x0), score(x1), score(x2)});
+  return std::min(score(x0), std::min(score(x1), score(x2)));
 }
 
 // The step sizes of a run of triangle_count triangles: VertexStep is the initial length of a
