@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/engine_core.h"
@@ -83,6 +87,87 @@ TEST_F(BucketsTest, NoStartOnceEveryTriangleIsPlaced) {
   EXPECT_EQ(engine_.FindStripStart(), -1);
   engine_.FillBuckets();
   EXPECT_EQ(AllBuckets(), (std::vector<TList>{{}, {2, 5}, {0, 1, 6, 7}, {3, 4}, {}}));
+}
+
+// The buckets as move-to-front lists, the plain form of their rule: a move takes the
+// triangle out of wherever it is and puts it first in bucket b (0 to 3) or among the placed
+// (4); any other b changes nothing. Bucket 4 is kept in increasing order, as it is read.
+class TListModel {
+ public:
+  explicit TListModel(std::vector<std::vector<std::int32_t>> buckets)
+      : buckets_(std::move(buckets)) {}
+  void Move(std::int32_t t, std::int32_t b) {
+    if (b < 0 || b > kPlacedBucket) return;
+    for (auto& bucket : buckets_) std::erase(bucket, t);
+    auto& to = buckets_[b];
+    if (b == kPlacedBucket) {
+      to.insert(std::upper_bound(to.begin(), to.end(), t), t);
+    } else {
+      to.insert(to.begin(), t);
+    }
+  }
+  const std::vector<std::vector<std::int32_t>>& Buckets() const { return buckets_; }
+
+ private:
+  std::vector<std::vector<std::int32_t>> buckets_;
+};
+
+struct TMoveSequence {
+  std::string name;
+  std::vector<std::pair<std::int32_t, std::int32_t>> moves;  // triangle, bucket
+};
+
+// Sequences of moves on a 4-by-3 grid (24 triangles): by hand, as the builder makes them,
+// and at random, with out-of-range buckets and the Sentinel among them.
+std::vector<TMoveSequence> MoveSequences() {
+  std::vector<TMoveSequence> sequences = {
+      {"down one bucket at a time", {{5, 2}, {6, 2}, {5, 1}, {7, 2}, {5, 0}, {6, 1}}},
+      {"the same bucket again brings to the front", {{3, 1}, {4, 1}, {3, 1}, {9, 1}, {4, 1}}},
+      {"first, middle and last of a bucket", {{0, 3}, {23, 3}, {11, 3}, {0, 2}, {11, 0}, {23, 0}}},
+      {"placed and ignored", {{2, 4}, {3, 4}, {4, 5}, {5, -1}, {24, UsedMark - 3}, {2, 4}}},
+      {"out of bucket 4 again", {{8, 4}, {9, 4}, {8, 1}, {9, 0}, {8, 4}}},
+      {"every triangle placed", {}},
+  };
+  for (std::int32_t t = 0; t < 24; ++t) sequences.back().moves.push_back({t, kPlacedBucket});
+  std::mt19937 random(7);
+  for (int n = 0; n < 20; ++n) {
+    TMoveSequence s{"random " + std::to_string(n), {}};
+    for (int m = 0; m < 60; ++m) {
+      const auto t = static_cast<std::int32_t>(random() % 25);  // 24: the Sentinel
+      const auto b = static_cast<std::int32_t>(random() % 7) - 1;
+      s.moves.push_back({t, t == 24 ? UsedMark - static_cast<std::int32_t>(random() % 4) : b});
+    }
+    sequences.push_back(std::move(s));
+  }
+  return sequences;
+}
+
+TEST(BucketOrder, FollowsTheMoveToFrontListsOnEveryMoveSequence) {
+  TMeshPtr mesh = MakeMesh(meshgen::Grid(4, 3));
+  for (const TMoveSequence& sequence : MoveSequences()) {
+    SCOPED_TRACE(sequence.name);
+    TEngineCore engine;
+    engine.CurrentMesh = mesh.get();
+    engine.BuildAdjacency();
+    engine.InitLinks();
+    engine.FillBuckets();
+    std::vector<std::vector<std::int32_t>> start;
+    for (std::int32_t b = 0; b < kBucketCount; ++b) start.push_back(BucketContents(engine, b));
+    TListModel model(start);
+    for (const auto& [t, b] : sequence.moves) {
+      engine.MoveToBucket(t, b);
+      model.Move(t, b);
+      for (std::int32_t k = 0; k < kBucketCount; ++k) {
+        ASSERT_EQ(BucketContents(engine, k), model.Buckets()[k])
+            << "bucket " << k << " after moving " << t << " to " << b;
+      }
+      std::int32_t first = -1;
+      for (std::int32_t k = 0; k < kPlacedBucket && first < 0; ++k) {
+        if (!model.Buckets()[k].empty()) first = model.Buckets()[k].front();
+      }
+      ASSERT_EQ(engine.FindStripStart(), first);
+    }
+  }
 }
 
 }  // namespace
