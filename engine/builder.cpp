@@ -167,7 +167,7 @@ template <std::int32_t kMethod>
   SetLengthForOverwrite(entry.Vertices, vertex_step);
   TOpenStrip strip = OpenStrip(entry, TVertexGrowth{vertex_step, vertex_step});
   // The first answer only orients the start: slot m's edge becomes the strip's last edge.
-  std::int32_t m = Select<kMethod>(a, strip);
+  std::int32_t m = Select<kMethod>(a, Around(a), strip);
   const TTriangle& start = Triangle(a);
   strip.Y = start[(m + 2) % 3];
   strip.Z = start[(m + 3) % 3];
@@ -179,8 +179,8 @@ template <std::int32_t kMethod>
   bool swap = false;
   while (IsFree(a)) {
     AddStripVertex(strip, pending, swap);
-    Place(a);
-    m = Select<kMethod>(a, strip);
+    const TAround around = Place(a);
+    m = Select<kMethod>(a, around, strip);
     if (m < 0) break;
     const std::int32_t h = Links[a].Neighbors[m];
     if (!IsFree(h)) break;
@@ -210,22 +210,27 @@ void TEngineCore::PrefetchPlacement(std::int32_t h) const {
   }
 }
 
-void TEngineCore::Place(std::int32_t a) {
+TAround TEngineCore::Place(std::int32_t a) {
   TNeighbor& placed = Links[a];
   placed.FreeCount = UsedMark;
   MoveToBucket(a, kPlacedBucket);
   --RemainingCount;
   // Read once: the counts lowered below may share storage with the entries as far as the
-  // compiler knows.
+  // compiler knows. The counts are read after all three are lowered, since one triangle
+  // may fill two slots.
   const std::int32_t n0 = placed.Neighbors[0];
   const std::int32_t n1 = placed.Neighbors[1];
   const std::int32_t n2 = placed.Neighbors[2];
   --Links[n0].FreeCount;
   --Links[n1].FreeCount;
   --Links[n2].FreeCount;
-  MoveToBucket(n0, Links[n0].FreeCount);
-  MoveToBucket(n1, Links[n1].FreeCount);
-  MoveToBucket(n2, Links[n2].FreeCount);
+  const std::int32_t c0 = Links[n0].FreeCount;
+  const std::int32_t c1 = Links[n1].FreeCount;
+  const std::int32_t c2 = Links[n2].FreeCount;
+  MoveToBucket(n0, c0);
+  MoveToBucket(n1, c1);
+  MoveToBucket(n2, c2);
+  return TAround{{n0, n1, n2}, {c0, c1, c2}};
 }
 
 TEngineCore::TJoin TEngineCore::JoinsStrip(TOpenStrip& strip, const TTriangle& tri, std::int32_t m,

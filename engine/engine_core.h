@@ -104,6 +104,13 @@ struct TVertexGrowth {
   std::int32_t Next;
 };
 
+// A triangle's neighbours in slots 0, 1, 2 as Links names them, and their FreeCounts as
+// they were read, at one moment.
+struct TAround {
+  std::int32_t N[3];
+  std::int32_t Counts[3];
+};
+
 // The open strip as the builder holds it while the strip grows: its entry of Strips, the
 // entry's list, its count of vertices and its last three vertices (Z the last; those below
 // Count undefined), and where its list grows next. The entry's own Count is written when the
@@ -210,9 +217,17 @@ class TEngineCore {
   // LS and LNLS also read the open strip (index StripCount - 1). Whenever a has a free
   // neighbour the result names one. Links is as it was on return.
 
-  // Method kMethod (0 to 4) for a, with strip the open strip as the builder holds it.
+  // Method kMethod (0 to 4) for a, whose neighbours and their counts are around, with strip
+  // the open strip as the builder holds it.
   template <std::int32_t kMethod>
-  std::int32_t Select(std::int32_t a, const TOpenStrip& strip);
+  std::int32_t Select(std::int32_t a, const TAround& around, const TOpenStrip& strip);
+
+  // The neighbours of a and their counts, read from Links.
+  TAround Around(std::int32_t a) const {
+    const std::int32_t* n = Links[a].Neighbors;
+    return TAround{{n[0], n[1], n[2]},
+                   {Links[n[0]].FreeCount, Links[n[1]].FreeCount, Links[n[2]].FreeCount}};
+  }
 
   std::int32_t RN(std::int32_t a);    // the lowest free slot, or -1
   std::int32_t LNRN(std::int32_t a);  // the lowest minimal slot
@@ -256,8 +271,9 @@ class TEngineCore {
   // Asks the cache for what placing h reads: on a mesh in no particular order each of
   // these is a miss, and fetched together they overlap.
   void PrefetchPlacement(std::int32_t h) const;
-  // Marks a placed, lowers the counts its slots name and moves those triangles' nodes.
-  void Place(std::int32_t a);
+  // Marks a placed, lowers the counts its slots name and moves those triangles' nodes; gives
+  // a's neighbours with their lowered counts.
+  TAround Place(std::int32_t a);
   // Edge slot k of triangle a as a strip crosses it into the neighbour H that Links names
   // there: the edge's ends E0 and E1, and W, the first vertex of H that is neither, or -1.
   // For a free H, W is OppositeVertex(a, k, E0, E1), read without Adjacency.

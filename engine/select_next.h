@@ -37,13 +37,16 @@ inline std::int32_t TEngineCore::TrialScore(std::int32_t h) {
 }
 
 template <std::int32_t kMethod>
-inline std::int32_t TEngineCore::Select(std::int32_t a, const TOpenStrip& strip) {
+inline std::int32_t TEngineCore::Select(std::int32_t a, const TAround& around,
+                                        const TOpenStrip& strip) {
   static_assert(kMethod >= 0 && kMethod < kMethodCount);
-  const std::int32_t* n = Links[a].Neighbors;
+  const std::int32_t* n = around.N;
+  const std::int32_t* counts = around.Counts;
+  const auto is_free = [&](std::int32_t k) { return counts[k] < kFreeLimit; };
   if constexpr (kMethod == kRN) {
     // The lowest free slot, or -1.
     for (std::int32_t k = 0; k < 3; ++k) {
-      if (IsFree(n[k])) return k;
+      if (is_free(k)) return k;
     }
     return -1;
   } else if constexpr (kMethod == kLS) {
@@ -51,19 +54,18 @@ inline std::int32_t TEngineCore::Select(std::int32_t a, const TOpenStrip& strip)
     std::int32_t free_count = 0;
     std::int32_t fallback = -1;
     for (std::int32_t k = 0; k < 3; ++k) {
-      if (!IsFree(n[k])) continue;
+      if (!is_free(k)) continue;
       if (fallback == -1) fallback = k;
       ++free_count;
     }
     if (free_count <= 1) return fallback;
     if (strip.Count == 0) return fallback;
     for (std::int32_t k = fallback; k < 3; ++k) {
-      if (IsFree(n[k]) && PassesNoSwap(a, k, strip)) return k;
+      if (is_free(k) && PassesNoSwap(a, k, strip)) return k;
     }
     return fallback;
   } else {
-    const TMinTies ties =
-        MinTies(Links[n[0]].FreeCount, Links[n[1]].FreeCount, Links[n[2]].FreeCount);
+    const TMinTies ties = MinTies(counts[0], counts[1], counts[2]);
     const std::int32_t lowest = LowestMinimal(ties);
     if constexpr (kMethod == kLNRN) {
       // The lowest minimal slot.
@@ -75,7 +77,8 @@ inline std::int32_t TEngineCore::Select(std::int32_t a, const TOpenStrip& strip)
       std::int32_t best_score = kFreeLimit;
       for (std::int32_t k = 0; k < 3; ++k) {
         if (ties.Flags[k] == 0) continue;
-        if (best == -1 && IsFree(n[k])) best = k;
+        // Each trial is undone before the next: the counts are those of the call.
+        if (best == -1 && is_free(k)) best = k;
         const std::int32_t score = TrialScore(n[k]);
         if (score < best_score) {
           best_score = score;
@@ -87,7 +90,7 @@ inline std::int32_t TEngineCore::Select(std::int32_t a, const TOpenStrip& strip)
       // LNLS: the lowest minimal slot that needs no swap, else the lowest minimal slot.
       if (ties.Count == 1) return lowest;
       // Minimal slots are all free or all taken; taken ones give nothing to choose from.
-      if (!IsFree(n[lowest])) return -1;
+      if (!is_free(lowest)) return -1;
       if (strip.Count == 0) return lowest;
       for (std::int32_t k = lowest; k < 3; ++k) {
         if (ties.Flags[k] != 0 && PassesNoSwap(a, k, strip)) return k;
