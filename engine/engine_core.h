@@ -246,10 +246,10 @@ class TEngineCore {
   std::int32_t Sentinel = 0;          // index of Links' last entry: TriangleCount
   AMyList BucketNodes = nullptr;      // node t stands for triangle t
   TBucketNode BucketHeads[kBucketCount] = {};
-  std::int32_t RemainingCount = 0;   // triangles not yet placed
-  std::int32_t Method = 0;           // the run's method, 0 to 4
-  TRandom Random;                    // the strip colours' generator
-  int Threads = 0;                   // threads for the parallel phases; 0: ThreadBudget()
+  std::int32_t RemainingCount = 0;  // triangles not yet placed
+  std::int32_t Method = 0;          // the run's method, 0 to 4
+  TRandom Random;                   // the strip colours' generator
+  int Threads = 0;                  // threads for the parallel phases; 0: ThreadBudget()
   // The worker threads of the run or phase under way, shared by the phases it calls; null
   // between calls.
   TWorkers* CallWorkers = nullptr;

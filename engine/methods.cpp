@@ -17,10 +17,14 @@ std::int32_t TEngineCore::RN(std::int32_t a) { return Select<kRN>(a, Around(a), 
 
 std::int32_t TEngineCore::LNRN(std::int32_t a) { return Select<kLNRN>(a, Around(a), TOpenStrip{}); }
 
-std::int32_t TEngineCore::LS(std::int32_t a) { return Select<kLS>(a, Around(a), OpenStripOfMesh()); }
+std::int32_t TEngineCore::LS(std::int32_t a) {
+  return Select<kLS>(a, Around(a), OpenStripOfMesh());
+}
 
 std::int32_t TEngineCore::LNLN(std::int32_t a) { return Select<kLNLN>(a, Around(a), TOpenStrip{}); }
 
-std::int32_t TEngineCore::LNLS(std::int32_t a) { return Select<kLNLS>(a, Around(a), OpenStripOfMesh()); }
+std::int32_t TEngineCore::LNLS(std::int32_t a) {
+  return Select<kLNLS>(a, Around(a), OpenStripOfMesh());
+}
 
 }  // namespace lintavor
