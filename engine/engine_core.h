@@ -147,10 +147,10 @@ class TEngineCore {
   void BuildEveryStrip();
 
   // Appends v to the open strip, after a swap vertex when swap is set (its last two vertices
-  // and v do not form the triangle that v adds), and keeps its entry's Count with it. Grows
-  // Vertices to Count + TriangleCount whenever an entry is written at Growth.Next, which
-  // then moves on by Growth.Step. The strip holds at least two vertices, and at least three
-  // for a swap.
+  // and v do not form the triangle that v adds). Grows Vertices to Count + TriangleCount
+  // whenever an entry is written at Growth.Next, which then moves on by Growth.Step, and
+  // writes the strip's count into its entry just before. The strip holds at least two
+  // vertices, and at least three for a swap.
   void AddStripVertex(TOpenStrip& strip, std::int32_t v, bool swap);
 
   // The open strip held in entry, whose Count and Vertices hold what was appended so far,
