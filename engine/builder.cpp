@@ -177,24 +177,27 @@ template <std::int32_t kMethod>
   // The start's three corners form it, so its last vertex needs no swap.
   std::int32_t pending = start[(m + 1) % 3];
   bool swap = false;
-  while (IsFree(a)) {
-    AddStripVertex(strip, pending, swap);
-    const TAround around = Place(a);
-    m = Select<kMethod>(a, around, strip);
-    if (m < 0) break;
-    const std::int32_t h = Links[a].Neighbors[m];
-    if (!IsFree(h)) break;
-    // Where the strip steps to a triangle stored nearby, what h's placement reads is
-    // streamed in already.
-    if (static_cast<std::uint32_t>(h - a + kNearby) > std::uint32_t{2 * kNearby}) {
-      PrefetchPlacement(h);
+  // The loop tests a once: every triangle it moves on to was found free just before.
+  if (IsFree(a)) {
+    for (;;) {
+      AddStripVertex(strip, pending, swap);
+      const TAround around = Place(a);
+      m = Select<kMethod>(a, around, strip);
+      if (m < 0) break;
+      const std::int32_t h = Links[a].Neighbors[m];
+      if (!IsFree(h)) break;
+      // Where the strip steps to a triangle stored nearby, what h's placement reads is
+      // streamed in already.
+      if (static_cast<std::uint32_t>(h - a + kNearby) > std::uint32_t{2 * kNearby}) {
+        PrefetchPlacement(h);
+      }
+      const TCrossing crossing = Crossing(a, m);
+      const TJoin join = JoinsStrip(strip, Triangle(a), m, crossing);
+      if (join == TJoin::kNone) break;
+      pending = crossing.W;
+      swap = join == TJoin::kSwap;
+      a = h;
     }
-    const TCrossing crossing = Crossing(a, m);
-    const TJoin join = JoinsStrip(strip, Triangle(a), m, crossing);
-    if (join == TJoin::kNone) break;
-    pending = crossing.W;
-    swap = join == TJoin::kSwap;
-    a = h;
   }
   entry.Count = strip.Count;
   SetLength(entry.Vertices, strip.Count);
