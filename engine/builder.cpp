@@ -111,12 +111,20 @@ void TEngineCore::SetUpBuild(std::int32_t method) {
 
 void TEngineCore::BuildEveryStrip() {
   // The method is taken once per run; each has its own strip loop.
-  using TBuildEvery = void (TEngineCore::*)();
-  static constexpr TBuildEvery kBuildEvery[kMethodCount] = {
-      &TEngineCore::BuildEveryStripBy<kRN>, &TEngineCore::BuildEveryStripBy<kLNRN>,
-      &TEngineCore::BuildEveryStripBy<kLS>, &TEngineCore::BuildEveryStripBy<kLNLN>,
-      &TEngineCore::BuildEveryStripBy<kLNLS>};
-  (this->*kBuildEvery[Method])();
+  switch (Method) {
+    case kRN:
+      return BuildEveryStripBy<kRN>();
+    case kLNRN:
+      return BuildEveryStripBy<kLNRN>();
+    case kLS:
+      return BuildEveryStripBy<kLS>();
+    case kLNLN:
+      return BuildEveryStripBy<kLNLN>();
+    case kLNLS:
+      return BuildEveryStripBy<kLNLS>();
+    default:
+      throw std::range_error("stripification method out of range");
+  }
 }
 
 template <std::int32_t kMethod>
