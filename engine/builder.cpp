@@ -88,6 +88,7 @@ void TEngineCore::ReleaseTables() {
   Drop(Renumber);
   Drop(RenumberQueue);
   Drop(RenumberCounts);
+  Drop(RenumberKeys);
   Corners = nullptr;
   Drop(Adjacency);
   Drop(Incidence.Items);

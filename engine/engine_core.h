@@ -204,14 +204,12 @@ class TEngineCore {
   // numbered still lie far apart by VertexOrderNearSpan (as PoorLocality judges).
   void FillRenumber();
 
-  // Fills Renumber, and RenumberQueue with its inverse, with the triangles in increasing
-  // order of their lowest vertex index, ties in increasing order: cheap, and close where
-  // the vertices are numbered with locality.
+  // Fills Renumber with the triangles in increasing order of their lowest vertex index, ties
+  // in increasing order: cheap, and close where the vertices are numbered with locality.
   void NumberByVertices();
 
-  // Fills Renumber, and RenumberQueue with its inverse, from Adjacency: the triangles
-  // numbered in breadth-first order, each component from its lowest-indexed triangle; close
-  // in any vertex order.
+  // Fills Renumber from Adjacency: the triangles numbered in breadth-first order, each
+  // component from its lowest-indexed triangle; close in any vertex order.
   void NumberBreadthFirst();
 
   // Sizes and fills CornerCopy, entry Renumber[t] the corners of the mesh's triangle t.
@@ -244,8 +242,9 @@ class TEngineCore {
   TRandom Random;                    // the strip colours' generator
   // The set-up renumbers the triangles when PoorLocality() holds.
   std::int32_t* Renumber = nullptr;       // during the set-up: triangle t's number in Links
-  std::int32_t* RenumberQueue = nullptr;  // inside FillRenumber: the triangles by number
-  std::int32_t* RenumberCounts = nullptr;  // inside NumberByVertices: each part's band counts
+  std::int32_t* RenumberQueue = nullptr;   // inside NumberBreadthFirst: the triangles by number
+  std::int32_t* RenumberCounts = nullptr;  // inside NumberByVertices: counts by vertex bands
+  std::uint64_t* RenumberKeys = nullptr;   // inside NumberByVertices: triangles by band
   TTriangle* CornerCopy = nullptr;        // a renumbered run's corners, in Links' numbering
   // The corners that the builder reads, in Links' numbering: the mesh's triangles, or
   // CornerCopy on a renumbered run. Set by BuildAdjacency and the set-up.

@@ -72,8 +72,6 @@ bool TEngineCore::PoorLocality() {
 void TEngineCore::FillRenumber() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   SizeTable(Renumber, triangle_count);
-  // Both orders keep the triangles by number here while they are made.
-  SizeTable(RenumberQueue, triangle_count);
   const TWorkersScope scope(CallWorkers, Workers());
   NumberByVertices();
   const std::int32_t* number = Renumber;
@@ -81,7 +79,6 @@ void TEngineCore::FillRenumber() {
                [number](std::int64_t t) { return std::int64_t{number[t]}; }, scope.Get())) {
     NumberBreadthFirst();
   }
-  Drop(RenumberQueue);
 }
 
 void TEngineCore::NumberByVertices() {
@@ -95,8 +92,12 @@ void TEngineCore::NumberByVertices() {
   const TWorkersScope scope(CallWorkers, Workers());
   TWorkers& workers = scope.Get();
   const int parts = PartsFor(workers.Threads(), triangle_count, kMinCopyPart);
-  // A row of counts for each part, and one of the bands' first numbers, ended by the count.
-  SizeTable(RenumberCounts, static_cast<std::int64_t>(parts + 1) * bands + 1);
+  const std::int32_t width = std::int32_t{1} << shift;
+  const int band_parts = PartsFor(2 * workers.Threads(), bands, kMinBandPart);
+  // A row of counts for each part, one of the bands' first numbers ended by the count, and
+  // a row of counts of the vertices of a band for each part that orders the bands.
+  const std::int64_t band_rows = static_cast<std::int64_t>(parts + 1) * bands + 1;
+  SizeTable(RenumberCounts, band_rows + static_cast<std::int64_t>(band_parts) * width);
   std::int32_t* const counts = RenumberCounts;
   std::int32_t* const band_first = counts + static_cast<std::int64_t>(parts) * bands;
   const auto lowest = [&](std::int32_t t) {
@@ -122,28 +123,46 @@ void TEngineCore::NumberByVertices() {
     }
   }
   band_first[bands] = at;
-  std::int32_t* const order = RenumberQueue;
+  // Each band's triangles in increasing order, each with its lowest vertex in the high half.
+  SizeTable(RenumberKeys, triangle_count);
+  std::uint64_t* const keys = RenumberKeys;
   workers.Run(parts, [&](int p) {
     std::int32_t* const own = counts + static_cast<std::int64_t>(p) * bands;
     const TSlice s = Slice(triangle_count, p, parts);
     for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
-      order[own[lowest(t) >> shift]++] = t;
+      const std::int32_t v = lowest(t);
+      keys[own[v >> shift]++] = static_cast<std::uint64_t>(v) << 32 | static_cast<std::uint32_t>(t);
     }
   });
-  // Within a band, by the lowest vertex itself: a strip's steps then mostly go to the next
-  // entries of the tables, which the processor fetches before they are asked for.
-  const int band_parts = PartsFor(2 * workers.Threads(), bands, kMinBandPart);
+  // Within a band, by the lowest vertex itself, ties in increasing order as the band lists
+  // them: a strip's steps then mostly go to the next entries of the tables, which the
+  // processor fetches before they are asked for.
   workers.Run(band_parts, [&](int p) {
+    std::int32_t* const offsets = counts + band_rows + static_cast<std::int64_t>(p) * width;
     const TSlice s = Slice(bands, p, band_parts);
     for (auto b = static_cast<std::int32_t>(s.First); b < s.Last; ++b) {
-      std::sort(order + band_first[b], order + band_first[b + 1], [&](std::int32_t x, std::int32_t y) {
-        const std::int32_t lx = lowest(x);
-        const std::int32_t ly = lowest(y);
-        return lx < ly || (lx == ly && x < y);
-      });
-      for (std::int32_t i = band_first[b]; i < band_first[b + 1]; ++i) number[order[i]] = i;
+      const std::int32_t first = band_first[b];
+      const std::int32_t last = band_first[b + 1];
+      const auto vertex_of = [&](std::int32_t i) {
+        return static_cast<std::int32_t>(keys[i] >> 32) & (width - 1);
+      };
+      const auto triangle_of = [&](std::int32_t i) { return static_cast<std::int32_t>(keys[i]); };
+      if (last - first <= 1) {
+        if (last > first) number[triangle_of(first)] = first;
+        continue;
+      }
+      std::fill(offsets, offsets + width, 0);
+      for (std::int32_t i = first; i < last; ++i) ++offsets[vertex_of(i)];
+      std::int32_t next = first;
+      for (std::int32_t v = 0; v < width; ++v) {
+        const std::int32_t count = offsets[v];
+        offsets[v] = next;
+        next += count;
+      }
+      for (std::int32_t i = first; i < last; ++i) number[triangle_of(i)] = offsets[vertex_of(i)]++;
     }
   });
+  Drop(RenumberKeys);
   Drop(RenumberCounts);
 }
 
@@ -161,6 +180,7 @@ void TEngineCore::NumberBreadthFirst() {
   }
   // The queue holds the triangles in the order they are numbered, so its entries ahead of
   // the scan are known early enough to fetch what they will read.
+  SizeTable(RenumberQueue, triangle_count);
   std::int32_t* const queue = RenumberQueue;
   const TNeighbor* const adjacency = Adjacency;
   std::int32_t head = 0;
@@ -186,6 +206,7 @@ void TEngineCore::NumberBreadthFirst() {
     }
     ++head;
   }
+  Drop(RenumberQueue);
 }
 
 void TEngineCore::FillCornerCopy() {
