@@ -115,10 +115,10 @@ void TEngineCore::SetUpBuild(std::int32_t method) {
   }
   FillRenumber();
   InitLinks();
-  FillBuckets();
   // Adjacency is not read again in this run, and the next one makes it anew: released
-  // here, it leaves room for the corners' copy.
+  // here, it leaves room for the buckets and the corners' copy.
   Drop(Adjacency);
+  FillBuckets();
   FillCornerCopy();
   Corners = CornerCopy;
   Drop(Renumber);

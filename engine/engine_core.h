@@ -201,7 +201,8 @@ class TEngineCore {
   bool PoorLocality();
 
   // Sizes and fills Renumber: NumberByVertices, or NumberBreadthFirst where the triangles so
-  // numbered still lie far apart by VertexOrderNearSpan (as PoorLocality judges).
+  // numbered still lie far apart by VertexOrderNearSpan (as PoorLocality judges) or the
+  // mesh has more than three vertices per triangle.
   void FillRenumber();
 
   // Fills Renumber with the triangles in increasing order of their lowest vertex index, ties

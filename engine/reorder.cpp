@@ -56,6 +56,9 @@ bool FarApart(const TNeighbor* adjacency, std::int32_t triangle_count, std::int6
 // The most bands of vertex indices the numbering by vertices sorts the triangles into: one
 // part's count of each stays in a core's cache.
 constexpr std::int32_t kMaxVertexBands = 1 << 15;
+// The fewest triangles per band on average, so that the counts by band take a few bytes per
+// triangle at most.
+constexpr std::int32_t kTrianglesPerBand = 16;
 // The fewest bands a worker sorts.
 constexpr std::int64_t kMinBandPart = 256;
 
@@ -73,6 +76,11 @@ void TEngineCore::FillRenumber() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   SizeTable(Renumber, triangle_count);
   const TWorkersScope scope(CallWorkers, Workers());
+  // Where far more vertex indices than corners exist, their order says little.
+  if (CurrentMesh->VertexCount > 3 * static_cast<std::int64_t>(triangle_count)) {
+    NumberBreadthFirst();
+    return;
+  }
   NumberByVertices();
   const std::int32_t* number = Renumber;
   if (FarApart(Adjacency, triangle_count, VertexOrderNearSpan,
@@ -86,8 +94,9 @@ void TEngineCore::NumberByVertices() {
   const TTriangle* const triangles = CurrentMesh->Triangles;
   std::int32_t* const number = Renumber;
   const std::int32_t vertices = std::max<std::int32_t>(CurrentMesh->VertexCount, 1);
+  const std::int32_t most_bands = std::clamp(triangle_count / kTrianglesPerBand, 1, kMaxVertexBands);
   int shift = 0;
-  while (((vertices - 1) >> shift) + 1 > kMaxVertexBands) ++shift;
+  while (((vertices - 1) >> shift) + 1 > most_bands) ++shift;
   const std::int32_t bands = ((vertices - 1) >> shift) + 1;
   const TWorkersScope scope(CallWorkers, Workers());
   TWorkers& workers = scope.Get();
