@@ -152,6 +152,29 @@ TEST(ReorderTest, BothRenumberingsBringTheNeighboursOfAShuffledGridClose) {
   }
 }
 
+// The renumbering, by either order, on threads threads.
+std::vector<std::int32_t> Renumbering(const TMeshData& data, std::int32_t vertex_span, int threads) {
+  testing::TMeshPtr mesh = testing::MakeMesh(data);
+  TEngineCore engine;
+  engine.Threads = threads;
+  engine.CurrentMesh = mesh.get();
+  engine.BuildAdjacency();
+  engine.VertexOrderNearSpan = vertex_span;
+  engine.FillRenumber();
+  return std::vector<std::int32_t>(engine.Renumber, engine.Renumber + mesh->TriangleCount);
+}
+
+TEST(ReorderTest, RenumberingIsTheSameOnAnyNumberOfThreads) {
+  // Big enough that every parallel step is split into several parts.
+  const TMeshData data = meshgen::Shuffled(meshgen::NonManifoldMix(400, 200), 6);
+  for (const std::int32_t vertex_span : {INT_MAX, -1}) {
+    const std::vector<std::int32_t> one = Renumbering(data, vertex_span, 1);
+    for (int threads : {2, 3, 8, 16}) {
+      EXPECT_EQ(Renumbering(data, vertex_span, threads), one) << threads << " threads, " << vertex_span;
+    }
+  }
+}
+
 bool PoorLocality(const TMeshData& data, std::int32_t min_triangles, std::int32_t near_span) {
   testing::TMeshPtr mesh = testing::MakeMesh(data);
   TEngineCore engine;
