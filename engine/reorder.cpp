@@ -1,5 +1,6 @@
 // Locality renumbering of the triangles for the strip builder: the check of the mesh's own
-// order, the breadth-first numbering over Adjacency, and the renumbered copy of the corners.
+// order, the numbering by lowest vertex and the breadth-first one over Adjacency, and the
+// renumbered copy of the corners.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -59,7 +60,7 @@ constexpr std::int32_t kMaxVertexBands = 1 << 15;
 // The fewest triangles per band on average, so that the counts by band take a few bytes per
 // triangle at most.
 constexpr std::int32_t kTrianglesPerBand = 16;
-// The fewest bands a worker sorts.
+// The fewest bands a worker orders.
 constexpr std::int64_t kMinBandPart = 256;
 
 }  // namespace
