@@ -152,25 +152,48 @@ TEST(ReorderTest, BothRenumberingsBringTheNeighboursOfAShuffledGridClose) {
   }
 }
 
-// The renumbering, by either order, on threads threads.
-std::vector<std::int32_t> Renumbering(const TMeshData& data, std::int32_t vertex_span, int threads) {
+// What a renumbered set-up leaves for the builder, by either order, on threads threads.
+struct TRenumberedTables {
+  std::vector<std::int32_t> Links;    // neighbours and FreeCount of every entry
+  std::vector<std::int32_t> Corners;  // the corners' copy
+  std::vector<std::vector<std::int32_t>> Buckets;
+  bool operator==(const TRenumberedTables&) const = default;
+};
+
+TRenumberedTables RenumberedSetUp(const TMeshData& data, std::int32_t vertex_span, int threads) {
   testing::TMeshPtr mesh = testing::MakeMesh(data);
   TEngineCore engine;
   engine.Threads = threads;
+  engine.ReorderMinTriangles = 0;
+  engine.ReorderNearSpan = -1;
+  engine.VertexOrderNearSpan = vertex_span;
   engine.CurrentMesh = mesh.get();
   engine.BuildAdjacency();
-  engine.VertexOrderNearSpan = vertex_span;
-  engine.FillRenumber();
-  return std::vector<std::int32_t>(engine.Renumber, engine.Renumber + mesh->TriangleCount);
+  engine.SetUpBuild(kLNLN);
+  TRenumberedTables tables;
+  const std::int32_t n = mesh->TriangleCount;
+  for (std::int32_t t = 0; t <= n; ++t) {
+    const TNeighbor& link = engine.Links[t];
+    tables.Links.insert(tables.Links.end(),
+                        {link.Neighbors[0], link.Neighbors[1], link.Neighbors[2], link.FreeCount});
+  }
+  for (std::int32_t t = 0; t < n; ++t) {
+    for (int k = 0; k < 3; ++k) tables.Corners.push_back(engine.CornerCopy[t][k]);
+  }
+  for (std::int32_t b = 0; b < kBucketCount; ++b) {
+    tables.Buckets.push_back(testing::BucketContents(engine, b));
+  }
+  return tables;
 }
 
-TEST(ReorderTest, RenumberingIsTheSameOnAnyNumberOfThreads) {
+TEST(ReorderTest, RenumberedTablesAreTheSameOnAnyNumberOfThreads) {
   // Big enough that every parallel step is split into several parts.
   const TMeshData data = meshgen::Shuffled(meshgen::NonManifoldMix(400, 200), 6);
   for (const std::int32_t vertex_span : {INT_MAX, -1}) {
-    const std::vector<std::int32_t> one = Renumbering(data, vertex_span, 1);
+    const TRenumberedTables one = RenumberedSetUp(data, vertex_span, 1);
     for (int threads : {2, 3, 8, 16}) {
-      EXPECT_EQ(Renumbering(data, vertex_span, threads), one) << threads << " threads, " << vertex_span;
+      EXPECT_TRUE(RenumberedSetUp(data, vertex_span, threads) == one)
+          << threads << " threads, " << vertex_span;
     }
   }
 }
