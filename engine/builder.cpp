@@ -17,10 +17,6 @@ static_assert(kMaxTriangleCount == (UsedMark - kFreeLimit) / 3);
 // The index check reads each triangle once and does little else, so a worker takes more.
 constexpr std::int64_t kMinCheckPart = std::int64_t{1} << 17;
 
-// A strip step to a triangle within this many indices of the current one reads tables that
-// the processor streams in by itself; only farther steps are prefetched.
-constexpr std::int32_t kNearby = 64;
-
 // Refuses a run the builder cannot carry out safely, before anything changes.
 void CheckRun(const TTriStrips& mesh, std::int32_t method, TWorkers& workers) {
   if (method < 0 || method >= kMethodCount) {
@@ -217,11 +213,7 @@ template <std::int32_t kMethod>
       if (m < 0) break;
       const std::int32_t h = Links[a].Neighbors[m];
       if (!IsFree(h)) break;
-      // Where the strip steps to a triangle stored nearby, what h's placement reads is
-      // streamed in already.
-      if (static_cast<std::uint32_t>(h - a + kNearby) > std::uint32_t{2 * kNearby}) {
-        PrefetchPlacement(h);
-      }
+      PrefetchPlacement(h);
       const TCrossing crossing = Crossing(a, m);
       const TJoin join = JoinsStrip(strip, Triangle(a), m, crossing);
       if (join == TJoin::kNone) break;
