@@ -69,8 +69,8 @@ bool TEngineCore::PoorLocality() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   if (triangle_count == 0 || triangle_count < ReorderMinTriangles) return false;
   const TWorkersScope scope(CallWorkers, Workers());
-  return FarApart(Adjacency, triangle_count, ReorderNearSpan, [](std::int64_t t) { return t; },
-                  scope.Get());
+  return FarApart(
+      Adjacency, triangle_count, ReorderNearSpan, [](std::int64_t t) { return t; }, scope.Get());
 }
 
 void TEngineCore::FillRenumber() {
@@ -84,8 +84,9 @@ void TEngineCore::FillRenumber() {
   }
   NumberByVertices();
   const std::int32_t* number = Renumber;
-  if (FarApart(Adjacency, triangle_count, VertexOrderNearSpan,
-               [number](std::int64_t t) { return std::int64_t{number[t]}; }, scope.Get())) {
+  if (FarApart(
+          Adjacency, triangle_count, VertexOrderNearSpan,
+          [number](std::int64_t t) { return std::int64_t{number[t]}; }, scope.Get())) {
     NumberBreadthFirst();
   }
 }
@@ -95,7 +96,8 @@ void TEngineCore::NumberByVertices() {
   const TTriangle* const triangles = CurrentMesh->Triangles;
   std::int32_t* const number = Renumber;
   const std::int32_t vertices = std::max<std::int32_t>(CurrentMesh->VertexCount, 1);
-  const std::int32_t most_bands = std::clamp(triangle_count / kTrianglesPerBand, 1, kMaxVertexBands);
+  const std::int32_t most_bands =
+      std::clamp(triangle_count / kTrianglesPerBand, 1, kMaxVertexBands);
   int shift = 0;
   while (((vertices - 1) >> shift) + 1 > most_bands) ++shift;
   const std::int32_t bands = ((vertices - 1) >> shift) + 1;
@@ -202,7 +204,8 @@ void TEngineCore::NumberBreadthFirst() {
       number[seed] = tail;
       queue[tail++] = seed;
     }
-    if (head + kAdjacencyAhead < tail) __builtin_prefetch(&adjacency[queue[head + kAdjacencyAhead]]);
+    if (head + kAdjacencyAhead < tail)
+      __builtin_prefetch(&adjacency[queue[head + kAdjacencyAhead]]);
     if (head + kNumbersAhead < tail) {
       for (const std::int32_t g : adjacency[queue[head + kNumbersAhead]].Neighbors) {
         if (g >= 0) __builtin_prefetch(&number[g], 1);
@@ -230,7 +233,8 @@ void TEngineCore::FillCornerCopy() {
   const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinCopyPart);
   workers.Run(parts, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
-    for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) copy[number[t]] = triangles[t];
+    for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t)
+      copy[number[t]] = triangles[t];
   });
 }
 

@@ -77,10 +77,12 @@ std::vector<TMeshCase> Meshes() {
                           21);
                     }});
   meshes.push_back({"isolated", [] { return meshgen::Shuffled(Isolated(300), 22); }});
-  meshes.push_back({"grid-beside-isolated",
-                    [] { return meshgen::Shuffled(Beside(meshgen::Grid(40, 30), Isolated(50)), 23); }});
-  meshes.push_back({"shuffled-vertices-grid",
-                    [] { return meshgen::Shuffled(ShuffledVertices(meshgen::Grid(60, 50), 24), 25); }});
+  meshes.push_back({"grid-beside-isolated", [] {
+                      return meshgen::Shuffled(Beside(meshgen::Grid(40, 30), Isolated(50)), 23);
+                    }});
+  meshes.push_back({"shuffled-vertices-grid", [] {
+                      return meshgen::Shuffled(ShuffledVertices(meshgen::Grid(60, 50), 24), 25);
+                    }});
   meshes.push_back({"empty", [] { return TMeshData{}; }});
   return meshes;
 }
@@ -89,7 +91,7 @@ std::vector<TMeshCase> Meshes() {
 // by vertices; -1: breadth first), else in the mesh's own order. Also asks that the run took
 // the path it was given: a renumbered run releases Adjacency (an empty one has none).
 std::uint64_t StripsHash(const TMeshData& data, std::int32_t method, bool renumbered,
-                  std::int32_t vertex_span, int threads) {
+                         std::int32_t vertex_span, int threads) {
   testing::TMeshPtr mesh = testing::MakeMesh(data);
   TEngine engine;
   engine.Threads = threads;
@@ -112,8 +114,10 @@ TEST(ReorderTest, RenumberedRunsGiveTheStripsOfTheMeshOrder) {
     const TMeshData data = m.Make();
     for (std::int32_t method = 0; method < kMethodCount; ++method) {
       const std::uint64_t plain = StripsHash(data, method, false, 0, 1);
-      EXPECT_EQ(StripsHash(data, method, true, INT_MAX, 1), plain) << m.Name << " " << kMethodNames[method] << " by vertices";
-      EXPECT_EQ(StripsHash(data, method, true, -1, 3), plain) << m.Name << " " << kMethodNames[method] << " breadth first";
+      EXPECT_EQ(StripsHash(data, method, true, INT_MAX, 1), plain)
+          << m.Name << " " << kMethodNames[method] << " by vertices";
+      EXPECT_EQ(StripsHash(data, method, true, -1, 3), plain)
+          << m.Name << " " << kMethodNames[method] << " breadth first";
     }
   }
 }
