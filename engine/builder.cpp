@@ -84,6 +84,7 @@ int TEngineCore::Workers() const {
 
 void TEngineCore::ReleaseTables() {
   Drop(BucketNodes);
+  Drop(BucketTails);
   Drop(Links);
   Drop(CornerCopy);
   Drop(Renumber);
@@ -160,6 +161,7 @@ void TEngineCore::BuildEveryStripBy() {
     throw;
   }
   Drop(Links);
+  Drop(BucketTails);
   Corners = CurrentMesh->Triangles;
   Drop(CornerCopy);
 }

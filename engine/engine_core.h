@@ -52,9 +52,11 @@ using ANeighbor = TNeighbor*;
 // One triangle's place in a bucket; node t stands for triangle t. Prev is the index of the
 // previous node or the bucket's head (BucketHead(b)), Next the index of the next node, either
 // kNoNode while there is none (Prev while the node is in no bucket). A head uses Next only.
-// Buckets 0 to 3 are lists in that order. Nothing reads the order of bucket 4, so its nodes
-// are not linked: a placed node's Prev is BucketHead(4) and its Next kNoNode, and the head
-// of bucket 4 stays empty.
+// Buckets 0 to 3 are lists in that order, each followed by its tail: the triangles that the
+// set-up put there and that have not moved since, whose nodes hold Prev kInTail and Next
+// kNoNode, so that their first move has no neighbours to unlink. Nothing reads the order of
+// bucket 4, so its nodes are not linked: a placed node's Prev is BucketHead(4) and its Next
+// kNoNode, and the head of bucket 4 stays empty.
 struct TBucketNode {
   std::int32_t Prev;
   std::int32_t Next;
@@ -63,6 +65,8 @@ static_assert(sizeof(TBucketNode) == 8);
 using AMyList = TBucketNode*;
 
 constexpr std::int32_t kNoNode = INT32_MIN;
+// The Prev of a node in its bucket's tail, below every head's reference.
+constexpr std::int32_t kInTail = INT32_MIN + 1;
 // The reference to the head of bucket b, below every node index; applied to a head's
 // reference it gives the bucket back.
 constexpr std::int32_t BucketHead(std::int32_t b) { return -1 - b; }
@@ -70,6 +74,13 @@ constexpr std::int32_t BucketHead(std::int32_t b) { return -1 - b; }
 // Buckets 0 to 3 hold unplaced triangles by FreeCount, bucket 4 the placed ones.
 constexpr std::int32_t kBucketCount = 5;
 constexpr std::int32_t kPlacedBucket = 4;
+
+// Bucket b's tail (0 to 3): the entries Next to End - 1 of BucketTails, those whose nodes are
+// still in the tail, in the mesh's triangle order. Entries before Next have all moved.
+struct TBucketTail {
+  std::int32_t Next;
+  std::int32_t End;
+};
 
 // Flags[k] is 1 where value k equals the least of the three, else 0; Count is the number of
 // flags set (1 to 3). A flagged slot is a minimal slot.
@@ -143,14 +154,15 @@ class TEngineCore {
   // --- The run (builder.cpp) ---
 
   // Builds the strips of CurrentMesh with method 0 to 4; Adjacency must be built. Releases
-  // Links at its end; BucketNodes stays for the next run, and so does Adjacency unless the
-  // set-up renumbered the triangles. Its two steps:
+  // Links and BucketTails at its end; BucketNodes stays for the next run, and so does Adjacency
+  // unless the set-up renumbered the triangles. Its two steps:
   void BuildStrips(std::int32_t method);
   // Takes the method, seeds the colours, fills Links and the buckets, and empties Strips'
   // count. When PoorLocality() holds, it fills them renumbered, with CornerCopy, and
   // releases Adjacency, so that the run holds no more tables than otherwise.
   void SetUpBuild(std::int32_t method);
-  // Builds strips until every triangle is placed, then releases Links and CornerCopy.
+  // Builds strips until every triangle is placed, then releases Links, BucketTails and
+  // CornerCopy.
   void BuildEveryStrip();
 
   // Appends v to the open strip, after a swap vertex when swap is set (its last two vertices
@@ -164,8 +176,8 @@ class TEngineCore {
   // with its list's next growth at growth.
   static TOpenStrip OpenStrip(TStrip& entry, TVertexGrowth growth);
 
-  // Releases BucketNodes, Links, Adjacency, Incidence and the renumbering's tables, those
-  // that are allocated.
+  // Releases BucketNodes, BucketTails, Links, Adjacency, Incidence and the renumbering's tables,
+  // those that are allocated.
   void ReleaseTables();
 
   // Every later run seeds the colour generator from seed instead of the clock.
@@ -209,20 +221,21 @@ class TEngineCore {
 
   // --- Buckets (buckets.cpp) ---
 
-  // Empties the five buckets; the nodes are not touched.
+  // Empties the five buckets and their tails; the nodes are not touched.
   void ResetBuckets();
 
-  // Takes node t out of its bucket, if any, and puts it first in bucket b; a b outside 0 to
-  // 4 leaves everything as it was.
+  // Takes node t out of its bucket or tail, if any, and puts it first in bucket b; a b
+  // outside 0 to 4 leaves everything as it was.
   void MoveToBucket(std::int32_t t, std::int32_t b);
 
-  // The first triangle of the lowest-numbered non-empty bucket among 0 to 3, or -1.
-  std::int32_t FindStripStart() const;
+  // The first triangle of the lowest-numbered non-empty bucket among 0 to 3, or -1: its
+  // list's first, else its tail's first, past which the tail's Next moves on.
+  std::int32_t FindStripStart();
 
-  // The builder's set-up of the buckets, after InitLinks: sizes BucketNodes to TriangleCount
-  // and puts every triangle in the bucket of its FreeCount in Links, each bucket in
-  // increasing order of the mesh's triangle indices (node Renumber[t] for triangle t when
-  // Renumber is set).
+  // The builder's set-up of the buckets, after InitLinks: sizes BucketNodes and BucketTails
+  // to TriangleCount and puts every triangle in the tail of the bucket of its FreeCount in
+  // Links, each tail in increasing order of the mesh's triangle indices (node Renumber[t]
+  // for triangle t when Renumber is set), every list empty.
   void FillBuckets();
 
   // --- Locality renumbering (reorder.cpp) ---
@@ -287,6 +300,8 @@ class TEngineCore {
   std::int32_t Sentinel = 0;          // index of Links' last entry: TriangleCount
   AMyList BucketNodes = nullptr;      // node t stands for triangle t
   TBucketNode BucketHeads[kBucketCount] = {};
+  std::int32_t* BucketTails = nullptr;  // TriangleCount nodes: the tails of buckets 0 to 3
+  TBucketTail Tails[kPlacedBucket] = {};
   std::int32_t RemainingCount = 0;  // triangles not yet placed
   std::int32_t Method = 0;          // the run's method, 0 to 4
   TRandom Random;                   // the strip colours' generator
@@ -384,10 +399,11 @@ inline void TEngineCore::MoveToBucket(std::int32_t t, std::int32_t b) {
   }
   TBucketNode* const nodes = BucketNodes;
   TBucketNode& node = nodes[t];
-  // A node of bucket 4 unlinks like a first node: its head's Next stays kNoNode.
+  // A node of bucket 4 unlinks like a first node: its head's Next stays kNoNode. A node in
+  // no bucket or in a tail has nothing to unlink.
   if (node.Prev >= 0) {
     nodes[node.Prev].Next = node.Next;
-  } else if (node.Prev != kNoNode) {
+  } else if (node.Prev >= BucketHead(kPlacedBucket)) {
     BucketHeads[BucketHead(node.Prev)].Next = node.Next;
   }
   if (node.Next != kNoNode) nodes[node.Next].Prev = node.Prev;

@@ -89,13 +89,17 @@ TEST_F(BucketsTest, NoStartOnceEveryTriangleIsPlaced) {
   EXPECT_EQ(AllBuckets(), (std::vector<TList>{{}, {2, 5}, {0, 1, 6, 7}, {3, 4}, {}}));
 }
 
-// The buckets as move-to-front lists, the plain form of their rule: a move takes the
-// triangle out of wherever it is and puts it first in bucket b (0 to 3) or among the placed
-// (4); any other b changes nothing. Bucket 4 is kept in increasing order, as it is read.
+// The buckets as move-to-front lists, the plain form of their rule: the set-up puts every
+// triangle in the bucket of its count, in increasing order, and a move takes the triangle
+// out of wherever it is and puts it first in bucket b (0 to 3) or among the placed (4); any
+// other b changes nothing. Bucket 4 is kept in increasing order, as it is read.
 class TListModel {
  public:
-  explicit TListModel(std::vector<std::vector<std::int32_t>> buckets)
-      : buckets_(std::move(buckets)) {}
+  explicit TListModel(const TEngineCore& engine) : buckets_(kBucketCount) {
+    for (std::int32_t t = 0; t < engine.CurrentMesh->TriangleCount; ++t) {
+      buckets_[engine.Links[t].FreeCount].push_back(t);
+    }
+  }
   void Move(std::int32_t t, std::int32_t b) {
     if (b < 0 || b > kPlacedBucket) return;
     for (auto& bucket : buckets_) std::erase(bucket, t);
@@ -106,10 +110,17 @@ class TListModel {
       to.insert(to.begin(), t);
     }
   }
-  const std::vector<std::vector<std::int32_t>>& Buckets() const { return buckets_; }
+  const std::vector<TList>& Buckets() const { return buckets_; }
+  // The first triangle of the lowest non-empty bucket among 0 to 3, or -1.
+  std::int32_t First() const {
+    for (std::int32_t b = 0; b < kPlacedBucket; ++b) {
+      if (!buckets_[b].empty()) return buckets_[b].front();
+    }
+    return -1;
+  }
 
  private:
-  std::vector<std::vector<std::int32_t>> buckets_;
+  std::vector<TList> buckets_;
 };
 
 struct TMoveSequence {
@@ -117,9 +128,10 @@ struct TMoveSequence {
   std::vector<std::pair<std::int32_t, std::int32_t>> moves;  // triangle, bucket
 };
 
-// Sequences of moves on a 4-by-3 grid (24 triangles): by hand, as the builder makes them,
+// Sequences of moves on a 4-by-3 grid (24 triangles) whose set-up buckets are start: by
+// hand, as the builder makes them, through the set-up's members of a bucket in every order,
 // and at random, with out-of-range buckets and the Sentinel among them.
-std::vector<TMoveSequence> MoveSequences() {
+std::vector<TMoveSequence> MoveSequences(const std::vector<TList>& start) {
   std::vector<TMoveSequence> sequences = {
       {"down one bucket at a time", {{5, 2}, {6, 2}, {5, 1}, {7, 2}, {5, 0}, {6, 1}}},
       {"the same bucket again brings to the front", {{3, 1}, {4, 1}, {3, 1}, {9, 1}, {4, 1}}},
@@ -129,6 +141,25 @@ std::vector<TMoveSequence> MoveSequences() {
       {"every triangle placed", {}},
   };
   for (std::int32_t t = 0; t < 24; ++t) sequences.back().moves.push_back({t, kPlacedBucket});
+  for (std::int32_t b = 0; b < kPlacedBucket; ++b) {
+    const TList& members = start[b];
+    if (members.empty()) continue;
+    const std::string of = " of bucket " + std::to_string(b);
+    TMoveSequence front{"set-up members placed from the first" + of, {}};
+    TMoveSequence back{"set-up members placed from the last" + of, {}};
+    TMoveSequence own{"set-up members moved into their own bucket" + of, {}};
+    TMoveSequence skip{"set-up members moved past the first, then back" + of, {}};
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      front.moves.push_back({members[i], kPlacedBucket});
+      back.moves.push_back({members[members.size() - 1 - i], kPlacedBucket});
+      own.moves.push_back({members[members.size() - 1 - i], b});
+      if (i > 0) skip.moves.push_back({members[i], (b + 1) % kPlacedBucket});
+    }
+    // The first leaves last, the others come back once the tail is passed.
+    skip.moves.push_back({members[0], (b + 2) % kPlacedBucket});
+    for (std::size_t i = 1; i < members.size(); ++i) skip.moves.push_back({members[i], b});
+    for (TMoveSequence* s : {&front, &back, &own, &skip}) sequences.push_back(std::move(*s));
+  }
   std::mt19937 random(7);
   for (int n = 0; n < 20; ++n) {
     TMoveSequence s{"random " + std::to_string(n), {}};
@@ -144,28 +175,45 @@ std::vector<TMoveSequence> MoveSequences() {
 
 TEST(BucketOrder, FollowsTheMoveToFrontListsOnEveryMoveSequence) {
   TMeshPtr mesh = MakeMesh(meshgen::Grid(4, 3));
-  for (const TMoveSequence& sequence : MoveSequences()) {
-    SCOPED_TRACE(sequence.name);
+  std::vector<TList> start;
+  {
     TEngineCore engine;
     engine.CurrentMesh = mesh.get();
     engine.BuildAdjacency();
     engine.InitLinks();
-    engine.FillBuckets();
-    std::vector<std::vector<std::int32_t>> start;
-    for (std::int32_t b = 0; b < kBucketCount; ++b) start.push_back(BucketContents(engine, b));
-    TListModel model(start);
-    for (const auto& [t, b] : sequence.moves) {
-      engine.MoveToBucket(t, b);
-      model.Move(t, b);
+    start = TListModel(engine).Buckets();
+  }
+  // Every bucket the set-up fills is taken apart in every order.
+  ASSERT_EQ(std::count_if(start.begin(), start.end(), [](const TList& b) { return !b.empty(); }),
+            3);
+  for (const TMoveSequence& sequence : MoveSequences(start)) {
+    // The start is asked for after every move, or only at the end: the triangles it
+    // passes over must not depend on when it was asked.
+    for (const bool ask_every_move : {true, false}) {
+      SCOPED_TRACE(sequence.name + (ask_every_move ? ", start asked every move" : ""));
+      TEngineCore engine;
+      engine.CurrentMesh = mesh.get();
+      engine.BuildAdjacency();
+      engine.InitLinks();
+      engine.FillBuckets();
+      TListModel model(engine);
       for (std::int32_t k = 0; k < kBucketCount; ++k) {
-        ASSERT_EQ(BucketContents(engine, k), model.Buckets()[k])
-            << "bucket " << k << " after moving " << t << " to " << b;
+        ASSERT_EQ(BucketContents(engine, k), model.Buckets()[k]) << "bucket " << k << " at first";
       }
-      std::int32_t first = -1;
-      for (std::int32_t k = 0; k < kPlacedBucket && first < 0; ++k) {
-        if (!model.Buckets()[k].empty()) first = model.Buckets()[k].front();
+      for (const auto& [t, b] : sequence.moves) {
+        engine.MoveToBucket(t, b);
+        model.Move(t, b);
+        if (!ask_every_move) continue;
+        ASSERT_EQ(engine.FindStripStart(), model.First()) << "after moving " << t << " to " << b;
+        for (std::int32_t k = 0; k < kBucketCount; ++k) {
+          ASSERT_EQ(BucketContents(engine, k), model.Buckets()[k])
+              << "bucket " << k << " after moving " << t << " to " << b;
+        }
       }
-      ASSERT_EQ(engine.FindStripStart(), first);
+      ASSERT_EQ(engine.FindStripStart(), model.First());
+      for (std::int32_t k = 0; k < kBucketCount; ++k) {
+        ASSERT_EQ(BucketContents(engine, k), model.Buckets()[k]) << "bucket " << k << " at last";
+      }
     }
   }
 }

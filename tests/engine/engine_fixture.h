@@ -37,8 +37,8 @@ inline std::vector<std::int32_t> StripVertices(const TTriStrips& mesh, std::int3
   return std::vector<std::int32_t>(vertices, vertices + strip.Count.get());
 }
 
-// The triangles of bucket b, first to last; those of bucket 4, whose order nothing reads, in
-// increasing order.
+// The triangles of bucket b, first to last: its list, then the entries of its tail still
+// there; those of bucket 4, whose order nothing reads, in increasing order.
 inline std::vector<std::int32_t> BucketContents(const TEngineCore& engine, std::int32_t b) {
   std::vector<std::int32_t> triangles;
   if (b == kPlacedBucket) {
@@ -49,6 +49,10 @@ inline std::vector<std::int32_t> BucketContents(const TEngineCore& engine, std::
   }
   for (std::int32_t t = engine.BucketHeads[b].Next; t != kNoNode; t = engine.BucketNodes[t].Next) {
     triangles.push_back(t);
+  }
+  for (std::int32_t i = engine.Tails[b].Next; i < engine.Tails[b].End; ++i) {
+    const std::int32_t t = engine.BucketTails[i];
+    if (engine.BucketNodes[t].Prev == kInTail) triangles.push_back(t);
   }
   return triangles;
 }
