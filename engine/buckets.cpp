@@ -17,39 +17,51 @@ constexpr std::int64_t kMinBucketPart = std::int64_t{1} << 15;
 // How far ahead a renumbered part's counts are fetched.
 constexpr std::int64_t kNodesAhead = 24;
 
-// The set-up's first pass over the triangles of slice s, in increasing order: triangle t's
-// node, node_of(t), asked once per triangle, and its bucket, the FreeCount of its Links
-// entry, are kept in scratch[t] (Prev and Next), and each part's members of each bucket
-// counted.
+bool InBucket(std::int32_t count) {
+  return static_cast<std::uint32_t>(count) < static_cast<std::uint32_t>(kPlacedBucket);
+}
+
+// Counts each bucket's members among the triangles of slice s, counts[b] for bucket b.
+void CountMembers(TSlice s, const TNeighbor* links, std::int32_t* count) {
+  for (std::int32_t b = 0; b < kPlacedBucket; ++b) count[b] = 0;
+  for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
+    const std::int32_t b = links[t].FreeCount;
+    if (InBucket(b)) ++count[b];
+  }
+}
+
+// Marks the nodes of slice s in their tails, or in no bucket where the count is 4 or more,
+// and, with in_order (node t for triangle t), writes each member of bucket b to tails from
+// next[b] on, in increasing order.
+void MarkNodes(TSlice s, const TNeighbor* links, TBucketNode* nodes, bool in_order,
+               std::int32_t* tails, std::int32_t* next) {
+  for (auto n = static_cast<std::int32_t>(s.First); n < s.Last; ++n) {
+    const std::int32_t b = links[n].FreeCount;
+    nodes[n] = TBucketNode{InBucket(b) ? kInTail : kNoNode, kNoNode};
+    if (in_order && InBucket(b)) tails[next[b]++] = n;
+  }
+}
+
+// For a renumbered run: keeps node_of(t), the node of triangle t of slice s, and its bucket
+// in scratch[t] (Prev and Next), so that a second pass needs neither Renumber nor Links,
+// and counts each bucket's members.
 template <class NodeOf>
-void SortIntoBuckets(TSlice s, const TNeighbor* links, TBucketNode* scratch, std::int32_t* count,
-                     const NodeOf& node_of) {
+void SortMembers(TSlice s, const TNeighbor* links, TBucketNode* scratch, std::int32_t* count,
+                 const NodeOf& node_of) {
   for (std::int32_t b = 0; b < kPlacedBucket; ++b) count[b] = 0;
   for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
     const std::int32_t node = node_of(t);
     const std::int32_t b = links[node].FreeCount;
     scratch[t] = TBucketNode{node, b};
-    if (static_cast<std::uint32_t>(b) < static_cast<std::uint32_t>(kPlacedBucket)) ++count[b];
+    if (InBucket(b)) ++count[b];
   }
 }
 
-// The second pass: slice s's members of bucket b written from next[b] on, in order.
-void WriteTails(TSlice s, const TBucketNode* scratch, std::int32_t* tails, std::int32_t* next) {
+// Writes slice s's members of each bucket b, kept by SortMembers, to tails from next[b] on.
+void WriteSorted(TSlice s, const TBucketNode* scratch, std::int32_t* tails, std::int32_t* next) {
   for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
     const TBucketNode sorted = scratch[t];
-    const std::int32_t b = sorted.Next;
-    if (static_cast<std::uint32_t>(b) < static_cast<std::uint32_t>(kPlacedBucket)) {
-      tails[next[b]++] = sorted.Prev;
-    }
-  }
-}
-
-// Marks nodes s.First to s.Last - 1 in their tails, or in no bucket where the count is 4 or
-// more.
-void MarkNodes(TSlice s, const TNeighbor* links, TBucketNode* nodes) {
-  for (auto n = static_cast<std::int32_t>(s.First); n < s.Last; ++n) {
-    const auto count = static_cast<std::uint32_t>(links[n].FreeCount);
-    nodes[n] = TBucketNode{count < kPlacedBucket ? kInTail : kNoNode, kNoNode};
+    if (InBucket(sorted.Next)) tails[next[sorted.Next]++] = sorted.Prev;
   }
 }
 
@@ -82,20 +94,20 @@ void TEngineCore::FillBuckets() {
   const TWorkersScope scope(CallWorkers, Workers());
   TWorkers& workers = scope.Get();
   const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinBucketPart);
-  // BucketNodes, indexed by the mesh's triangles, holds each one's node and bucket between
-  // the passes; the tails are laid out bucket by bucket, each part's members in part order.
+  // The tails are laid out bucket by bucket, each part's members in part order, after a
+  // count by parts. On a renumbered run BucketNodes, indexed by the mesh's triangles, holds
+  // each one's node and bucket between the passes, and its nodes are marked last.
   std::int32_t counts[kMaxParts][kPlacedBucket];
-  if (Renumber == nullptr) {
-    workers.Run(parts, [&](int p) {
-      SortIntoBuckets(Slice(triangle_count, p, parts), Links, BucketNodes, counts[p],
-                      [](std::int32_t t) { return t; });
-    });
+  const bool in_order = Renumber == nullptr;
+  if (in_order) {
+    workers.Run(parts,
+                [&](int p) { CountMembers(Slice(triangle_count, p, parts), Links, counts[p]); });
   } else {
     const std::int32_t* number = Renumber;
     workers.Run(parts, [&](int p) {
       const TSlice s = Slice(triangle_count, p, parts);
       // The counts of a renumbered part lie anywhere; fetched ahead, they overlap.
-      SortIntoBuckets(s, Links, BucketNodes, counts[p], [&](std::int32_t t) {
+      SortMembers(s, Links, BucketNodes, counts[p], [&](std::int32_t t) {
         if (t + kNodesAhead < s.Last) __builtin_prefetch(&Links[number[t + kNodesAhead]]);
         return number[t];
       });
@@ -112,11 +124,15 @@ void TEngineCore::FillBuckets() {
     Tails[b].End = start;
   }
   // counts[p][b] is now where part p's first member of bucket b goes.
+  if (!in_order) {
+    workers.Run(parts, [&](int p) {
+      WriteSorted(Slice(triangle_count, p, parts), BucketNodes, BucketTails, counts[p]);
+    });
+  }
   workers.Run(parts, [&](int p) {
-    WriteTails(Slice(triangle_count, p, parts), BucketNodes, BucketTails, counts[p]);
+    MarkNodes(Slice(triangle_count, p, parts), Links, BucketNodes, in_order, BucketTails,
+              counts[p]);
   });
-  workers.Run(parts,
-              [&](int p) { MarkNodes(Slice(triangle_count, p, parts), Links, BucketNodes); });
 }
 
 }  // namespace lintavor
