@@ -4,6 +4,8 @@
 // The set-up links nothing: it lists each bucket's triangles in BucketTails, read through a
 // cursor, so that a triangle's first move writes no neighbours, which on a renumbered mesh
 // would lie anywhere.
+#include <algorithm>
+
 #include "engine/engine_core.h"
 #include "engine/tables.h"
 #include "engine/workers.h"
@@ -21,24 +23,27 @@ bool InBucket(std::int32_t count) {
   return static_cast<std::uint32_t>(count) < static_cast<std::uint32_t>(kPlacedBucket);
 }
 
-// Counts each bucket's members among the triangles of slice s, counts[b] for bucket b.
-void CountMembers(TSlice s, const TNeighbor* links, std::int32_t* count) {
-  for (std::int32_t b = 0; b < kPlacedBucket; ++b) count[b] = 0;
-  for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
-    const std::int32_t b = links[t].FreeCount;
-    if (InBucket(b)) ++count[b];
+// The mark of a node with count b, in bucket b's tail or, from 4 on, in no bucket.
+std::int32_t TailMark(std::int32_t b) { return InBucket(b) ? kInTail + b : kNoNode; }
+
+// Marks the nodes of slice s by TailMark.
+void MarkNodes(TSlice s, const TNeighbor* links, TBucketNode* nodes) {
+  for (auto n = static_cast<std::int32_t>(s.First); n < s.Last; ++n) {
+    nodes[n] = TBucketNode{TailMark(links[n].FreeCount), kNoNode};
   }
 }
 
-// Marks the nodes of slice s in their tails, or in no bucket where the count is 4 or more,
-// and, with in_order (node t for triangle t), writes each member of bucket b to tails from
-// next[b] on, in increasing order.
-void MarkNodes(TSlice s, const TNeighbor* links, TBucketNode* nodes, bool in_order,
-               std::int32_t* tails, std::int32_t* next) {
-  for (auto n = static_cast<std::int32_t>(s.First); n < s.Last; ++n) {
+// Marks the nodes of slice s by TailMark, and range[b] becomes the span from the slice's first
+// member of bucket b to past its last, empty at s.Last where there is none.
+void MarkNodesInOrder(TSlice s, const TNeighbor* links, TBucketNode* nodes, TBucketTail* range) {
+  const auto last = static_cast<std::int32_t>(s.Last);
+  for (std::int32_t b = 0; b < kPlacedBucket; ++b) range[b] = TBucketTail{last, last};
+  for (auto n = static_cast<std::int32_t>(s.First); n < last; ++n) {
     const std::int32_t b = links[n].FreeCount;
-    nodes[n] = TBucketNode{InBucket(b) ? kInTail : kNoNode, kNoNode};
-    if (in_order && InBucket(b)) tails[next[b]++] = n;
+    nodes[n] = TBucketNode{TailMark(b), kNoNode};
+    if (!InBucket(b)) continue;
+    if (range[b].Next == last) range[b].Next = n;
+    range[b].End = n + 1;
   }
 }
 
@@ -78,9 +83,11 @@ std::int32_t TEngineCore::FindStripStart() {
     // A node leaves its tail for good, and its count changes only with a move, so the
     // entries passed here never come back.
     TBucketTail& tail = Tails[b];
+    const std::int32_t mark = kInTail + b;
+    const std::int32_t* const order = BucketTails;
     for (; tail.Next < tail.End; ++tail.Next) {
-      const std::int32_t node = BucketTails[tail.Next];
-      if (BucketNodes[node].Prev == kInTail) return node;
+      const std::int32_t node = order != nullptr ? order[tail.Next] : tail.Next;
+      if (BucketNodes[node].Prev == mark) return node;
     }
   }
   return -1;
@@ -89,30 +96,46 @@ std::int32_t TEngineCore::FindStripStart() {
 void TEngineCore::FillBuckets() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   SizeTable(BucketNodes, triangle_count);
-  SizeTable(BucketTails, triangle_count);
+  if (Renumber != nullptr) {
+    SizeTable(BucketTails, triangle_count);
+  } else {
+    Drop(BucketTails);
+  }
   ResetBuckets();
   const TWorkersScope scope(CallWorkers, Workers());
   TWorkers& workers = scope.Get();
   const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinBucketPart);
-  // The tails are laid out bucket by bucket, each part's members in part order, after a
-  // count by parts. On a renumbered run BucketNodes, indexed by the mesh's triangles, holds
-  // each one's node and bucket between the passes, and its nodes are marked last.
-  std::int32_t counts[kMaxParts][kPlacedBucket];
-  const bool in_order = Renumber == nullptr;
-  if (in_order) {
-    workers.Run(parts,
-                [&](int p) { CountMembers(Slice(triangle_count, p, parts), Links, counts[p]); });
-  } else {
-    const std::int32_t* number = Renumber;
+  TBucketTail ranges[kMaxParts][kPlacedBucket];
+  if (Renumber == nullptr) {
+    // The tails are the triangles themselves, in order: each bucket's from its first member
+    // to past its last, empty where it has none.
     workers.Run(parts, [&](int p) {
-      const TSlice s = Slice(triangle_count, p, parts);
-      // The counts of a renumbered part lie anywhere; fetched ahead, they overlap.
-      SortMembers(s, Links, BucketNodes, counts[p], [&](std::int32_t t) {
-        if (t + kNodesAhead < s.Last) __builtin_prefetch(&Links[number[t + kNodesAhead]]);
-        return number[t];
-      });
+      MarkNodesInOrder(Slice(triangle_count, p, parts), Links, BucketNodes, ranges[p]);
     });
+    for (std::int32_t b = 0; b < kPlacedBucket; ++b) {
+      Tails[b] = TBucketTail{triangle_count, 0};
+      for (int p = 0; p < parts; ++p) {
+        if (ranges[p][b].Next == ranges[p][b].End) continue;
+        Tails[b].Next = std::min(Tails[b].Next, ranges[p][b].Next);
+        Tails[b].End = ranges[p][b].End;
+      }
+    }
+    return;
   }
+  // A renumbered run's tails are laid out in BucketTails bucket by bucket, each part's
+  // members in part order, after a count by parts; BucketNodes, indexed by the mesh's
+  // triangles, holds each one's node and bucket between the passes, and its nodes are
+  // marked last.
+  std::int32_t counts[kMaxParts][kPlacedBucket];
+  const std::int32_t* number = Renumber;
+  workers.Run(parts, [&](int p) {
+    const TSlice s = Slice(triangle_count, p, parts);
+    // The counts of a renumbered part lie anywhere; fetched ahead, they overlap.
+    SortMembers(s, Links, BucketNodes, counts[p], [&](std::int32_t t) {
+      if (t + kNodesAhead < s.Last) __builtin_prefetch(&Links[number[t + kNodesAhead]]);
+      return number[t];
+    });
+  });
   std::int32_t start = 0;
   for (std::int32_t b = 0; b < kPlacedBucket; ++b) {
     Tails[b].Next = start;
@@ -124,15 +147,11 @@ void TEngineCore::FillBuckets() {
     Tails[b].End = start;
   }
   // counts[p][b] is now where part p's first member of bucket b goes.
-  if (!in_order) {
-    workers.Run(parts, [&](int p) {
-      WriteSorted(Slice(triangle_count, p, parts), BucketNodes, BucketTails, counts[p]);
-    });
-  }
   workers.Run(parts, [&](int p) {
-    MarkNodes(Slice(triangle_count, p, parts), Links, BucketNodes, in_order, BucketTails,
-              counts[p]);
+    WriteSorted(Slice(triangle_count, p, parts), BucketNodes, BucketTails, counts[p]);
   });
+  workers.Run(parts,
+              [&](int p) { MarkNodes(Slice(triangle_count, p, parts), Links, BucketNodes); });
 }
 
 }  // namespace lintavor

@@ -53,7 +53,7 @@ using ANeighbor = TNeighbor*;
 // previous node or the bucket's head (BucketHead(b)), Next the index of the next node, either
 // kNoNode while there is none (Prev while the node is in no bucket). A head uses Next only.
 // Buckets 0 to 3 are lists in that order, each followed by its tail: the triangles that the
-// set-up put there and that have not moved since, whose nodes hold Prev kInTail and Next
+// set-up put there and that have not moved since, whose nodes hold Prev kInTail + b and Next
 // kNoNode, so that their first move has no neighbours to unlink. Nothing reads the order of
 // bucket 4, so its nodes are not linked: a placed node's Prev is BucketHead(4) and its Next
 // kNoNode, and the head of bucket 4 stays empty.
@@ -65,7 +65,8 @@ static_assert(sizeof(TBucketNode) == 8);
 using AMyList = TBucketNode*;
 
 constexpr std::int32_t kNoNode = INT32_MIN;
-// The Prev of a node in its bucket's tail, below every head's reference.
+// The Prev of a node in the tail of bucket 0; kInTail + b for bucket b, all below every
+// head's reference.
 constexpr std::int32_t kInTail = INT32_MIN + 1;
 // The reference to the head of bucket b, below every node index; applied to a head's
 // reference it gives the bucket back.
@@ -75,8 +76,9 @@ constexpr std::int32_t BucketHead(std::int32_t b) { return -1 - b; }
 constexpr std::int32_t kBucketCount = 5;
 constexpr std::int32_t kPlacedBucket = 4;
 
-// Bucket b's tail (0 to 3): the entries Next to End - 1 of BucketTails, those whose nodes are
-// still in the tail, in the mesh's triangle order. Entries before Next have all moved.
+// Bucket b's tail (0 to 3): of the nodes Next to End - 1 of BucketTails, or of the triangles
+// themselves where BucketTails is null (a run in the mesh's order), those still in the tail
+// of b, in the mesh's triangle order. None before Next is.
 struct TBucketTail {
   std::int32_t Next;
   std::int32_t End;
@@ -232,10 +234,11 @@ class TEngineCore {
   // list's first, else its tail's first, past which the tail's Next moves on.
   std::int32_t FindStripStart();
 
-  // The builder's set-up of the buckets, after InitLinks: sizes BucketNodes and BucketTails
-  // to TriangleCount and puts every triangle in the tail of the bucket of its FreeCount in
-  // Links, each tail in increasing order of the mesh's triangle indices (node Renumber[t]
-  // for triangle t when Renumber is set), every list empty.
+  // The builder's set-up of the buckets, after InitLinks: sizes BucketNodes to TriangleCount
+  // and puts every triangle in the tail of the bucket of its FreeCount in Links, each tail in
+  // increasing order of the mesh's triangle indices, every list empty. When Renumber is set
+  // (node Renumber[t] for triangle t) the tails are listed in BucketTails, sized to
+  // TriangleCount; otherwise BucketTails is released.
   void FillBuckets();
 
   // --- Locality renumbering (reorder.cpp) ---
@@ -300,7 +303,8 @@ class TEngineCore {
   std::int32_t Sentinel = 0;          // index of Links' last entry: TriangleCount
   AMyList BucketNodes = nullptr;      // node t stands for triangle t
   TBucketNode BucketHeads[kBucketCount] = {};
-  std::int32_t* BucketTails = nullptr;  // TriangleCount nodes: the tails of buckets 0 to 3
+  // A renumbered run's tails of buckets 0 to 3, TriangleCount nodes; otherwise null.
+  std::int32_t* BucketTails = nullptr;
   TBucketTail Tails[kPlacedBucket] = {};
   std::int32_t RemainingCount = 0;  // triangles not yet placed
   std::int32_t Method = 0;          // the run's method, 0 to 4

@@ -90,14 +90,15 @@ TEST_F(BucketsTest, NoStartOnceEveryTriangleIsPlaced) {
 }
 
 // The buckets as move-to-front lists, the plain form of their rule: the set-up puts every
-// triangle in the bucket of its count, in increasing order, and a move takes the triangle
-// out of wherever it is and puts it first in bucket b (0 to 3) or among the placed (4); any
-// other b changes nothing. Bucket 4 is kept in increasing order, as it is read.
+// triangle's node in the bucket of its count, in increasing order of the triangles, and a move
+// takes the triangle out of wherever it is and puts it first in bucket b (0 to 3) or among the
+// placed (4); any other b changes nothing. Bucket 4 is kept in increasing order, as it is read.
 class TListModel {
  public:
   explicit TListModel(const TEngineCore& engine) : buckets_(kBucketCount) {
     for (std::int32_t t = 0; t < engine.CurrentMesh->TriangleCount; ++t) {
-      buckets_[engine.Links[t].FreeCount].push_back(t);
+      const std::int32_t node = engine.Renumber != nullptr ? engine.Renumber[t] : t;
+      buckets_[engine.Links[node].FreeCount].push_back(node);
     }
   }
   void Move(std::int32_t t, std::int32_t b) {
@@ -173,46 +174,63 @@ std::vector<TMoveSequence> MoveSequences(const std::vector<TList>& start) {
   return sequences;
 }
 
+// The buckets of a 4-by-3 grid filled as the builder's set-up fills them, in the mesh's
+// order or renumbered (Renumber then kept); engine is fresh.
+void SetUpBuckets(TEngineCore& engine, TTriStrips* mesh, bool renumbered) {
+  engine.CurrentMesh = mesh;
+  engine.BuildAdjacency();
+  if (renumbered) {
+    engine.VertexOrderNearSpan = -1;
+    engine.FillRenumber();
+  }
+  engine.InitLinks();
+  engine.FillBuckets();
+}
+
 TEST(BucketOrder, FollowsTheMoveToFrontListsOnEveryMoveSequence) {
   TMeshPtr mesh = MakeMesh(meshgen::Grid(4, 3));
-  std::vector<TList> start;
-  {
-    TEngineCore engine;
-    engine.CurrentMesh = mesh.get();
-    engine.BuildAdjacency();
-    engine.InitLinks();
-    start = TListModel(engine).Buckets();
-  }
-  // Every bucket the set-up fills is taken apart in every order.
-  ASSERT_EQ(std::count_if(start.begin(), start.end(), [](const TList& b) { return !b.empty(); }),
-            3);
-  for (const TMoveSequence& sequence : MoveSequences(start)) {
-    // The start is asked for after every move, or only at the end: the triangles it
-    // passes over must not depend on when it was asked.
-    for (const bool ask_every_move : {true, false}) {
-      SCOPED_TRACE(sequence.name + (ask_every_move ? ", start asked every move" : ""));
+  for (const bool renumbered : {false, true}) {
+    std::vector<TList> start;
+    {
       TEngineCore engine;
-      engine.CurrentMesh = mesh.get();
-      engine.BuildAdjacency();
-      engine.InitLinks();
-      engine.FillBuckets();
-      TListModel model(engine);
-      for (std::int32_t k = 0; k < kBucketCount; ++k) {
-        ASSERT_EQ(BucketContents(engine, k), model.Buckets()[k]) << "bucket " << k << " at first";
-      }
-      for (const auto& [t, b] : sequence.moves) {
-        engine.MoveToBucket(t, b);
-        model.Move(t, b);
-        if (!ask_every_move) continue;
-        ASSERT_EQ(engine.FindStripStart(), model.First()) << "after moving " << t << " to " << b;
-        for (std::int32_t k = 0; k < kBucketCount; ++k) {
-          ASSERT_EQ(BucketContents(engine, k), model.Buckets()[k])
-              << "bucket " << k << " after moving " << t << " to " << b;
+      SetUpBuckets(engine, mesh.get(), renumbered);
+      start = TListModel(engine).Buckets();
+    }
+    // Every bucket the set-up fills is taken apart in every order.
+    ASSERT_EQ(std::count_if(start.begin(), start.end(), [](const TList& b) { return !b.empty(); }),
+              3);
+    for (const TMoveSequence& sequence : MoveSequences(start)) {
+      // The start is asked for after every move, or only at the end: the triangles it
+      // passes over must not depend on when it was asked.
+      for (const bool ask_every_move : {true, false}) {
+        SCOPED_TRACE(sequence.name + (ask_every_move ? ", start asked every move" : "") +
+                     (renumbered ? ", renumbered" : ""));
+        TEngineCore engine;
+        SetUpBuckets(engine, mesh.get(), renumbered);
+        // A numbering that moves some triangles, or the tails would not show it.
+        bool moved = false;
+        for (std::int32_t t = 0; renumbered && t < mesh->TriangleCount; ++t) {
+          moved |= engine.Renumber[t] != t;
         }
-      }
-      ASSERT_EQ(engine.FindStripStart(), model.First());
-      for (std::int32_t k = 0; k < kBucketCount; ++k) {
-        ASSERT_EQ(BucketContents(engine, k), model.Buckets()[k]) << "bucket " << k << " at last";
+        ASSERT_EQ(moved, renumbered);
+        TListModel model(engine);
+        for (std::int32_t k = 0; k < kBucketCount; ++k) {
+          ASSERT_EQ(BucketContents(engine, k), model.Buckets()[k]) << "bucket " << k << " at first";
+        }
+        for (const auto& [t, b] : sequence.moves) {
+          engine.MoveToBucket(t, b);
+          model.Move(t, b);
+          if (!ask_every_move) continue;
+          ASSERT_EQ(engine.FindStripStart(), model.First()) << "after moving " << t << " to " << b;
+          for (std::int32_t k = 0; k < kBucketCount; ++k) {
+            ASSERT_EQ(BucketContents(engine, k), model.Buckets()[k])
+                << "bucket " << k << " after moving " << t << " to " << b;
+          }
+        }
+        ASSERT_EQ(engine.FindStripStart(), model.First());
+        for (std::int32_t k = 0; k < kBucketCount; ++k) {
+          ASSERT_EQ(BucketContents(engine, k), model.Buckets()[k]) << "bucket " << k << " at last";
+        }
       }
     }
   }

@@ -51,8 +51,8 @@ inline std::vector<std::int32_t> BucketContents(const TEngineCore& engine, std::
     triangles.push_back(t);
   }
   for (std::int32_t i = engine.Tails[b].Next; i < engine.Tails[b].End; ++i) {
-    const std::int32_t t = engine.BucketTails[i];
-    if (engine.BucketNodes[t].Prev == kInTail) triangles.push_back(t);
+    const std::int32_t t = engine.BucketTails != nullptr ? engine.BucketTails[i] : i;
+    if (engine.BucketNodes[t].Prev == kInTail + b) triangles.push_back(t);
   }
   return triangles;
 }
