@@ -9,8 +9,11 @@
 //
 // The parallel phases use the threads that LINTAVOR_THREADS or the machine gives (workers.h).
 //
-// Under valgrind --tool=callgrind the same phases appear as the engine's functions.
+// Under valgrind --tool=callgrind the same phases appear as the engine's functions. The
+// Windows build (run under Wine) has no meshoptimizer and leaves its column out.
+#ifdef LINTAVOR_WITH_MESHOPT
 #include <meshoptimizer.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -67,6 +70,10 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
       engine.FillBuckets();
     });
   });
+  const double triangles = static_cast<double>(data.Triangles.size());
+  std::printf("%s, %.0f triangles: copy %.1f ms, adjacency %.1f ms, set-up %.1f ms", name,
+              triangles, copy, adjacency, setup);
+#ifdef LINTAVOR_WITH_MESHOPT
   std::vector<unsigned int> indices;
   for (const TTriangle& t : data.Triangles) {
     for (int k = 0; k < 3; ++k) indices.push_back(static_cast<unsigned int>(t[k]));
@@ -78,11 +85,9 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
                        static_cast<std::size_t>(data.VertexCount), ~0u);
     });
   });
-  const double triangles = static_cast<double>(data.Triangles.size());
-  std::printf(
-      "%s, %.0f triangles: copy %.1f ms, adjacency %.1f ms, set-up %.1f ms;"
-      " meshopt_stripify %.1f ms\n",
-      name, triangles, copy, adjacency, setup, meshopt);
+  std::printf("; meshopt_stripify %.1f ms", meshopt);
+#endif
+  std::printf("\n");
   for (std::int32_t method = 0; method < kMethodCount; ++method) {
     const double total = MedianMs(runs, [&] {
       TTriStrips* mesh = meshgen::MakeTriStrips(data);
