@@ -113,6 +113,7 @@ TDataList* NewOutputList() {
 
 TDataList* RunModule(const TSetupBlock* setup, TDataList* input) {
   if (input == nullptr || input->Items.get() == nullptr) return nullptr;
+  const TSharedHeapRun heap_run;
   TDataItem& first = *input->Items.get();
   const auto* mesh = static_cast<const TTriStrips*>(first.Data.get());
 
