@@ -43,5 +43,33 @@ TEST(ProcessHeap, ARequestBeyondTheAddressSpaceFailsAsExhaustion) {
   SharedRelease(block);
 }
 
+// A run's large blocks are kept for the next run, which takes a block of the same size
+// again, still a block of the process heap that the host may resize and release.
+TEST(ProcessHeap, ALargeBlockOfOneRunIsTakenAgainByTheNext) {
+  constexpr std::size_t kBytes = std::size_t{24} << 20;
+  void* first = nullptr;
+  {
+    const TSharedHeapRun run;
+    first = SharedAlloc(kBytes);
+    SharedRelease(first);
+  }
+  void* again = nullptr;
+  {
+    const TSharedHeapRun run;
+    again = SharedAlloc(kBytes - 4096);
+    EXPECT_EQ(again, first);
+    EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, again));
+    EXPECT_GE(HeapSize(GetProcessHeap(), 0, again), kBytes - 4096);
+    // A smaller request than an eighth below leaves it kept and takes a block of its own.
+    void* other = SharedAlloc(kBytes / 2);
+    EXPECT_NE(other, again);
+    SharedRelease(other);
+  }
+  auto* grown = static_cast<unsigned char*>(HeapReAlloc(GetProcessHeap(), 0, again, 2 * kBytes));
+  ASSERT_NE(grown, nullptr);
+  EXPECT_TRUE(HeapFree(GetProcessHeap(), 0, grown));
+  ReleaseKeptBlocks();
+}
+
 }  // namespace
 }  // namespace lintavor
