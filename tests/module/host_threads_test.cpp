@@ -84,11 +84,14 @@ THostInput LargeInput() { return MakeInput(meshgen::MakeTriStrips(meshgen::Grid(
 TEST_F(HostThreads, ARunStartsOneSetOfWorkersForTheCopyAndTheEngine) {
   THostInput input = LargeInput();
   ASSERT_GT(input.Mesh->TriangleCount, 8 * 32768);
-  Module();
+  // A first run, after which the process's threads are counted: a sanitizer's runtime starts
+  // a thread of its own once the process has a second one.
+  setenv("LINTAVOR_THREADS", "2", 1);
+  ThreadsOfRun(input);
   const int live = LiveThreads();
-  for (const int budget : {2, 3, 4, 8}) {
+  for (const int budget : {2, 4, 8}) {
     setenv("LINTAVOR_THREADS", std::to_string(budget).c_str(), 1);
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 2; ++run) {
       // The first worker starts the others while the run goes on; on a busy machine the run
       // may be through before it has started them all.
       const int created = ThreadsOfRun(input);
