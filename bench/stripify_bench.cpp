@@ -387,11 +387,10 @@ void PrintRow(const TRow& row, const TResult& meshopt, const TResult& openmesh,
   if (meshopt_vcs.Seconds > 0) {
     std::snprintf(to_vcs, sizeof to_vcs, "%.2f", meshopt_vcs.Seconds / row.Result.Seconds);
   }
-  std::printf(
-      "| %-14s | %9.0f | %-11s | %8.1f | %7.2f | %7.2f | %7s | %7s | %6s | %6s | %5.2f |\n",
-      row.Mesh.c_str(), row.Triangles, row.Method.c_str(), row.Result.Seconds * 1e3,
-      row.Triangles / row.Result.Seconds / 1e6, meshopt.Seconds / row.Result.Seconds, to_openmesh,
-      to_vcs, scaling, peak, row.Result.Indices / row.Triangles);
+  std::printf("| %-14s | %9.0f | %-11s | %8.1f | %7.2f | %7.2f | %7s | %7s | %6s | %6s | %5.2f |\n",
+              row.Mesh.c_str(), row.Triangles, row.Method.c_str(), row.Result.Seconds * 1e3,
+              row.Triangles / row.Result.Seconds / 1e6, meshopt.Seconds / row.Result.Seconds,
+              to_openmesh, to_vcs, scaling, peak, row.Result.Indices / row.Triangles);
   std::fflush(stdout);
 }
 
