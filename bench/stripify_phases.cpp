@@ -1,6 +1,8 @@
 // Time by phase of one engine run on a grid and on the same grid shuffled: the module's
 // data exchange copy (vertices and triangles, on worker threads like the module's),
-// BuildAdjacency, the builder's set-up (InitLinks and FillBuckets) and, for each method, the
+// BuildAdjacency, the builder's set-up (SetUpBuild: the check of the triangles' order,
+// their renumbering where it asks for one, then Links and the buckets; the first two are
+// also shown alone) and, for each method, the
 // whole MakeStrips and the strip building itself, timed alone, beside meshoptimizer's whole
 // meshopt_stripify on the same mesh (raw index order, restart index ~0u). Medians of several
 // runs, in milliseconds.
@@ -61,18 +63,33 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
     engine.CurrentMesh = input;
     return Seconds([&] { engine.BuildAdjacency(); });
   });
-  const double setup = MedianMs(runs, [&] {
-    TEngineCore engine;
-    engine.CurrentMesh = input;
-    engine.BuildAdjacency();
-    return Seconds([&] {
-      engine.InitLinks();
-      engine.FillBuckets();
+  // The set-up by its steps, on workers started beforehand as a run's are: the check of the
+  // triangles' order, the renumbering where the check asks for it, and the whole set-up
+  // (the check, the renumbering and the renumbered or plain tables).
+  bool renumbered = false;
+  const auto set_up_step = [&](const std::function<void(TEngineCore&)>& step) {
+    return MedianMs(runs, [&] {
+      TWorkers workers(ThreadBudget());
+      TEngineCore engine;
+      engine.CallWorkers = &workers;
+      engine.CurrentMesh = input;
+      engine.BuildAdjacency();
+      renumbered = engine.PoorLocality();
+      const double s = Seconds([&] { step(engine); });
+      engine.CallWorkers = nullptr;
+      return s;
     });
-  });
+  };
+  const double check = set_up_step([](TEngineCore& engine) { engine.PoorLocality(); });
+  const double renumbering =
+      renumbered ? set_up_step([](TEngineCore& engine) { engine.FillRenumber(); }) : 0.0;
+  const double setup = set_up_step([](TEngineCore& engine) { engine.SetUpBuild(kLNLN); });
   const double triangles = static_cast<double>(data.Triangles.size());
-  std::printf("%s, %.0f triangles: copy %.1f ms, adjacency %.1f ms, set-up %.1f ms", name,
-              triangles, copy, adjacency, setup);
+  std::printf(
+      "%s, %.0f triangles: copy %.1f ms, adjacency %.1f ms, set-up %.1f ms (order check %.2f ms,"
+      " %s)",
+      name, triangles, copy, adjacency, setup, check,
+      renumbered ? "renumbered" : "kept the mesh's order");
 #ifdef LINTAVOR_WITH_MESHOPT
   std::vector<unsigned int> indices;
   for (const TTriangle& t : data.Triangles) {
@@ -88,6 +105,7 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
   std::printf("; meshopt_stripify %.1f ms", meshopt);
 #endif
   std::printf("\n");
+  if (renumbered) std::printf("  renumbering %.1f ms of the set-up\n", renumbering);
   for (std::int32_t method = 0; method < kMethodCount; ++method) {
     const double total = MedianMs(runs, [&] {
       TTriStrips* mesh = meshgen::MakeTriStrips(data);

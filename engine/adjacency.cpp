@@ -27,6 +27,9 @@ constexpr std::int64_t kMinPartTriangles = std::int64_t{1} << 15;
 // fetched: on a mesh in no particular order each is a cache miss, and these overlap.
 constexpr std::int32_t kItemsAhead = 24;
 
+// How far ahead renumbered Links entries, and the numbers they name, are fetched.
+constexpr std::int32_t kLinksAhead = 24;
+
 // The triangles of one fill window: the first and the last that name one of its keys.
 struct TWindowSpan {
   std::int32_t First;
@@ -320,6 +323,24 @@ void FillSlotsOfKeys(std::int32_t first, std::int32_t last, const TIncidence& in
   }
 }
 
+// Fills the Links entries of the triangles of slice s from adjacency: triangle t's entry at
+// number_of(t), its neighbours by their numbers, a missing one by the sentinel. ahead(t) is
+// called before triangle t is read.
+template <class NumberOf, class Ahead>
+void FillLinks(TSlice s, const TNeighbor* adjacency, TNeighbor* links, std::int32_t sentinel,
+               const NumberOf& number_of, const Ahead& ahead) {
+  for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
+    ahead(t);
+    const TNeighbor& adjacent = adjacency[t];
+    TNeighbor& link = links[number_of(t)];
+    link.FreeCount = adjacent.FreeCount;
+    for (int k = 0; k < 3; ++k) {
+      const std::int32_t g = adjacent.Neighbors[k];
+      link.Neighbors[k] = g > -1 ? number_of(g) : sentinel;
+    }
+  }
+}
+
 }  // namespace
 
 std::int32_t TEngineCore::IncidenceKey(std::int32_t v) const {
@@ -356,6 +377,7 @@ void TEngineCore::BuildAdjacency() {
   const TTriangle* triangles = CurrentMesh->Triangles;
   const TWorkersScope scope(CallWorkers, Workers());
   TWorkers& workers = scope.Get();
+  Corners = triangles;
   SizeTable(Adjacency, triangle_count);
   FillIncidence();
   const std::int32_t* start = Incidence.Start;
@@ -399,16 +421,29 @@ void TEngineCore::InitLinks() {
   const TWorkersScope scope(CallWorkers, Workers());
   TWorkers& workers = scope.Get();
   const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinPartTriangles);
+  if (Renumber == nullptr) {
+    workers.Run(parts, [&](int p) {
+      FillLinks(
+          Slice(triangle_count, p, parts), Adjacency, Links, Sentinel,
+          [](std::int32_t t) { return t; }, [](std::int32_t) {});
+    });
+    return;
+  }
+  const std::int32_t* number = Renumber;
   workers.Run(parts, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
-    for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
-      const TNeighbor& adjacent = Adjacency[t];
-      TNeighbor& link = Links[t];
-      link.FreeCount = adjacent.FreeCount;
-      for (int k = 0; k < 3; ++k) {
-        link.Neighbors[k] = adjacent.Neighbors[k] > -1 ? adjacent.Neighbors[k] : Sentinel;
+    // The entries written and the numbers read lie anywhere; fetched ahead, they overlap.
+    const auto fetch = [&](std::int64_t t) {
+      if (t >= s.Last) return;
+      __builtin_prefetch(&Links[number[t]], 1);
+      for (const std::int32_t g : Adjacency[t].Neighbors) {
+        if (g >= 0) __builtin_prefetch(&number[g]);
       }
-    }
+    };
+    for (std::int64_t t = s.First; t < s.First + kLinksAhead; ++t) fetch(t);
+    FillLinks(
+        s, Adjacency, Links, Sentinel, [&](std::int32_t t) { return number[t]; },
+        [&](std::int32_t t) { fetch(static_cast<std::int64_t>(t) + kLinksAhead); });
   });
 }
 

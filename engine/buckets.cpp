@@ -17,6 +17,36 @@ struct TBucketRun {
   std::int32_t Last;
 };
 
+// How far ahead a renumbered run's nodes and counts are fetched.
+constexpr std::int64_t kNodesAhead = 24;
+
+// Links the nodes of the triangles of slice s, in increasing order, into runs, one per
+// bucket, every node appended at its run's end; triangle t's node is node_of(t), asked once
+// per triangle, and its bucket the FreeCount of its Links entry. A run's first node points
+// to the bucket's head until the runs are joined in slice order, so that every bucket lists
+// its triangles in increasing order.
+template <class NodeOf>
+void LinkRuns(TSlice s, const TNeighbor* links, TBucketNode* nodes, TBucketRun* run,
+              const NodeOf& node_of) {
+  for (std::int32_t b = 0; b < kBucketCount; ++b) run[b] = TBucketRun{kNoNode, kNoNode};
+  for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
+    const std::int32_t node = node_of(t);
+    const std::int32_t b = links[node].FreeCount;
+    if (static_cast<std::uint32_t>(b) >= static_cast<std::uint32_t>(kBucketCount)) {
+      nodes[node] = TBucketNode{kNoNode, kNoNode};
+      continue;
+    }
+    if (run[b].Last == kNoNode) {
+      nodes[node] = TBucketNode{BucketHead(b), kNoNode};
+      run[b].First = node;
+    } else {
+      nodes[node] = TBucketNode{run[b].Last, kNoNode};
+      nodes[run[b].Last].Next = node;
+    }
+    run[b].Last = node;
+  }
+}
+
 }  // namespace
 
 void TEngineCore::ResetBuckets() {
@@ -34,34 +64,30 @@ void TEngineCore::FillBuckets() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   SizeTable(BucketNodes, triangle_count);
   ResetBuckets();
-  // Each part links its slice of the triangles into runs, one per bucket, every triangle
-  // appended at its run's end; the runs are then joined in slice order, so that every
-  // bucket lists its triangles in increasing order. A run's first node points to the
-  // bucket's head until the join.
   const TWorkersScope scope(CallWorkers, Workers());
   TWorkers& workers = scope.Get();
   const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinBucketPart);
   TBucketRun runs[kMaxParts][kBucketCount];
-  workers.Run(parts, [&](int p) {
-    TBucketRun* run = runs[p];
-    for (std::int32_t b = 0; b < kBucketCount; ++b) run[b] = TBucketRun{kNoNode, kNoNode};
-    const TSlice s = Slice(triangle_count, p, parts);
-    for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
-      const std::int32_t b = Adjacency[t].FreeCount;
-      if (static_cast<std::uint32_t>(b) >= static_cast<std::uint32_t>(kBucketCount)) {
-        BucketNodes[t] = TBucketNode{kNoNode, kNoNode};
-        continue;
-      }
-      if (run[b].Last == kNoNode) {
-        BucketNodes[t] = TBucketNode{BucketHead(b), kNoNode};
-        run[b].First = t;
-      } else {
-        BucketNodes[t] = TBucketNode{run[b].Last, kNoNode};
-        BucketNodes[run[b].Last].Next = t;
-      }
-      run[b].Last = t;
-    }
-  });
+  if (Renumber == nullptr) {
+    workers.Run(parts, [&](int p) {
+      LinkRuns(Slice(triangle_count, p, parts), Links, BucketNodes, runs[p],
+               [](std::int32_t t) { return t; });
+    });
+  } else {
+    const std::int32_t* number = Renumber;
+    workers.Run(parts, [&](int p) {
+      const TSlice s = Slice(triangle_count, p, parts);
+      // The nodes and counts of a renumbered run lie anywhere; fetched ahead, they overlap.
+      LinkRuns(s, Links, BucketNodes, runs[p], [&](std::int32_t t) {
+        if (t + kNodesAhead < s.Last) {
+          const std::int32_t ahead = number[t + kNodesAhead];
+          __builtin_prefetch(&Links[ahead]);
+          __builtin_prefetch(&BucketNodes[ahead], 1);
+        }
+        return number[t];
+      });
+    });
+  }
   for (std::int32_t b = 0; b < kBucketCount; ++b) {
     std::int32_t tail = BucketHead(b);
     for (int p = 0; p < parts; ++p) {

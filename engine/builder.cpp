@@ -89,6 +89,12 @@ int TEngineCore::Workers() const {
 void TEngineCore::ReleaseTables() {
   Drop(BucketNodes);
   Drop(Links);
+  Drop(CornerCopy);
+  Drop(Renumber);
+  Drop(RenumberQueue);
+  Drop(RenumberCounts);
+  Drop(RenumberKeys);
+  Corners = nullptr;
   Drop(Adjacency);
   Drop(Incidence.Items);
   Drop(Incidence.Start);
@@ -107,8 +113,23 @@ void TEngineCore::SetUpBuild(std::int32_t method) {
   SelectNext = kMethods[method];
   Random.Seed(fixed_seed_ ? *fixed_seed_ : ClockSeed());
   RemainingCount = CurrentMesh->TriangleCount;
+  const TWorkersScope workers(CallWorkers, Workers());
+  Corners = CurrentMesh->Triangles;
+  if (!PoorLocality()) {
+    InitLinks();
+    FillBuckets();
+    CurrentMesh->StripCount = 0;
+    return;
+  }
+  FillRenumber();
   InitLinks();
+  // Adjacency is not read again in this run, and the next one makes it anew: released
+  // here, it leaves room for the buckets and the corners' copy.
+  Drop(Adjacency);
   FillBuckets();
+  FillCornerCopy();
+  Corners = CornerCopy;
+  Drop(Renumber);
   CurrentMesh->StripCount = 0;
 }
 
@@ -127,6 +148,8 @@ void TEngineCore::BuildEveryStrip() {
     throw;
   }
   Drop(Links);
+  Corners = CurrentMesh->Triangles;
+  Drop(CornerCopy);
 }
 
 void TEngineCore::GrowStrips(std::int32_t i, std::int32_t step) {

@@ -91,6 +91,11 @@ struct TVertexGrowth {
   std::int32_t Next;
 };
 
+// PoorLocality's defaults. Below kReorderMinTriangles the builder's tables stay in cache in
+// any order; within kReorderNearSpan triangles the tables of a neighbour are not far off.
+constexpr std::int32_t kReorderMinTriangles = 1 << 17;
+constexpr std::int32_t kReorderNearSpan = 1 << 15;
+
 class TEngineCore {
  public:
   // The shape of the five selection methods: the current triangle in, an edge slot or -1 out.
@@ -106,12 +111,14 @@ class TEngineCore {
   // --- The run (builder.cpp) ---
 
   // Builds the strips of CurrentMesh with method 0 to 4; Adjacency must be built. Releases
-  // Links at its end; Adjacency and BucketNodes stay for the next run. Its two steps:
+  // Links at its end; BucketNodes stays for the next run, and so does Adjacency unless the
+  // set-up renumbered the triangles. Its two steps:
   void BuildStrips(std::int32_t method);
   // Takes the method, seeds the colours, fills Links and the buckets, and empties Strips'
-  // count.
+  // count. When PoorLocality() holds, it fills them renumbered, with CornerCopy, and
+  // releases Adjacency, so that the run holds no more tables than otherwise.
   void SetUpBuild(std::int32_t method);
-  // Builds strips until every triangle is placed, then releases Links.
+  // Builds strips until every triangle is placed, then releases Links and CornerCopy.
   void BuildEveryStrip();
 
   // Appends v to strip, an entry of CurrentMesh's Strips, after a swap vertex when swap is
@@ -120,7 +127,8 @@ class TEngineCore {
   // on by growth.Step. The strip holds at least two vertices, and at least three for a swap.
   void AddStripVertex(TStrip& strip, std::int32_t v, bool swap, TVertexGrowth& growth);
 
-  // Releases BucketNodes, Links, Adjacency and Incidence, those that are allocated.
+  // Releases BucketNodes, Links, Adjacency, Incidence and the renumbering's tables, those
+  // that are allocated.
   void ReleaseTables();
 
   // Every later run seeds the colour generator from seed instead of the clock.
@@ -145,7 +153,9 @@ class TEngineCore {
   std::int32_t IncidenceKey(std::int32_t v) const;
 
   // Sizes Links to TriangleCount + 1 and fills it from Adjacency, a missing neighbour named
-  // by the Sentinel (index TriangleCount), whose own entry names itself with UsedMark.
+  // by the Sentinel (index TriangleCount), whose own entry names itself with UsedMark. With
+  // Renumber set, triangle t's entry is Links[Renumber[t]] and names its neighbours by their
+  // new numbers.
   void InitLinks();
 
   // True when every vertex entry of triangle t is one of x, y and z.
@@ -156,7 +166,8 @@ class TEngineCore {
   bool FormsTriangle(std::int32_t t, std::int32_t x, std::int32_t y, std::int32_t z) const;
 
   // The first vertex of the triangle across slot k of t that is neither a nor b (the ends of
-  // that slot), or -1 when there is no such triangle or vertex. Reads Adjacency.
+  // that slot), or -1 when there is no such triangle or vertex. Reads Adjacency, between
+  // BuildAdjacency and the builder's set-up.
   std::int32_t OppositeVertex(std::int32_t t, std::int32_t k, std::int32_t a, std::int32_t b) const;
 
   // --- Buckets (buckets.cpp) ---
@@ -171,9 +182,39 @@ class TEngineCore {
   // The first triangle of the lowest-numbered non-empty bucket among 0 to 3, or -1.
   std::int32_t FindStripStart() const;
 
-  // The builder's set-up of the buckets: sizes BucketNodes to TriangleCount and puts every
-  // triangle t in bucket Adjacency[t].FreeCount, each bucket in increasing triangle order.
+  // The builder's set-up of the buckets, after InitLinks: sizes BucketNodes to TriangleCount
+  // and puts every triangle in the bucket of its FreeCount in Links, each bucket in
+  // increasing order of the mesh's triangle indices (node Renumber[t] for triangle t when
+  // Renumber is set).
   void FillBuckets();
+
+  // --- Locality renumbering (reorder.cpp) ---
+  // On a mesh whose triangles come in no particular order nearly every step of the builder
+  // waits for memory; on tables renumbered so that neighbours lie close it runs from cache.
+  // The strips are the same: only Links, BucketNodes and Corners are renumbered, and the
+  // buckets keep the mesh's order.
+
+  // Whether Adjacency shows too little locality for the builder: more than half of the
+  // slots of an even sample of triangles name a neighbour further than
+  // ReorderNearSpan away in index, a missing one counting as near. Always false below
+  // ReorderMinTriangles triangles.
+  bool PoorLocality();
+
+  // Sizes and fills Renumber: NumberByVertices, or NumberBreadthFirst where the triangles so
+  // numbered still lie far apart by VertexOrderNearSpan (as PoorLocality judges) or the
+  // mesh has more than three vertices per triangle.
+  void FillRenumber();
+
+  // Fills Renumber with the triangles in increasing order of their lowest vertex index, ties
+  // in increasing order: cheap, and close where the vertices are numbered with locality.
+  void NumberByVertices();
+
+  // Fills Renumber from Adjacency: the triangles numbered in breadth-first order, each
+  // component from its lowest-indexed triangle; close in any vertex order.
+  void NumberBreadthFirst();
+
+  // Sizes and fills CornerCopy, entry Renumber[t] the corners of the mesh's triangle t.
+  void FillCornerCopy();
 
   // --- Selection methods (methods.cpp) ---
   // Each reads the Links entry of the current triangle a and the FreeCount of its neighbours;
@@ -200,13 +241,25 @@ class TEngineCore {
   std::int32_t RemainingCount = 0;   // triangles not yet placed
   TSelectNext SelectNext = nullptr;  // the run's method
   TRandom Random;                    // the strip colours' generator
+  // The set-up renumbers the triangles when PoorLocality() holds.
+  std::int32_t* Renumber = nullptr;       // during the set-up: triangle t's number in Links
+  std::int32_t* RenumberQueue = nullptr;   // inside NumberBreadthFirst: the triangles by number
+  std::int32_t* RenumberCounts = nullptr;  // inside NumberByVertices: counts by vertex bands
+  std::uint64_t* RenumberKeys = nullptr;   // inside NumberByVertices: triangles by band
+  TTriangle* CornerCopy = nullptr;        // a renumbered run's corners, in Links' numbering
+  // The corners that the builder reads, in Links' numbering: the mesh's triangles, or
+  // CornerCopy on a renumbered run. Set by BuildAdjacency and the set-up.
+  const TTriangle* Corners = nullptr;
+  std::int32_t ReorderMinTriangles = kReorderMinTriangles;
+  std::int32_t ReorderNearSpan = kReorderNearSpan;
+  std::int32_t VertexOrderNearSpan = kReorderNearSpan;
   int Threads = 0;                   // threads for the parallel phases; 0: ThreadBudget()
   // The worker threads of the run or phase under way, shared by the phases it calls; null
   // between calls.
   TWorkers* CallWorkers = nullptr;
 
  private:
-  const TTriangle& Triangle(std::int32_t t) const { return CurrentMesh->Triangles.get()[t]; }
+  const TTriangle& Triangle(std::int32_t t) const { return Corners[t]; }
   TStrip& Strip(std::int32_t i) const { return CurrentMesh->Strips.get()[i]; }
 
   // The first vertex of triangle n that is neither a nor b, or -1.

@@ -33,6 +33,8 @@ for test in engine/engine_tests engine/engine_worker_tests engine/engine_golden_
   module/module_inprocess_tests module/module_host_tests module/module_thread_tests; do
   LINTAVOR_THREADS=4 TSAN_OPTIONS=halt_on_error=1 "build/tsan/tests/${test}" --gtest_brief=1
 done
+TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/engine/engine_reorder_tests --gtest_brief=1 \
+  --gtest_filter='ReorderTest.RenumberedTablesAreTheSameOnAnyNumberOfThreads'
 
 echo "=== fuzz targets (short run on the committed seeds)"
 fuzz/ci.sh
