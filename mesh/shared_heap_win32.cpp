@@ -11,6 +11,7 @@
 // back at once.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "mesh/kept_blocks.h"
@@ -98,8 +99,23 @@ void* HeapAllocate(std::size_t n) {
   return block;
 }
 
+// The process heap has no way to grow a large block where it lies: every growth is a new
+// block, fresh pages and a copy. A strip's list grows many times by a little (to its count
+// plus the triangle count, every hundredth of the triangles), so a large block that must
+// grow takes half as much again, and later growths and small cuts stay in it.
+std::size_t GrownSize(void* block, std::size_t n) {
+  if (n < TKeptBlocks::kKeepFrom) return n;
+  const SIZE_T size = HeapSize(GetProcessHeap(), 0, block);
+  if (size == static_cast<SIZE_T>(-1)) return n;
+  if (n <= size) return n >= size / 2 ? 0 : n;
+  return std::max<std::size_t>(n, size + size / 2);
+}
+
 void* HeapResize(void* block, std::size_t n) {
-  void* moved = HeapReAlloc(GetProcessHeap(), 0, block, n);
+  const std::size_t grown = GrownSize(block, n);
+  if (grown == 0) return block;
+  void* moved = HeapReAlloc(GetProcessHeap(), 0, block, grown);
+  if (moved == nullptr && grown > n) moved = HeapReAlloc(GetProcessHeap(), 0, block, n);
   if (moved == nullptr && ReleaseKeptForRetry()) {
     moved = HeapReAlloc(GetProcessHeap(), 0, block, n);
   }
