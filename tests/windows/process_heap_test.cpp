@@ -71,5 +71,30 @@ TEST(ProcessHeap, ALargeBlockOfOneRunIsTakenAgainByTheNext) {
   ReleaseKeptBlocks();
 }
 
+// A large block grown by a little many times, as a long strip's list is, moves at most
+// once per growth by half: the heap would otherwise copy it into fresh pages every time.
+TEST(ProcessHeap, ALargeBlockGrownByALittleMovesRarely) {
+  constexpr std::size_t kStart = std::size_t{4} << 20;
+  constexpr std::size_t kStep = std::size_t{40} << 10;
+  auto* block = static_cast<unsigned char*>(SharedAlloc(kStart));
+  block[0] = 3;
+  int moves = 0;
+  for (std::size_t n = kStart + kStep; n <= 2 * kStart; n += kStep) {
+    auto* grown = static_cast<unsigned char*>(SharedResize(block, n));
+    moves += grown != block;
+    block = grown;
+    block[n - 1] = 5;
+    ASSERT_GE(HeapSize(GetProcessHeap(), 0, block), n);
+  }
+  EXPECT_EQ(block[0], 3);
+  EXPECT_LE(moves, 2);
+  // A small cut stays in the block; a cut to a small block is the heap's.
+  EXPECT_EQ(SharedResize(block, 2 * kStart - kStep), block);
+  block = static_cast<unsigned char*>(SharedResize(block, 64));
+  EXPECT_EQ(block[0], 3);
+  EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, block));
+  SharedRelease(block);
+}
+
 }  // namespace
 }  // namespace lintavor
