@@ -77,13 +77,16 @@ double Median(std::vector<double> values) {
 
 // Runs each of runs in turn, rounds times over, and keeps for each the median time and the
 // largest peak. Taking turns spreads a busy spell of a shared machine over all of them, so
-// that the ratios between them hold better than their times.
+// that the ratios between them hold better than their times. Every other round runs the rows
+// backwards: a row that runs just after the peers' large releases is slower, and so no row
+// takes that place in more than two rounds of five, which its median then leaves out.
 std::vector<TResult> MeasureInTurn(int rounds, const std::vector<std::function<TResult()>>& runs) {
   std::vector<std::vector<double>> seconds(runs.size());
   std::vector<TResult> results(runs.size());
   for (TResult& result : results) result.PeakBytes = -1;
   for (int r = 0; r < rounds; ++r) {
-    for (std::size_t i = 0; i < runs.size(); ++i) {
+    for (std::size_t turn = 0; turn < runs.size(); ++turn) {
+      const std::size_t i = r % 2 == 0 ? turn : runs.size() - 1 - turn;
       const TResult one = runs[i]();
       seconds[i].push_back(one.Seconds);
       results[i].PeakBytes = std::max(results[i].PeakBytes, one.PeakBytes);
