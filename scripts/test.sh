@@ -20,6 +20,12 @@ for preset in release asan; do
   cmake --build --preset "$preset" -j "$jobs"
   echo "=== ${preset} tests"
   ctest --preset "$preset" -j "$jobs"
+  # The strips must not depend on the number of worker threads.
+  for threads in 1 2 3 8; do
+    for test in engine_golden_tests engine_reorder_tests; do
+      LINTAVOR_THREADS=$threads "build/${preset}/tests/engine/${test}" --gtest_brief=1
+    done
+  done
 done
 
 echo "=== C library: installed tree, consumers, Debian package"
