@@ -73,4 +73,9 @@ void Release(void* block) {
   }
 }
 
+// A library call is no module run: nothing is kept for a later one.
+void BeginRun() {}
+void EndRun() {}
+void ReleaseKept() {}
+
 }  // namespace lintavor::heap_backend

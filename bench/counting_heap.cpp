@@ -56,6 +56,11 @@ void Release(void* block) {
   std::free(raw);
 }
 
+// The C library keeps freed memory itself, as under the module's Linux heap.
+void BeginRun() {}
+void EndRun() {}
+void ReleaseKept() {}
+
 }  // namespace heap_backend
 
 namespace bench {

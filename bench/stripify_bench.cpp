@@ -9,10 +9,18 @@
 // rows of one mesh take turns. The engine's parallel phases use the threads that
 // LINTAVOR_THREADS or the machine gives (engine/workers.h); the peers run on one thread.
 //
+// The 32-bit DLL's row ("module DLL (Wine)"): the same run through lintavor.dll's exports,
+// timed by module_time.exe under Wine (the median of three runs in one process, a turn of
+// its own in every round), when LINTAVOR_BENCH_DLL names the DLL, LINTAVOR_BENCH_DLL_TIMER
+// the program and wine is on the PATH (scripts/bench-module.sh --table sets them up);
+// otherwise the table says why the row is left out. A second table gives the DLL's time
+// over the module row's.
+//
 //   stripify_bench [size...]     sizes among 100k 1M 4M; all three when none is given
 //
 // Columns: ms and M triangles/s of the median run; the ratio of the row's speed to
-// meshopt_stripify's and to OpenMesh's on the same mesh; the cost per triangle relative
+// meshopt_stripify's, to OpenMesh's and to meshopt vc+s's on the same mesh; the cost per
+// triangle relative
 // to the same row at 100k; peak heap bytes per triangle beyond the input and the output
 // (for the engine rows: the highest live bytes during the call, less what was live before
 // it and less the output left at its end; for meshoptimizer: its scratch memory); and the
@@ -20,8 +28,12 @@
 #include <lintavor/lintavor.h>
 #include <meshoptimizer.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <OpenMesh/Core/Mesh/TriMesh_ArrayKernelT.hh>
 #include <OpenMesh/Tools/Utils/StripifierT.hh>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -30,6 +42,7 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,13 +77,16 @@ double Median(std::vector<double> values) {
 
 // Runs each of runs in turn, rounds times over, and keeps for each the median time and the
 // largest peak. Taking turns spreads a busy spell of a shared machine over all of them, so
-// that the ratios between them hold better than their times.
+// that the ratios between them hold better than their times. Every other round runs the rows
+// backwards: a row that runs just after the peers' large releases is slower, and so no row
+// takes that place in more than two rounds of five, which its median then leaves out.
 std::vector<TResult> MeasureInTurn(int rounds, const std::vector<std::function<TResult()>>& runs) {
   std::vector<std::vector<double>> seconds(runs.size());
   std::vector<TResult> results(runs.size());
   for (TResult& result : results) result.PeakBytes = -1;
   for (int r = 0; r < rounds; ++r) {
-    for (std::size_t i = 0; i < runs.size(); ++i) {
+    for (std::size_t turn = 0; turn < runs.size(); ++turn) {
+      const std::size_t i = r % 2 == 0 ? turn : runs.size() - 1 - turn;
       const TResult one = runs[i]();
       seconds[i].push_back(one.Seconds);
       results[i].PeakBytes = std::max(results[i].PeakBytes, one.PeakBytes);
@@ -263,6 +279,91 @@ TResult RunOpenMesh(const meshgen::TMeshData& data) {
   return result;
 }
 
+// The Windows side: lintavor.dll and module_time.exe, with wine to run them.
+struct TDllTimer {
+  std::string Wine, Timer, Dll;
+};
+
+// wine's full path from the PATH, or "".
+std::string FindOnPath(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path == nullptr ? "" : path;
+  for (std::size_t from = 0; from <= dirs.size();) {
+    std::size_t to = dirs.find(':', from);
+    if (to == std::string::npos) to = dirs.size();
+    const std::string candidate = dirs.substr(from, to - from) + "/" + name;
+    if (to > from && access(candidate.c_str(), X_OK) == 0) return candidate;
+    from = to + 1;
+  }
+  return "";
+}
+
+// The DLL row's programs, or none with the reason in why_not.
+std::optional<TDllTimer> FindDllTimer(std::string& why_not) {
+  const char* dll = std::getenv("LINTAVOR_BENCH_DLL");
+  const char* timer = std::getenv("LINTAVOR_BENCH_DLL_TIMER");
+  if (dll == nullptr || timer == nullptr) {
+    why_not = "LINTAVOR_BENCH_DLL and LINTAVOR_BENCH_DLL_TIMER are not both set";
+    return std::nullopt;
+  }
+  for (const char* file : {dll, timer}) {
+    if (access(file, R_OK) != 0) {
+      why_not = std::string(file) + " is not there";
+      return std::nullopt;
+    }
+  }
+  TDllTimer found{FindOnPath("wine"), timer, dll};
+  if (found.Wine.empty()) {
+    why_not = "wine is not on the PATH";
+    return std::nullopt;
+  }
+  return found;
+}
+
+// One turn of the DLL row: module_time.exe under Wine on the mesh that kind, w and h name
+// for it, three runs; its median and strip indices. The arguments go to wine as they are,
+// no shell in between.
+TResult RunDll(const TDllTimer& dll, const char* kind, std::int32_t w, std::int32_t h) {
+  // Wine maps the Unix root as drive Z:.
+  std::vector<std::string> args = {
+      dll.Wine, dll.Timer, "Z:" + dll.Dll, kind, std::to_string(w), std::to_string(h), "3"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) {
+    std::perror("pipe");
+    std::exit(1);
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, dll.Wine.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(out[0]);
+  int status = 0;
+  if (spawned == 0) waitpid(pid, &status, 0);
+  double ms = 0;
+  long long indices = 0;
+  const std::size_t at = text.find("median ");
+  if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos ||
+      std::sscanf(text.c_str() + at, "median %lf ms, %lld strip indices", &ms, &indices) != 2) {
+    std::fprintf(stderr, "the DLL's run under Wine failed: %s\n", text.c_str());
+    std::exit(1);
+  }
+  TResult result;
+  result.Seconds = ms / 1e3;
+  result.PeakBytes = -1;
+  result.Indices = static_cast<double>(indices);
+  return result;
+}
+
 struct TRow {
   std::string Mesh, Method;
   double Triangles;
@@ -270,6 +371,7 @@ struct TRow {
 };
 
 void PrintRow(const TRow& row, const TResult& meshopt, const TResult& openmesh,
+              const TResult& meshopt_vcs,
               const std::map<std::pair<std::string, std::string>, double>& cost_at_100k) {
   const double cost = row.Result.Seconds / row.Triangles;
   const auto base = cost_at_100k.find({row.Mesh, row.Method});
@@ -284,10 +386,14 @@ void PrintRow(const TRow& row, const TResult& meshopt, const TResult& openmesh,
   if (openmesh.Seconds > 0) {
     std::snprintf(to_openmesh, sizeof to_openmesh, "%.2f", openmesh.Seconds / row.Result.Seconds);
   }
-  std::printf("| %-14s | %9.0f | %-11s | %8.1f | %7.2f | %7.2f | %7s | %6s | %6s | %5.2f |\n",
+  char to_vcs[16] = "-";
+  if (meshopt_vcs.Seconds > 0) {
+    std::snprintf(to_vcs, sizeof to_vcs, "%.2f", meshopt_vcs.Seconds / row.Result.Seconds);
+  }
+  std::printf("| %-14s | %9.0f | %-11s | %8.1f | %7.2f | %7.2f | %7s | %7s | %6s | %6s | %5.2f |\n",
               row.Mesh.c_str(), row.Triangles, row.Method.c_str(), row.Result.Seconds * 1e3,
               row.Triangles / row.Result.Seconds / 1e6, meshopt.Seconds / row.Result.Seconds,
-              to_openmesh, scaling, peak, row.Result.Indices / row.Triangles);
+              to_openmesh, to_vcs, scaling, peak, row.Result.Indices / row.Triangles);
   std::fflush(stdout);
 }
 
@@ -300,10 +406,18 @@ int main(int argc, char** argv) {
   meshopt_setAllocator(MeshoptAllocate, MeshoptRelease);
   std::vector<std::string> sizes(argv + 1, argv + argc);
   if (sizes.empty()) sizes = {"100k", "1M", "4M"};
+  std::string why_no_dll;
+  const std::optional<TDllTimer> dll = FindDllTimer(why_no_dll);
+  if (!dll) std::printf("The 32-bit DLL's row is left out: %s.\n\n", why_no_dll.c_str());
+  struct TDllRatio {
+    std::string Mesh;
+    double Triangles, Module, Dll;
+  };
+  std::vector<TDllRatio> dll_ratios;
   std::printf(
       "| mesh           | triangles | method      |       ms | M tri/s | x meshopt | x OpenMesh"
-      " | cost vs 100k | peak B/tri | idx/tri |\n");
-  std::printf("|---|---:|---|---:|---:|---:|---:|---:|---:|---:|\n");
+      " | x meshopt vc+s | cost vs 100k | peak B/tri | idx/tri |\n");
+  std::printf("|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   std::map<std::pair<std::string, std::string>, double> cost_at_100k;
   for (const TSize& size : kSizes) {
     if (std::find(sizes.begin(), sizes.end(), size.Label) == sizes.end()) continue;
@@ -314,15 +428,16 @@ int main(int argc, char** argv) {
       std::string Name;
       std::function<meshgen::TMeshData()> Make;
       bool WithPeers;
+      const char* TimerKind;  // the mesh's name for module_time
     };
     const std::vector<TMesh> meshes = {
-        {"grid", [&] { return meshgen::Grid(size.W, size.H); }, true},
-        {"shuffled grid", [&] { return meshgen::Shuffled(meshgen::Grid(size.W, size.H), 1); },
-         true},
-        {"sphere", [&] { return meshgen::Sphere(size.W, size.H); }, true},
-        {"bipyramid", [&] { return meshgen::Sphere(2, size.W * size.H); }, false},
+        {"grid", [&] { return meshgen::Grid(size.W, size.H); }, true, "grid"},
+        {"shuffled grid", [&] { return meshgen::Shuffled(meshgen::Grid(size.W, size.H), 1); }, true,
+         "shuffled"},
+        {"sphere", [&] { return meshgen::Sphere(size.W, size.H); }, true, "sphere"},
+        {"bipyramid", [&] { return meshgen::Sphere(2, size.W * size.H); }, false, "bipyramid"},
     };
-    for (const auto& [name, make, with_peers] : meshes) {
+    for (const auto& [name, make, with_peers, timer_kind] : meshes) {
       const meshgen::TMeshData data = make();
       const auto triangles = static_cast<double>(data.Triangles.size());
       std::vector<unsigned int> indices;
@@ -338,6 +453,10 @@ int main(int argc, char** argv) {
       }
       names.push_back("module LNLN");
       runs.push_back([&] { return RunModule(input); });
+      if (dll) {
+        names.push_back("module DLL (Wine)");
+        runs.push_back([&, kind = timer_kind] { return RunDll(*dll, kind, size.W, size.H); });
+      }
       names.push_back("meshopt");
       runs.push_back([&] { return RunMeshopt(indices, data.VertexCount); });
       names.push_back("lintavor_stripify LNLN");
@@ -352,8 +471,17 @@ int main(int argc, char** argv) {
       }
       const std::vector<TResult> results = MeasureInTurn(size.Runs, runs);
       ReleaseTriStrips(input);
-      const TResult meshopt = results[kMethodCount + 1];
-      const TResult openmesh = with_peers ? results[kMethodCount + 4] : TResult{};
+      const auto row_of = [&](const char* method) {
+        return static_cast<std::size_t>(std::find(names.begin(), names.end(), method) -
+                                        names.begin());
+      };
+      const TResult meshopt = results[row_of("meshopt")];
+      const TResult openmesh = with_peers ? results[row_of("OpenMesh")] : TResult{};
+      const TResult meshopt_vcs = with_peers ? results[row_of("meshopt vc+s")] : TResult{};
+      if (dll) {
+        dll_ratios.push_back({name, triangles, results[row_of("module LNLN")].Seconds,
+                              results[row_of("module DLL (Wine)")].Seconds});
+      }
       std::vector<TRow> rows;
       for (std::size_t i = 0; i < runs.size(); ++i) {
         rows.push_back({name, names[i], triangles, results[i]});
@@ -362,8 +490,17 @@ int main(int argc, char** argv) {
         if (std::string(size.Label) == "100k") {
           cost_at_100k[{row.Mesh, row.Method}] = row.Result.Seconds / row.Triangles;
         }
-        PrintRow(row, meshopt, openmesh, cost_at_100k);
+        PrintRow(row, meshopt, openmesh, meshopt_vcs, cost_at_100k);
       }
+    }
+  }
+  if (!dll_ratios.empty()) {
+    std::printf(
+        "\n| mesh           | triangles | module LNLN ms | DLL (Wine) ms | DLL / module |\n");
+    std::printf("|---|---:|---:|---:|---:|\n");
+    for (const TDllRatio& r : dll_ratios) {
+      std::printf("| %-14s | %9.0f | %14.1f | %13.1f | %12.2f |\n", r.Mesh.c_str(), r.Triangles,
+                  r.Module * 1e3, r.Dll * 1e3, r.Dll / r.Module);
     }
   }
   return 0;

@@ -11,8 +11,11 @@
 //
 // The parallel phases use the threads that LINTAVOR_THREADS or the machine gives (workers.h).
 //
-// Under valgrind --tool=callgrind the same phases appear as the engine's functions.
+// Under valgrind --tool=callgrind the same phases appear as the engine's functions. The
+// Windows build (run under Wine) has no meshoptimizer and leaves its column out.
+#ifdef LINTAVOR_WITH_MESHOPT
 #include <meshoptimizer.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -81,6 +84,13 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
   const double renumbering =
       renumbered ? set_up_step([](TEngineCore& engine) { engine.FillRenumber(); }) : 0.0;
   const double setup = set_up_step([](TEngineCore& engine) { engine.SetUpBuild(kLNLN); });
+  const double triangles = static_cast<double>(data.Triangles.size());
+  std::printf(
+      "%s, %.0f triangles: copy %.1f ms, adjacency %.1f ms, set-up %.1f ms (order check %.2f ms,"
+      " %s)",
+      name, triangles, copy, adjacency, setup, check,
+      renumbered ? "renumbered" : "kept the mesh's order");
+#ifdef LINTAVOR_WITH_MESHOPT
   std::vector<unsigned int> indices;
   for (const TTriangle& t : data.Triangles) {
     for (int k = 0; k < 3; ++k) indices.push_back(static_cast<unsigned int>(t[k]));
@@ -92,12 +102,9 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
                        static_cast<std::size_t>(data.VertexCount), ~0u);
     });
   });
-  const double triangles = static_cast<double>(data.Triangles.size());
-  std::printf(
-      "%s, %.0f triangles: copy %.1f ms, adjacency %.1f ms, set-up %.1f ms (order check %.2f ms,"
-      " %s); meshopt_stripify %.1f ms\n",
-      name, triangles, copy, adjacency, setup, check,
-      renumbered ? "renumbered" : "kept the mesh's order", meshopt);
+  std::printf("; meshopt_stripify %.1f ms", meshopt);
+#endif
+  std::printf("\n");
   if (renumbered) std::printf("  renumbering %.1f ms of the set-up\n", renumbering);
   for (std::int32_t method = 0; method < kMethodCount; ++method) {
     const double total = MedianMs(runs, [&] {

@@ -34,6 +34,12 @@ class TEngine : private TEngineCore {
   // fails; the mesh then holds the strips built so far, the open one counted.
   void MakeStrips(TTriStrips* mesh, std::int32_t method);
 
+  // MakeStrips on workers, the worker threads of the caller's call (engine/workers.h), so
+  // that the call's other phases and the run's share one set. They are dismissed once the
+  // run's last phase that splits its work is done, while the strips are built on the calling
+  // thread; the caller's workers object still joins them. The strips do not depend on them.
+  void MakeStrips(TTriStrips* mesh, std::int32_t method, TWorkers& workers);
+
   // Releases the working tables kept from the last run; the next run makes them anew. The
   // destructor releases them too.
   using TEngineCore::ReleaseTables;

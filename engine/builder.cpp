@@ -70,9 +70,14 @@ std::int32_t VertexStep(std::int32_t triangle_count) { return std::max(triangle_
 std::int32_t StripStep(std::int32_t triangle_count) { return std::max(triangle_count / 5000, 100); }
 
 void TEngine::MakeStrips(TTriStrips* mesh, std::int32_t method) {
+  TWorkers workers(Workers());
+  MakeStrips(mesh, method, workers);
+}
+
+void TEngine::MakeStrips(TTriStrips* mesh, std::int32_t method, TWorkers& workers) {
   // One set of workers for every phase of the run.
-  const TWorkersScope workers(CallWorkers, Workers());
-  CheckRun(*mesh, method, workers.Get());
+  const TWorkersScope scope(CallWorkers, workers);
+  CheckRun(*mesh, method, workers);
   CurrentMesh = mesh;
   BuildAdjacency();
   BuildStrips(method);
@@ -100,6 +105,9 @@ void TEngineCore::ReleaseTables() {
 
 void TEngineCore::BuildStrips(std::int32_t method) {
   SetUpBuild(method);
+  // The strip building is sequential: the run's workers end meanwhile instead of at its
+  // return.
+  if (CallWorkers != nullptr) CallWorkers->Dismiss();
   BuildEveryStrip();
 }
 

@@ -6,14 +6,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
-#include <new>
-#include <system_error>
 #include <thread>
 
+#include "engine/worker_wait.h"
 #include "mesh/dyn_array.h"
 
 namespace lintavor {
@@ -43,7 +41,9 @@ constexpr TSlice Slice(std::int64_t n, int p, int parts) {
 }
 
 // The worker threads of one call: started when a phase first splits its work, and joined
-// when the object goes, so that every phase of the call shares them. A worker that cannot be
+// when the object goes, so that every phase of the call shares them. The calling thread
+// starts one worker, which starts the others while the calling thread works on the first
+// parts (a thread start costs about a millisecond under Wine). A worker that cannot be
 // started leaves the parts to the others and the calling thread.
 class TWorkers {
  public:
@@ -68,24 +68,35 @@ class TWorkers {
     Post(parts, &body, [](const void* b, int p) { (*static_cast<const Body*>(b))(p); });
   }
 
+  // Lets the workers end now, while the calling thread goes on alone; the destructor still
+  // joins them, and a later Run starts workers again.
+  void Dismiss();
+
  private:
   using TCall = void (*)(const void* body, int part);
-  // Starts workers until there are wanted of them, or until one cannot be started.
+  // Asks for wanted workers, starting the first one when none runs.
   void Start(int wanted);
-  // Hands the job to the workers, takes parts itself and waits until every worker is done.
+  // Hands the job to the workers, takes parts itself and waits until no worker is in it.
   void Post(int parts, const void* body, TCall call);
   void TakeParts();
-  void Serve(unsigned seen);
+  // Worker index's loop; the first worker also starts the others.
+  void Serve(int index);
+  // Run by the first worker, held holding lock_: starts workers until there are wanted_.
+  void StartOthers(std::unique_lock<TWaitLock>& held);
+  // Ends every worker and joins it; the object is then as new.
+  void JoinAll();
 
   const int threads_;
   std::thread workers_[kMaxParts];
-  int started_ = 0;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable done_;
-  unsigned generation_ = 0;  // one more for every job posted
-  int pending_ = 0;          // workers not yet done with the job
+  TWaitLock lock_;
+  TWaitSignal wake_;       // a job posted, workers wanted, or the end
+  TWaitSignal idle_;       // inside_ fell to 0, or the first worker stopped starting others
+  int started_ = 0;        // entries of workers_ holding a thread
+  int wanted_ = 0;         // workers asked for; lowered to started_ when a start fails
+  bool starting_ = false;  // the first worker is starting others
   bool stop_ = false;
+  unsigned generation_ = 0;  // one more for every job posted
+  int inside_ = 0;           // workers taking parts of the job
   const void* body_ = nullptr;
   TCall call_ = nullptr;
   int parts_ = 0;
@@ -98,19 +109,21 @@ class TWorkers {
 class TWorkersScope {
  public:
   TWorkersScope(TWorkers*& shared, int threads)
-      : shared_(shared), mine_(shared == nullptr), own_(mine_ ? threads : 1) {
-    if (mine_) shared_ = &own_;
+      : shared_(shared), outer_(shared), own_(outer_ == nullptr ? threads : 1) {
+    if (outer_ == nullptr) shared_ = &own_;
   }
-  ~TWorkersScope() {
-    if (mine_) shared_ = nullptr;
+  // The phases called within the scope run on given, the workers of the caller's call.
+  TWorkersScope(TWorkers*& shared, TWorkers& given) : shared_(shared), outer_(shared), own_(1) {
+    shared_ = &given;
   }
+  ~TWorkersScope() { shared_ = outer_; }
   TWorkersScope(const TWorkersScope&) = delete;
   TWorkersScope& operator=(const TWorkersScope&) = delete;
   TWorkers& Get() const { return *shared_; }
 
  private:
   TWorkers*& shared_;
-  const bool mine_;
+  TWorkers* const outer_;
   TWorkers own_;
 };
 

@@ -22,4 +22,10 @@ void SharedRelease(void* block) {
   if (block != nullptr) heap_backend::Release(block);
 }
 
+TSharedHeapRun::TSharedHeapRun() { heap_backend::BeginRun(); }
+
+TSharedHeapRun::~TSharedHeapRun() { heap_backend::EndRun(); }
+
+void ReleaseKeptBlocks() { heap_backend::ReleaseKept(); }
+
 }  // namespace lintavor

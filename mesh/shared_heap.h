@@ -16,4 +16,20 @@ void* SharedResize(void* block, std::size_t n);
 // Releases a block from SharedAlloc or SharedResize; null is ignored.
 void SharedRelease(void* block);
 
+// One run of the module, from construction to destruction. Where the platform's heap gives
+// every large block fresh pages of its own (Windows' process heap), the large blocks that a
+// run releases, and those released after it (its output's arrays), are kept for the next
+// run, which takes them again for requests they fit closely; at the end of a run, the blocks
+// kept from before it that it did not take go back. Elsewhere it changes nothing.
+class TSharedHeapRun {
+ public:
+  TSharedHeapRun();
+  ~TSharedHeapRun();
+  TSharedHeapRun(const TSharedHeapRun&) = delete;
+  TSharedHeapRun& operator=(const TSharedHeapRun&) = delete;
+};
+
+// Hands every kept block back, when the library unloads.
+void ReleaseKeptBlocks();
+
 }  // namespace lintavor

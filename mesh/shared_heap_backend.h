@@ -10,4 +10,10 @@ void* Allocate(std::size_t n);
 void* Resize(void* block, std::size_t n);
 void Release(void* block);
 
+// The module's runs (TSharedHeapRun) and the library's unloading, for a backend that keeps
+// released blocks for the next run; the others do nothing.
+void BeginRun();
+void EndRun();
+void ReleaseKept();
+
 }  // namespace lintavor::heap_backend

@@ -11,4 +11,9 @@ void* Allocate(std::size_t n) { return AdviseHugePages(std::malloc(n), n); }
 void* Resize(void* block, std::size_t n) { return AdviseHugePages(std::realloc(block, n), n); }
 void Release(void* block) { std::free(block); }
 
+// The C library keeps freed memory for later requests itself.
+void BeginRun() {}
+void EndRun() {}
+void ReleaseKept() {}
+
 }  // namespace lintavor::heap_backend

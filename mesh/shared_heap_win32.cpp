@@ -2,10 +2,19 @@
 // VCL's shared memory manager (borlndmm.dll, loaded before any module by hosts built with
 // ShareMem): then every block comes from that manager, so that the host can resize and
 // release what the module hands it. The choice is made once, when the module loads.
+//
+// The process heap gives every large block pages of its own from the system and hands them
+// back when the block is released, so a run's tables and copies would be fresh pages on
+// every run, each faulted in and zeroed on first touch: about a third of a run's time on a
+// large grid under Wine. Large blocks released on that heap are therefore kept from one run
+// to the next (mesh/kept_blocks.h). The manager's blocks have no size to ask for; they go
+// back at once.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 
+#include "mesh/kept_blocks.h"
 #include "mesh/shared_heap_backend.h"
 
 namespace lintavor::heap_backend {
@@ -54,17 +63,85 @@ const MemoryManager& Manager() {
 // The manager measures sizes in signed 32-bit; larger requests fail like exhaustion.
 bool FitsManager(std::size_t n) { return n <= static_cast<std::size_t>(INT32_MAX); }
 
+// The process heap's blocks kept for the next run. Every export runs on the host's thread,
+// one call at a time, but a program may use the heap from several threads: the lock is
+// taken only for large blocks.
+TKeptBlocks kept;
+SRWLOCK kept_lock = SRWLOCK_INIT;
+
+class TKeptLock {
+ public:
+  TKeptLock() { AcquireSRWLockExclusive(&kept_lock); }
+  ~TKeptLock() { ReleaseSRWLockExclusive(&kept_lock); }
+  TKeptLock(const TKeptLock&) = delete;
+  TKeptLock& operator=(const TKeptLock&) = delete;
+};
+
+void* TakeKept(std::size_t n) {
+  if (n < TKeptBlocks::kKeepFrom) return nullptr;
+  const TKeptLock lock;
+  return kept.Take(n);
+}
+
+// When the heap cannot satisfy a request, the kept blocks go back and it is asked again:
+// keeping them must never make a run fail that would have fit without.
+bool ReleaseKeptForRetry() {
+  const TKeptLock lock;
+  if (kept.Count() == 0) return false;
+  while (void* block = kept.TakeAny()) HeapFree(GetProcessHeap(), 0, block);
+  return true;
+}
+
+void* HeapAllocate(std::size_t n) {
+  if (void* block = TakeKept(n)) return block;
+  void* block = HeapAlloc(GetProcessHeap(), 0, n);
+  if (block == nullptr && ReleaseKeptForRetry()) block = HeapAlloc(GetProcessHeap(), 0, n);
+  return block;
+}
+
+// The process heap has no way to grow a large block where it lies: every growth is a new
+// block, fresh pages and a copy. A strip's list grows many times by a little (to its count
+// plus the triangle count, every hundredth of the triangles), so a large block that must
+// grow takes half as much again, and later growths and small cuts stay in it.
+std::size_t GrownSize(void* block, std::size_t n) {
+  if (n < TKeptBlocks::kKeepFrom) return n;
+  const SIZE_T size = HeapSize(GetProcessHeap(), 0, block);
+  if (size == static_cast<SIZE_T>(-1)) return n;
+  if (n <= size) return n >= size / 2 ? 0 : n;
+  return std::max<std::size_t>(n, size + size / 2);
+}
+
+void* HeapResize(void* block, std::size_t n) {
+  const std::size_t grown = GrownSize(block, n);
+  if (grown == 0) return block;
+  void* moved = HeapReAlloc(GetProcessHeap(), 0, block, grown);
+  if (moved == nullptr && grown > n) moved = HeapReAlloc(GetProcessHeap(), 0, block, n);
+  if (moved == nullptr && ReleaseKeptForRetry()) {
+    moved = HeapReAlloc(GetProcessHeap(), 0, block, n);
+  }
+  return moved;
+}
+
+void HeapRelease(void* block) {
+  const SIZE_T size = HeapSize(GetProcessHeap(), 0, block);
+  if (size != static_cast<SIZE_T>(-1) && size >= TKeptBlocks::kKeepFrom) {
+    const TKeptLock lock;
+    if (kept.Keep(block, size)) return;
+  }
+  HeapFree(GetProcessHeap(), 0, block);
+}
+
 }  // namespace
 
 void* Allocate(std::size_t n) {
   const MemoryManager& m = Manager();
-  if (!m.Bound()) return HeapAlloc(GetProcessHeap(), 0, n);
+  if (!m.Bound()) return HeapAllocate(n);
   return FitsManager(n) ? m.get(static_cast<std::int32_t>(n)) : nullptr;
 }
 
 void* Resize(void* block, std::size_t n) {
   const MemoryManager& m = Manager();
-  if (!m.Bound()) return HeapReAlloc(GetProcessHeap(), 0, block, n);
+  if (!m.Bound()) return HeapResize(block, n);
   return FitsManager(n) ? m.realloc(block, static_cast<std::int32_t>(n)) : nullptr;
 }
 
@@ -73,10 +150,25 @@ void* Resize(void* block, std::size_t n) {
 void Release(void* block) {
   const MemoryManager& m = Manager();
   if (!m.Bound()) {
-    HeapFree(GetProcessHeap(), 0, block);
+    HeapRelease(block);
     return;
   }
   m.free(block);
+}
+
+void BeginRun() {
+  const TKeptLock lock;
+  kept.BeginRun();
+}
+
+void EndRun() {
+  const TKeptLock lock;
+  while (void* block = kept.TakeStale()) HeapFree(GetProcessHeap(), 0, block);
+}
+
+void ReleaseKept() {
+  const TKeptLock lock;
+  while (void* block = kept.TakeAny()) HeapFree(GetProcessHeap(), 0, block);
 }
 
 }  // namespace lintavor::heap_backend

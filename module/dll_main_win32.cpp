@@ -2,6 +2,7 @@
 // initialised the library's units and the shared heap has chosen its manager.
 #include <windows.h>
 
+#include "mesh/shared_heap.h"
 #include "module/load.h"
 #include "module/run.h"
 
@@ -13,6 +14,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE /*instance*/, DWORD reason, LPVOID /*re
       break;
     case DLL_PROCESS_DETACH:
       lintavor::ReleaseEngineTables();
+      lintavor::ReleaseKeptBlocks();
       break;
     default:
       break;

@@ -65,7 +65,7 @@ void CopyStrips(TTriStrips& out, const TTriStrips& in) {
 }
 
 // The data exchange: OutputMesh becomes a copy of the input, as far as the copy gets.
-void CopyInputMesh(const TTriStrips* in, bool force) {
+void CopyInputMesh(const TTriStrips* in, bool force, TWorkers& workers) {
   if (in == nullptr) throw std::invalid_argument("input item without a mesh");
   TTriStrips* out = CreateTriStrips();
   OutputMesh = out;
@@ -75,7 +75,6 @@ void CopyInputMesh(const TTriStrips* in, bool force) {
   std::memcpy(out->AuxBlock, in->AuxBlock, sizeof out->AuxBlock);
   out->HasNormals = in->HasNormals.get();
   CopyFirst(out->AuxA, in->AuxA.get(), Length(in->AuxA.get()));
-  TWorkers workers(ThreadBudget());
   CopyFirstInParts(out->Vertices, in->Vertices.get(), in->VertexCount, workers);
   CopyFirstInParts(out->Triangles, in->Triangles.get(), in->TriangleCount, workers);
   if (in->HasNormals != 0) {
@@ -113,18 +112,23 @@ TDataList* NewOutputList() {
 
 TDataList* RunModule(const TSetupBlock* setup, TDataList* input) {
   if (input == nullptr || input->Items.get() == nullptr) return nullptr;
+  const TSharedHeapRun heap_run;
   TDataItem& first = *input->Items.get();
   const auto* mesh = static_cast<const TTriStrips*>(first.Data.get());
 
+  // The worker threads of the whole run: the copy and the engine's phases share them, and
+  // they are joined before the run returns.
+  TWorkers workers(ThreadBudget());
   TSettings settings;
-  const bool copied = Guarded(kSetupLines, [&] { settings = ReadSettings(setup); }) &&
-                      Guarded(kExchangeLines, [&] { CopyInputMesh(mesh, settings.Force); });
+  const bool copied =
+      Guarded(kSetupLines, [&] { settings = ReadSettings(setup); }) &&
+      Guarded(kExchangeLines, [&] { CopyInputMesh(mesh, settings.Force, workers); });
   // The one write into the host's records, made whether or not the copy succeeded.
   first.Mark = 0;
   if (!copied) return nullptr;
   if (settings.Force || OutputMesh->StripCount == 0) {
     const bool stripped =
-        Guarded(kStripLines, [&] { engine.MakeStrips(OutputMesh, settings.Method); });
+        Guarded(kStripLines, [&] { engine.MakeStrips(OutputMesh, settings.Method, workers); });
     if (!stripped) return nullptr;
   }
   return NewOutputList();

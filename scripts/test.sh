@@ -20,6 +20,12 @@ for preset in release asan; do
   cmake --build --preset "$preset" -j "$jobs"
   echo "=== ${preset} tests"
   ctest --preset "$preset" -j "$jobs"
+  # The strips must not depend on the number of worker threads.
+  for threads in 1 2 3 8; do
+    for test in engine_golden_tests engine_reorder_tests; do
+      LINTAVOR_THREADS=$threads "build/${preset}/tests/engine/${test}" --gtest_brief=1
+    done
+  done
 done
 
 echo "=== C library: installed tree, consumers, Debian package"
@@ -30,7 +36,7 @@ cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan
 for test in engine/engine_tests engine/engine_worker_tests engine/engine_golden_tests \
-  module/module_inprocess_tests module/module_host_tests; do
+  module/module_inprocess_tests module/module_host_tests module/module_thread_tests; do
   LINTAVOR_THREADS=4 TSAN_OPTIONS=halt_on_error=1 "build/tsan/tests/${test}" --gtest_brief=1
 done
 TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/engine/engine_reorder_tests --gtest_brief=1 \

@@ -26,6 +26,10 @@ void* Resize(void* block, std::size_t n) {
 
 void Release(void* block) { std::free(block); }
 
+void BeginRun() {}
+void EndRun() {}
+void ReleaseKept() {}
+
 }  // namespace heap_backend
 
 namespace testing {

@@ -56,6 +56,11 @@ void Release(void* block) {
   std::free(block);
 }
 
+// Every block released goes back at once, so that the live blocks are exactly the held ones.
+void BeginRun() {}
+void EndRun() {}
+void ReleaseKept() {}
+
 }  // namespace heap_backend
 
 namespace testing {

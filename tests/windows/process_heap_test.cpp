@@ -43,5 +43,58 @@ TEST(ProcessHeap, ARequestBeyondTheAddressSpaceFailsAsExhaustion) {
   SharedRelease(block);
 }
 
+// A run's large blocks are kept for the next run, which takes a block of the same size
+// again, still a block of the process heap that the host may resize and release.
+TEST(ProcessHeap, ALargeBlockOfOneRunIsTakenAgainByTheNext) {
+  constexpr std::size_t kBytes = std::size_t{24} << 20;
+  void* first = nullptr;
+  {
+    const TSharedHeapRun run;
+    first = SharedAlloc(kBytes);
+    SharedRelease(first);
+  }
+  void* again = nullptr;
+  {
+    const TSharedHeapRun run;
+    again = SharedAlloc(kBytes - 4096);
+    EXPECT_EQ(again, first);
+    EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, again));
+    EXPECT_GE(HeapSize(GetProcessHeap(), 0, again), kBytes - 4096);
+    // A smaller request than an eighth below leaves it kept and takes a block of its own.
+    void* other = SharedAlloc(kBytes / 2);
+    EXPECT_NE(other, again);
+    SharedRelease(other);
+  }
+  auto* grown = static_cast<unsigned char*>(HeapReAlloc(GetProcessHeap(), 0, again, 2 * kBytes));
+  ASSERT_NE(grown, nullptr);
+  EXPECT_TRUE(HeapFree(GetProcessHeap(), 0, grown));
+  ReleaseKeptBlocks();
+}
+
+// A large block grown by a little many times, as a long strip's list is, moves at most
+// once per growth by half: the heap would otherwise copy it into fresh pages every time.
+TEST(ProcessHeap, ALargeBlockGrownByALittleMovesRarely) {
+  constexpr std::size_t kStart = std::size_t{4} << 20;
+  constexpr std::size_t kStep = std::size_t{40} << 10;
+  auto* block = static_cast<unsigned char*>(SharedAlloc(kStart));
+  block[0] = 3;
+  int moves = 0;
+  for (std::size_t n = kStart + kStep; n <= 2 * kStart; n += kStep) {
+    auto* grown = static_cast<unsigned char*>(SharedResize(block, n));
+    moves += grown != block;
+    block = grown;
+    block[n - 1] = 5;
+    ASSERT_GE(HeapSize(GetProcessHeap(), 0, block), n);
+  }
+  EXPECT_EQ(block[0], 3);
+  EXPECT_LE(moves, 2);
+  // A small cut stays in the block; a cut to a small block is the heap's.
+  EXPECT_EQ(SharedResize(block, 2 * kStart - kStep), block);
+  block = static_cast<unsigned char*>(SharedResize(block, 64));
+  EXPECT_EQ(block[0], 3);
+  EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, block));
+  SharedRelease(block);
+}
+
 }  // namespace
 }  // namespace lintavor
