@@ -1,7 +1,8 @@
 // Free-neighbour buckets: doubly linked lists threaded through one node per triangle, so
 // that a triangle changes bucket in constant time and a strip start is found without search.
 // Links are 32-bit node indices; a node's Prev may name a bucket's head (BucketHead(b)).
-// The set-up links nothing: it lists each bucket's triangles in BucketTails, read through a
+// The set-up links nothing: it leaves each bucket's triangles in its tail (listed in
+// BucketTails on a renumbered run, the triangles themselves otherwise), read through a
 // cursor, so that a triangle's first move writes no neighbours, which on a renumbered mesh
 // would lie anywhere.
 #include <algorithm>
