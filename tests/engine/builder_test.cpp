@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -310,7 +311,8 @@ TEST(Builder, UnfitRunsAreRefusedBeforeAnythingChanges) {
 }
 
 // Every allocation of a run made to fail in turn: the mesh keeps consistent strips, nothing
-// leaks (the sanitizer build checks), and the same engine then runs as a fresh one would.
+// leaks (the sanitizer build checks), and the same engine then runs as a fresh one would. Also
+// on the renumbered set-ups (by vertices, breadth first), whose tables come on top.
 TEST(Builder, AFailedAllocationLeavesTheStripsBuiltSoFar) {
   const meshgen::TMeshData data = meshgen::Shuffled(meshgen::Grid(16, 12), 3);
   TMeshPtr reference = MakeMesh(data);
@@ -318,33 +320,45 @@ TEST(Builder, AFailedAllocationLeavesTheStripsBuiltSoFar) {
   fresh.SeedRandom(5);
   fresh.MakeStrips(reference.get(), kLNLN);
 
-  TEngine engine;
-  engine.SeedRandom(5);
-  long k = 1;
-  for (;; ++k) {
-    TMeshPtr mesh = MakeMesh(data);
-    SharedHeapFailAt(k);
-    bool failed = false;
-    try {
-      engine.MakeStrips(mesh.get(), kLNLN);
-    } catch (const std::bad_alloc&) {
-      failed = true;
+  enum class TSetUp { kMeshOrder, kByVertices, kBreadthFirst };
+  for (const TSetUp set_up : {TSetUp::kMeshOrder, TSetUp::kByVertices, TSetUp::kBreadthFirst}) {
+    SCOPED_TRACE(static_cast<int>(set_up));
+    TEngine engine;
+    engine.SeedRandom(5);
+    if (set_up != TSetUp::kMeshOrder) {
+      TEngineCore& core = TEnginePeer::Core(engine);
+      core.ReorderMinTriangles = 0;
+      core.ReorderNearSpan = -1;
+      core.VertexOrderNearSpan = set_up == TSetUp::kByVertices ? INT32_MAX : -1;
     }
-    SharedHeapFailAt(0);
-    const TStrip* strips = mesh->Strips;
-    ASSERT_LE(mesh->StripCount, Length(strips)) << "failure " << k;
-    for (std::int32_t i = 0; i < mesh->StripCount; ++i) {
-      ASSERT_LE(strips[i].Count, Length(strips[i].Vertices.get())) << "failure " << k;
-      for (std::int32_t v : StripVertices(*mesh, i)) {
-        ASSERT_TRUE(v >= 0 && v < mesh->VertexCount) << "failure " << k;
+    long k = 1;
+    for (;; ++k) {
+      TMeshPtr mesh = MakeMesh(data);
+      SharedHeapFailAt(k);
+      bool failed = false;
+      try {
+        engine.MakeStrips(mesh.get(), kLNLN);
+      } catch (const std::bad_alloc&) {
+        failed = true;
       }
+      SharedHeapFailAt(0);
+      const TStrip* strips = mesh->Strips;
+      ASSERT_LE(mesh->StripCount, Length(strips)) << "failure " << k;
+      for (std::int32_t i = 0; i < mesh->StripCount; ++i) {
+        ASSERT_LE(strips[i].Count, Length(strips[i].Vertices.get())) << "failure " << k;
+        for (std::int32_t v : StripVertices(*mesh, i)) {
+          ASSERT_TRUE(v >= 0 && v < mesh->VertexCount) << "failure " << k;
+        }
+      }
+      if (!failed) break;
+      TMeshPtr again = MakeMesh(data);
+      engine.MakeStrips(again.get(), kLNLN);
+      ASSERT_EQ(AllStrips(*again), AllStrips(*reference)) << "after failure " << k;
     }
-    if (!failed) break;
-    TMeshPtr again = MakeMesh(data);
-    engine.MakeStrips(again.get(), kLNLN);
-    ASSERT_EQ(AllStrips(*again), AllStrips(*reference)) << "after failure " << k;
+    EXPECT_GT(k, reference->StripCount);  // every strip's list was among the failures
+    // A renumbered run releases Adjacency: the set-up asked for was the one taken.
+    EXPECT_EQ(TEnginePeer::Core(engine).Adjacency == nullptr, set_up != TSetUp::kMeshOrder);
   }
-  EXPECT_GT(k, reference->StripCount);  // every strip's list was among the failures
 }
 
 // The lists grow unfilled; a run that fails part-way still shows the host zeros past the
