@@ -260,8 +260,8 @@ void TEngineCore::PrefetchPlacement(std::int32_t h) const {
     __builtin_prefetch(&Links[g]);
     // The next step reads the corners of the neighbour it moves on to. The Sentinel's node
     // and corners lie one past their tables' ends, which a prefetch may name.
-    __builtin_prefetch(&BucketNodes[g]);
-    __builtin_prefetch(&Triangle(g));
+    __builtin_prefetch(BucketNodes + g);
+    __builtin_prefetch(Corners + g);
   }
 }
 
