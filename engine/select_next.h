@@ -56,18 +56,16 @@ inline std::int32_t TEngineCore::Select(std::int32_t a, const TAround& around,
     }
     return -1;
   } else if constexpr (kMethod == kLS) {
-    // The lowest free slot that needs no swap, else the lowest free slot, or -1.
-    std::int32_t free_count = 0;
+    // The lowest free slot that needs no swap, else the lowest free slot, or -1. A single
+    // free slot is the answer whether it passes or not, so one pass over the slots serves.
     std::int32_t fallback = -1;
     for (std::int32_t k = 0; k < 3; ++k) {
       if (!is_free(k)) continue;
-      if (fallback == -1) fallback = k;
-      ++free_count;
-    }
-    if (free_count <= 1) return fallback;
-    if (strip.Count == 0) return fallback;
-    for (std::int32_t k = fallback; k < 3; ++k) {
-      if (is_free(k) && PassesNoSwap(a, k, strip)) return k;
+      if (fallback == -1) {
+        fallback = k;
+        if (strip.Count == 0) return k;
+      }
+      if (PassesNoSwap(a, k, strip)) return k;
     }
     return fallback;
   } else {
