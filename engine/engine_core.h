@@ -230,6 +230,11 @@ class TEngineCore {
   // outside 0 to 4 leaves everything as it was.
   void MoveToBucket(std::int32_t t, std::int32_t b);
 
+  // MoveToBucket's two steps. UnlinkNode takes node t out of its list, if any, leaving the
+  // node itself as it was; LinkFirst writes node t first in bucket b, 0 to 3.
+  void UnlinkNode(std::int32_t t);
+  void LinkFirst(std::int32_t t, std::int32_t b);
+
   // The first triangle of the lowest-numbered non-empty bucket among 0 to 3, or -1: its
   // list's first, else its tail's first, past which the tail's Next moves on.
   std::int32_t FindStripStart();
@@ -394,15 +399,9 @@ inline bool TEngineCore::FormsTriangle(std::int32_t t, std::int32_t x, std::int3
   return SameTriangle(t, x, y, z) && names(x) && names(y) && names(z);
 }
 
-inline void TEngineCore::MoveToBucket(std::int32_t t, std::int32_t b) {
-  // The builder moves every triangle a placement names, the Sentinel and placed triangles
-  // included; their counts lie far above 4 and are ignored here.
-  if (static_cast<std::uint32_t>(b) >= static_cast<std::uint32_t>(kPlacedBucket) &&
-      b != kPlacedBucket) {
-    return;
-  }
+inline void TEngineCore::UnlinkNode(std::int32_t t) {
   TBucketNode* const nodes = BucketNodes;
-  TBucketNode& node = nodes[t];
+  const TBucketNode node = nodes[t];
   // A node of bucket 4 unlinks like a first node: its head's Next stays kNoNode. A node in
   // no bucket or in a tail has nothing to unlink.
   if (node.Prev >= 0) {
@@ -411,15 +410,27 @@ inline void TEngineCore::MoveToBucket(std::int32_t t, std::int32_t b) {
     BucketHeads[BucketHead(node.Prev)].Next = node.Next;
   }
   if (node.Next != kNoNode) nodes[node.Next].Prev = node.Prev;
+}
+
+inline void TEngineCore::LinkFirst(std::int32_t t, std::int32_t b) {
+  TBucketNode* const nodes = BucketNodes;
+  TBucketNode& head = BucketHeads[b];
+  const std::int32_t next = head.Next;
+  nodes[t] = TBucketNode{BucketHead(b), next};
+  if (next != kNoNode) nodes[next].Prev = t;
+  head.Next = t;
+}
+
+inline void TEngineCore::MoveToBucket(std::int32_t t, std::int32_t b) {
+  // The builder moves every triangle a placement names, the Sentinel and placed triangles
+  // included; their counts lie far above 4 and are ignored here.
+  if (static_cast<std::uint32_t>(b) > static_cast<std::uint32_t>(kPlacedBucket)) return;
+  UnlinkNode(t);
   if (b == kPlacedBucket) {
-    node = TBucketNode{BucketHead(kPlacedBucket), kNoNode};
+    BucketNodes[t] = TBucketNode{BucketHead(kPlacedBucket), kNoNode};
     return;
   }
-  TBucketNode& head = BucketHeads[b];
-  node.Next = head.Next;
-  node.Prev = BucketHead(b);
-  if (node.Next != kNoNode) nodes[node.Next].Prev = t;
-  head.Next = t;
+  LinkFirst(t, b);
 }
 
 inline TEngineCore::TCrossing TEngineCore::Crossing(std::int32_t a, std::int32_t k) const {
