@@ -168,6 +168,13 @@ void TEngineCore::BuildEveryStripBy() {
     ZeroOpenStripTail(*CurrentMesh);
     throw;
   }
+  // Links' array goes back to Adjacency, where the next run of the same size fills it
+  // without asking the heap for fresh pages.
+  if (LinksInAdjacency) {
+    Adjacency = Links;
+    Links = nullptr;
+    LinksInAdjacency = false;
+  }
   Drop(Links);
   Drop(BucketTails);
   Corners = CurrentMesh->Triangles;

@@ -156,8 +156,8 @@ class TEngineCore {
   // --- The run (builder.cpp) ---
 
   // Builds the strips of CurrentMesh with method 0 to 4; Adjacency must be built. Releases
-  // Links and BucketTails at its end; BucketNodes stays for the next run, and so does Adjacency
-  // unless the set-up renumbered the triangles. Its two steps:
+  // Links and BucketTails at its end; BucketNodes stays for the next run, and so does Adjacency's
+  // array unless the set-up renumbered the triangles. Its two steps:
   void BuildStrips(std::int32_t method);
   // Takes the method, seeds the colours, fills Links and the buckets, and empties Strips'
   // count. When PoorLocality() holds, it fills them renumbered, with CornerCopy, and
@@ -206,7 +206,8 @@ class TEngineCore {
   // Sizes Links to TriangleCount + 1 and fills it from Adjacency, a missing neighbour named
   // by the Sentinel (index TriangleCount), whose own entry names itself with UsedMark. With
   // Renumber set, triangle t's entry is Links[Renumber[t]] and names its neighbours by their
-  // new numbers.
+  // new numbers. Without, Links takes over Adjacency's array (LinksInAdjacency), which is
+  // then null until the run's end gives the array back.
   void InitLinks();
 
   // True when every vertex entry of triangle t is one of x, y and z.
@@ -303,10 +304,13 @@ class TEngineCore {
 
   TTriStrips* CurrentMesh = nullptr;  // the mesh of the run
   TIncidence Incidence;               // inside BuildAdjacency only
-  ANeighbor Adjacency = nullptr;      // TriangleCount entries; -1 where there is no neighbour
-  ANeighbor Links = nullptr;          // TriangleCount + 1 entries, the builder's working copy
-  std::int32_t Sentinel = 0;          // index of Links' last entry: TriangleCount
-  AMyList BucketNodes = nullptr;      // node t stands for triangle t
+  // TriangleCount entries and one to spare; -1 where there is no neighbour. After a run in the
+  // mesh's order it holds what Links left in it, for the next run to fill anew.
+  ANeighbor Adjacency = nullptr;
+  ANeighbor Links = nullptr;      // TriangleCount + 1 entries, the builder's working copy
+  std::int32_t Sentinel = 0;      // index of Links' last entry: TriangleCount
+  bool LinksInAdjacency = false;  // Links is the array BuildAdjacency filled
+  AMyList BucketNodes = nullptr;  // node t stands for triangle t
   TBucketNode BucketHeads[kBucketCount] = {};
   // A renumbered run's tails of buckets 0 to 3, TriangleCount nodes; otherwise null.
   std::int32_t* BucketTails = nullptr;
