@@ -11,10 +11,10 @@
 namespace lintavor {
 namespace {
 
-// The incidence lists are filled window by window: the keys of one window take lists of
-// about 3 MB, which stay in cache while the triangles that name them are scanned. On a mesh
-// in no particular order a window's triangles are all of them; on an ordered one they are
-// a narrow band, so the windows together scan the triangles about once.
+// Shared among parts, the incidence lists are filled window by window: the keys of one
+// window take lists of about 3 MB, which stay in cache while the triangles that name them
+// are scanned. On a mesh in no particular order a window's triangles are all of them; on an
+// ordered one they are a narrow band, so the windows together scan the triangles about once.
 constexpr int kWindowShift = 17;
 constexpr int kMinWindowShift = 10;
 constexpr int kMaxWindows = 256;
@@ -26,6 +26,13 @@ constexpr std::int64_t kMinPartTriangles = std::int64_t{1} << 15;
 // How far ahead in the incidence lists the triangles and their Adjacency entries are
 // fetched: on a mesh in no particular order each is a cache miss, and these overlap.
 constexpr std::int32_t kItemsAhead = 24;
+
+// On an ordered mesh the lists, taken in order, name triangles of a band that moves along
+// the mesh and stays in cache, and fetching ahead only costs instructions (a sixth of the
+// slots' fill on a grid). A list is near when its triangles lie within kNearSpan of each
+// other; fetching ahead is left out when nearly all of every kSampleStep-th list are.
+constexpr std::int32_t kNearSpan = 1 << 14;
+constexpr std::int32_t kSampleStep = 61;
 
 // How far ahead renumbered Links entries, and the numbers they name, are fetched.
 constexpr std::int32_t kLinksAhead = 24;
@@ -99,64 +106,61 @@ std::int32_t FirstOtherNaming(TList list, std::int32_t t, std::int32_t b,
 }
 
 // Lists of up to kShortList entries, nearly all of them on most meshes, are searched all
-// at once, four triangles to a compare.
+// at once, four entries to a compare.
 constexpr int kShortList = 8;
 
-// The corners of one short list's triangles around the list's vertex v, read once per
-// vertex: entry i's triangle names v at corner At[i] only, with Next[i] and Prev[i] after
-// and before it (-1 past the list's end). A triangle that names v once names another
-// vertex exactly when that is its Next or its Prev, so the slots at v are searched without
-// reading a triangle again.
-struct TCorners {
-  std::int32_t Next[kShortList];
-  std::int32_t Prev[kShortList];
-  std::int32_t At[kShortList];
-};
+// Bit j set for each lane j of the two groups of four, next and prev, that holds b.
+inline std::uint32_t LanesHolding(const __m128i next[2], const __m128i prev[2], std::int32_t b) {
+  const __m128i wanted = _mm_set1_epi32(b);
+  const __m128i low = _mm_or_si128(_mm_cmpeq_epi32(next[0], wanted), _mm_cmpeq_epi32(prev[0], wanted));
+  const __m128i high = _mm_or_si128(_mm_cmpeq_epi32(next[1], wanted), _mm_cmpeq_epi32(prev[1], wanted));
+  return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(low))) |
+         static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(high))) << 4;
+}
 
-// Reads the corners of own's triangles at v into corners; false, with corners partly
-// written, when the list is longer than kShortList or one of them names v more than once.
-bool ReadCorners(std::int32_t v, TList own, const TTriangle* triangles, TCorners& corners) {
+// Fills the slots at v of own's triangles when the list has at most kShortList entries and
+// each of its triangles names v once; false, with no slot written, otherwise. Entry i's
+// triangle names v at corner At[i] only, with Next[i] after and Prev[i] before it, so it
+// names another vertex exactly when that is its Next or its Prev: each slot's far end is
+// then looked for in all entries at once, the triangles read once per vertex.
+bool FillShortList(std::int32_t v, TList own, const TTriangle* triangles, TNeighbor* adjacency) {
   const std::ptrdiff_t count = own.Last - own.First;
   if (count > kShortList) return false;
-  std::fill(corners.Next, corners.Next + kShortList, -1);
-  std::fill(corners.Prev, corners.Prev + kShortList, -1);
+  // Lanes past the list hold v, which no slot's far end is here.
+  alignas(16) std::int32_t next[kShortList];
+  alignas(16) std::int32_t prev[kShortList];
+  std::int32_t at[kShortList];
+  const __m128i mine = _mm_set1_epi32(v);
+  for (int g = 0; g < kShortList; g += 4) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(next + g), mine);
+    _mm_store_si128(reinterpret_cast<__m128i*>(prev + g), mine);
+  }
   for (std::ptrdiff_t i = 0; i < count; ++i) {
     const TTriangle& tri = triangles[own.First[i]];
-    const int at0 = tri[0] == v;
-    const int at1 = tri[1] == v;
-    const int at2 = tri[2] == v;
-    if (at0 + at1 + at2 != 1) return false;
+    const std::int32_t c0 = tri[0];
+    const std::int32_t c1 = tri[1];
+    const std::int32_t c2 = tri[2];
     // Selected without a branch: which corner names v follows no pattern on most meshes.
-    const int at = at1 + 2 * at2;
-    corners.At[i] = at;
-    corners.Next[i] = tri[kNextSlot[at]];
-    corners.Prev[i] = tri[kNextSlot[kNextSlot[at]]];
+    const bool first = c0 == v;
+    const bool second = c1 == v;
+    const std::int32_t after = first ? c1 : (second ? c2 : c0);
+    const std::int32_t before = first ? c2 : (second ? c0 : c1);
+    // A triangle that names v twice has v after or before the corner found.
+    if (after == v || before == v) return false;
+    at[i] = first ? 0 : (second ? 1 : 2);
+    next[i] = after;
+    prev[i] = before;
   }
-  return true;
-}
-
-// Bit j set for each entry j of corners whose triangle names b.
-std::uint32_t EntriesNaming(const TCorners& corners, std::int32_t b) {
-  const __m128i wanted = _mm_set1_epi32(b);
-  std::uint32_t mask = 0;
-  for (int g = 0; g < kShortList / 4; ++g) {
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(corners.Next + 4 * g));
-    const __m128i prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(corners.Prev + 4 * g));
-    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi32(next, wanted), _mm_cmpeq_epi32(prev, wanted));
-    mask |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(hits))) << (4 * g);
-  }
-  return mask;
-}
-
-// Fills the slots at v of own's triangles from their corners: for entry i, the lowest other
-// entry whose triangle names Next[i], the slot's far end.
-void FillSlotsFromCorners(TList own, const TCorners& corners, TNeighbor* adjacency) {
-  const std::ptrdiff_t count = own.Last - own.First;
+  const __m128i nexts[2] = {_mm_load_si128(reinterpret_cast<const __m128i*>(next)),
+                            _mm_load_si128(reinterpret_cast<const __m128i*>(next + 4))};
+  const __m128i prevs[2] = {_mm_load_si128(reinterpret_cast<const __m128i*>(prev)),
+                            _mm_load_si128(reinterpret_cast<const __m128i*>(prev + 4))};
   for (std::ptrdiff_t i = 0; i < count; ++i) {
-    const std::uint32_t others = EntriesNaming(corners, corners.Next[i]) & ~(1u << i);
-    adjacency[own.First[i]].Neighbors[corners.At[i]] =
+    const std::uint32_t others = LanesHolding(nexts, prevs, next[i]) & ~(1u << i);
+    adjacency[own.First[i]].Neighbors[at[i]] =
         others == 0 ? -1 : own.First[__builtin_ctz(others)];
   }
+  return true;
 }
 
 // Fills, for each triangle of v's incidence list (sorted), the Adjacency slots whose edge
@@ -166,11 +170,7 @@ void FillSlotsFromCorners(TList own, const TCorners& corners, TNeighbor* adjacen
 template <class ListOf>
 void FillSlotsAt(std::int32_t v, TList own, const ListOf& list_of, const TTriangle* triangles,
                  TNeighbor* adjacency) {
-  TCorners corners;
-  if (ReadCorners(v, own, triangles, corners)) {
-    FillSlotsFromCorners(own, corners, adjacency);
-    return;
-  }
+  if (FillShortList(v, own, triangles, adjacency)) return;
   const bool long_list = own.Last - own.First > kLongList;
   const auto fill_slot = [&](std::int32_t t, const TTriangle& tri, int l) {
     const std::int32_t b = tri[kNextSlot[l]];
@@ -202,23 +202,50 @@ void FillSlotsAt(std::int32_t v, TList own, const ListOf& list_of, const TTriang
   }
 }
 
+// FillLists on the calling thread alone: one pass counts every key's entries in
+// Start[key + 1], one fills the lists in triangle order. The windows would only make it
+// scan the triangles again (one more pass on an ordered mesh, one per window on another).
+template <class KeyOf>
+void FillListsOnOneThread(const TIncidence& incidence, const TTriangle* triangles,
+                          std::int32_t triangle_count, std::int32_t keys, const KeyOf& key_of) {
+  std::int32_t* start = incidence.Start;
+  std::fill(start, start + keys + 1, 0);
+  for (std::int32_t t = 0; t < triangle_count; ++t) {
+    for (int k = 0; k < 3; ++k) ++start[key_of(triangles[t][k]) + 1];
+  }
+  // Each count becomes its list's offset; filling in triangle order keeps every list
+  // sorted, and each Start[key + 1] ends at the end of its list, where the next one begins.
+  std::int32_t at = 0;
+  for (std::int32_t key = 0; key < keys; ++key) {
+    const std::int32_t count = start[key + 1];
+    start[key + 1] = at;
+    at += count;
+  }
+  std::int32_t* items = incidence.Items;
+  for (std::int32_t t = 0; t < triangle_count; ++t) {
+    for (int k = 0; k < 3; ++k) items[start[key_of(triangles[t][k]) + 1]++] = t;
+  }
+}
+
 // Lays out and fills the lists of incidence, whose Start and Items are sized for keys keys
-// and every corner of the triangles; key_of(v) gives vertex v's key. The windows are
-// shared out among the parts: each counts, lays out and fills only its own keys' lists.
+// and every corner of the triangles; key_of(v) gives vertex v's key. With several parts the
+// windows are shared out among them: each counts, lays out and fills only its own keys'
+// lists.
 template <class KeyOf>
 void FillLists(const TIncidence& incidence, const TTriangle* triangles, std::int32_t triangle_count,
                std::int32_t keys, const KeyOf& key_of, TWorkers& workers) {
   // One part per thread: on a mesh in no particular order every window scans all triangles.
   const int parts = PartsFor(workers.Threads(), triangle_count, kMinPartTriangles);
+  if (parts == 1) {
+    FillListsOnOneThread(incidence, triangles, triangle_count, keys, key_of);
+    return;
+  }
   const int shift = WindowShift(keys, parts);
   const std::int32_t window_count = ((keys - 1) >> shift) + 1;
   const auto width = static_cast<std::uint32_t>(1) << shift;
-  // Each window's span, from every part's slice of the triangles. Start[key + 1] is to
-  // count the key's entries: a lone part counts them in the same pass, several count their
-  // own windows' keys next.
+  // Each window's span, from every part's slice of the triangles; each part then counts
+  // its own windows' keys in Start[key + 1].
   std::int32_t* start = incidence.Start;
-  const bool count_in_spans = parts == 1;
-  if (count_in_spans) std::fill(start, start + keys + 1, 0);
   TWindowSpan spans[kMaxParts][kMaxWindows];
   workers.Run(parts, [&](int p) {
     // Kept apart from spans until the end, so that no write to Start can touch them.
@@ -227,9 +254,7 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles, std::int
     const TSlice s = Slice(triangle_count, p, parts);
     for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
       for (int k = 0; k < 3; ++k) {
-        const std::int32_t key = key_of(triangles[t][k]);
-        if (count_in_spans) ++start[key + 1];
-        TWindowSpan& window = windows[key >> shift];
+        TWindowSpan& window = windows[key_of(triangles[t][k]) >> shift];
         if (window.Last < 0) window.First = t;  // triangles come in increasing order
         window.Last = t;
       }
@@ -267,10 +292,8 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles, std::int
   workers.Run(parts, [&](int p) {
     for_windows(p, [&](std::int32_t w) {
       const TSlice ks = keys_of(w);
-      if (!count_in_spans) {
-        std::fill(start + ks.First + 1, start + ks.Last + 1, 0);
-        scan(w, [&](std::int32_t key, std::int32_t) { ++start[key + 1]; });
-      }
+      std::fill(start + ks.First + 1, start + ks.Last + 1, 0);
+      scan(w, [&](std::int32_t key, std::int32_t) { ++start[key + 1]; });
       std::int64_t total = 0;
       for (std::int64_t key = ks.First; key < ks.Last; ++key) total += start[key + 1];
       totals[w] = total;
@@ -301,8 +324,24 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles, std::int
   });
 }
 
-// Fills the slots of every triangle at the keys [first, last) of the filled incidence lists.
-template <class ListOf>
+// Whether the lists of the filled incidence table name triangles near each other, by the
+// sample that kNearSpan describes.
+bool NearLists(const TIncidence& incidence, std::int32_t keys) {
+  const std::int32_t* start = incidence.Start;
+  const std::int32_t* items = incidence.Items;
+  std::int32_t sampled = 0;
+  std::int32_t near = 0;
+  for (std::int32_t key = 0; key < keys; key += kSampleStep) {
+    if (start[key] == start[key + 1]) continue;  // a vertex that no triangle names
+    ++sampled;
+    near += items[start[key + 1] - 1] - items[start[key]] < kNearSpan;
+  }
+  return near >= sampled - sampled / 16;
+}
+
+// Fills the slots of every triangle at the keys [first, last) of the filled incidence
+// lists, with the triangles and their entries fetched kItemsAhead ahead when kAhead.
+template <bool kAhead, class ListOf>
 void FillSlotsOfKeys(std::int32_t first, std::int32_t last, const TIncidence& incidence,
                      const ListOf& list_of, const TTriangle* triangles, TNeighbor* adjacency,
                      std::int64_t corners) {
@@ -310,12 +349,15 @@ void FillSlotsOfKeys(std::int32_t first, std::int32_t last, const TIncidence& in
   const std::int32_t* items = incidence.Items;
   const std::int32_t* named = incidence.Named;
   if (first >= last) return;
-  std::int64_t ahead = start[first];
+  [[maybe_unused]] std::int64_t ahead = start[first];
   for (std::int32_t key = first; key < last; ++key) {
-    const std::int64_t fetch_end = std::min<std::int64_t>(start[key + 1] + kItemsAhead, corners);
-    for (; ahead < fetch_end; ++ahead) {
-      __builtin_prefetch(&triangles[items[ahead]]);
-      __builtin_prefetch(&adjacency[items[ahead]], 1);
+    if constexpr (kAhead) {
+      const std::int64_t fetch_end =
+          std::min<std::int64_t>(start[key + 1] + kItemsAhead, corners);
+      for (; ahead < fetch_end; ++ahead) {
+        __builtin_prefetch(&triangles[items[ahead]]);
+        __builtin_prefetch(&adjacency[items[ahead]], 1);
+      }
     }
     const std::int32_t v = named != nullptr ? named[key] : key;
     FillSlotsAt(v, TList{items + start[key], items + start[key + 1]}, list_of, triangles,
@@ -398,8 +440,15 @@ void TEngineCore::BuildAdjacency() {
         std::lower_bound(start, start + keys, Slice(corners, p, parts).First) - start);
   }
   bounds[parts] = keys;
+  const bool near = NearLists(Incidence, keys);
   workers.Run(parts, [&](int p) {
-    FillSlotsOfKeys(bounds[p], bounds[p + 1], Incidence, list_of, triangles, Adjacency, corners);
+    if (near) {
+      FillSlotsOfKeys<false>(bounds[p], bounds[p + 1], Incidence, list_of, triangles, Adjacency,
+                             corners);
+    } else {
+      FillSlotsOfKeys<true>(bounds[p], bounds[p + 1], Incidence, list_of, triangles, Adjacency,
+                            corners);
+    }
   });
   workers.Run(parts, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
