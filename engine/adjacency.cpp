@@ -50,11 +50,16 @@ std::int32_t VertexSpan(const TTriangle* triangles, std::int32_t triangle_count,
   std::int32_t highest[kMaxParts];
   workers.Run(parts, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
-    std::int32_t h = -1;
+    // One maximum per corner, so that the loop runs four triangles to an instruction.
+    std::int32_t h0 = -1;
+    std::int32_t h1 = -1;
+    std::int32_t h2 = -1;
     for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
-      h = std::max({h, triangles[t][0], triangles[t][1], triangles[t][2]});
+      h0 = std::max(h0, triangles[t][0]);
+      h1 = std::max(h1, triangles[t][1]);
+      h2 = std::max(h2, triangles[t][2]);
     }
-    highest[p] = h;
+    highest[p] = std::max({h0, h1, h2});
   });
   return *std::max_element(highest, highest + parts) + 1;
 }
@@ -118,6 +123,11 @@ inline std::uint32_t LanesHolding(const __m128i next[2], const __m128i prev[2], 
          static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(high))) << 4;
 }
 
+// The corners after and before corner k of a triangle; k = 3 stands for a triangle whose
+// corners 1 and 2 name one vertex, which then comes both after and before.
+constexpr int kAfterCorner[4] = {1, 2, 0, 1};
+constexpr int kBeforeCorner[4] = {2, 0, 1, 1};
+
 // Fills the slots at v of own's triangles when the list has at most kShortList entries and
 // each of its triangles names v once; false, with no slot written, otherwise. Entry i's
 // triangle names v at corner At[i] only, with Next[i] after and Prev[i] before it, so it
@@ -137,17 +147,15 @@ bool FillShortList(std::int32_t v, TList own, const TTriangle* triangles, TNeigh
   }
   for (std::ptrdiff_t i = 0; i < count; ++i) {
     const TTriangle& tri = triangles[own.First[i]];
-    const std::int32_t c0 = tri[0];
-    const std::int32_t c1 = tri[1];
-    const std::int32_t c2 = tri[2];
-    // Selected without a branch: which corner names v follows no pattern on most meshes.
-    const bool first = c0 == v;
-    const bool second = c1 == v;
-    const std::int32_t after = first ? c1 : (second ? c2 : c0);
-    const std::int32_t before = first ? c2 : (second ? c0 : c1);
+    // Found without a branch: which corner names v follows no pattern on a mesh in no
+    // particular order, where a branch would miss about every other time. The corner is 0
+    // unless corner 1 or 2 names v, and 3 when both do.
+    const int corner = (tri[1] == v) + 2 * (tri[2] == v);
+    const std::int32_t after = tri[kAfterCorner[corner]];
+    const std::int32_t before = tri[kBeforeCorner[corner]];
     // A triangle that names v twice has v after or before the corner found.
     if (after == v || before == v) return false;
-    at[i] = first ? 0 : (second ? 1 : 2);
+    at[i] = corner;
     next[i] = after;
     prev[i] = before;
   }
