@@ -114,11 +114,13 @@ std::int32_t FirstOtherNaming(TList list, std::int32_t t, std::int32_t b,
 // at once, four entries to a compare.
 constexpr int kShortList = 8;
 
-// Bit j set for each lane j of the two groups of four, next and prev, that holds b.
+// Bit j set for each lane j of next or prev (two groups of four each) that holds b.
 inline std::uint32_t LanesHolding(const __m128i next[2], const __m128i prev[2], std::int32_t b) {
   const __m128i wanted = _mm_set1_epi32(b);
-  const __m128i low = _mm_or_si128(_mm_cmpeq_epi32(next[0], wanted), _mm_cmpeq_epi32(prev[0], wanted));
-  const __m128i high = _mm_or_si128(_mm_cmpeq_epi32(next[1], wanted), _mm_cmpeq_epi32(prev[1], wanted));
+  const __m128i low =
+      _mm_or_si128(_mm_cmpeq_epi32(next[0], wanted), _mm_cmpeq_epi32(prev[0], wanted));
+  const __m128i high =
+      _mm_or_si128(_mm_cmpeq_epi32(next[1], wanted), _mm_cmpeq_epi32(prev[1], wanted));
   return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(low))) |
          static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(high))) << 4;
 }
@@ -130,20 +132,20 @@ constexpr int kBeforeCorner[4] = {2, 0, 1, 1};
 
 // Fills the slots at v of own's triangles when the list has at most kShortList entries and
 // each of its triangles names v once; false, with no slot written, otherwise. Entry i's
-// triangle names v at corner At[i] only, with Next[i] after and Prev[i] before it, so it
-// names another vertex exactly when that is its Next or its Prev: each slot's far end is
-// then looked for in all entries at once, the triangles read once per vertex.
+// triangle names v at corner at[i] only, with next[i] after and prev[i] before it, so it
+// names another vertex exactly when that is its next or its prev: each slot's far end is
+// looked for in all entries at once, and every triangle is read once per vertex.
 bool FillShortList(std::int32_t v, TList own, const TTriangle* triangles, TNeighbor* adjacency) {
   const std::ptrdiff_t count = own.Last - own.First;
   if (count > kShortList) return false;
-  // Lanes past the list hold v, which no slot's far end is here.
-  alignas(16) std::int32_t next[kShortList];
-  alignas(16) std::int32_t prev[kShortList];
+  // Lanes past the list hold v, which is no slot's far end here.
+  std::int32_t next[kShortList];
+  std::int32_t prev[kShortList];
   std::int32_t at[kShortList];
   const __m128i mine = _mm_set1_epi32(v);
   for (int g = 0; g < kShortList; g += 4) {
-    _mm_store_si128(reinterpret_cast<__m128i*>(next + g), mine);
-    _mm_store_si128(reinterpret_cast<__m128i*>(prev + g), mine);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(next + g), mine);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(prev + g), mine);
   }
   for (std::ptrdiff_t i = 0; i < count; ++i) {
     const TTriangle& tri = triangles[own.First[i]];
@@ -159,26 +161,25 @@ bool FillShortList(std::int32_t v, TList own, const TTriangle* triangles, TNeigh
     next[i] = after;
     prev[i] = before;
   }
-  const __m128i nexts[2] = {_mm_load_si128(reinterpret_cast<const __m128i*>(next)),
-                            _mm_load_si128(reinterpret_cast<const __m128i*>(next + 4))};
-  const __m128i prevs[2] = {_mm_load_si128(reinterpret_cast<const __m128i*>(prev)),
-                            _mm_load_si128(reinterpret_cast<const __m128i*>(prev + 4))};
+  const __m128i nexts[2] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(next)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(next + 4))};
+  const __m128i prevs[2] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(prev)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + 4))};
   for (std::ptrdiff_t i = 0; i < count; ++i) {
     const std::uint32_t others = LanesHolding(nexts, prevs, next[i]) & ~(1u << i);
-    adjacency[own.First[i]].Neighbors[at[i]] =
-        others == 0 ? -1 : own.First[__builtin_ctz(others)];
+    adjacency[own.First[i]].Neighbors[at[i]] = others == 0 ? -1 : own.First[__builtin_ctz(others)];
   }
   return true;
 }
 
 // Fills, for each triangle of v's incidence list (sorted), the Adjacency slots whose edge
-// starts at v: the lowest other triangle of the list that also names the edge's far end.
-// A triangle that names v more than once is listed that often; its slots are filled at its
+// starts at v: the lowest other triangle of the list that also names the edge's far end,
+// searched for in the list (as FillShortList does for the lists it takes, all at once). A
+// triangle that names v more than once is listed that often; its slots are filled at its
 // first entry. list_of(b) gives vertex b's list.
 template <class ListOf>
 void FillSlotsAt(std::int32_t v, TList own, const ListOf& list_of, const TTriangle* triangles,
                  TNeighbor* adjacency) {
-  if (FillShortList(v, own, triangles, adjacency)) return;
   const bool long_list = own.Last - own.First > kLongList;
   const auto fill_slot = [&](std::int32_t t, const TTriangle& tri, int l) {
     const std::int32_t b = tri[kNextSlot[l]];
@@ -360,16 +361,18 @@ void FillSlotsOfKeys(std::int32_t first, std::int32_t last, const TIncidence& in
   [[maybe_unused]] std::int64_t ahead = start[first];
   for (std::int32_t key = first; key < last; ++key) {
     if constexpr (kAhead) {
-      const std::int64_t fetch_end =
-          std::min<std::int64_t>(start[key + 1] + kItemsAhead, corners);
+      const std::int64_t fetch_end = std::min<std::int64_t>(start[key + 1] + kItemsAhead, corners);
       for (; ahead < fetch_end; ++ahead) {
         __builtin_prefetch(&triangles[items[ahead]]);
         __builtin_prefetch(&adjacency[items[ahead]], 1);
       }
     }
     const std::int32_t v = named != nullptr ? named[key] : key;
-    FillSlotsAt(v, TList{items + start[key], items + start[key + 1]}, list_of, triangles,
-                adjacency);
+    const TList own{items + start[key], items + start[key + 1]};
+    // The short lists in line, the rest, few on most meshes, through the search.
+    if (!FillShortList(v, own, triangles, adjacency)) {
+      FillSlotsAt(v, own, list_of, triangles, adjacency);
+    }
   }
 }
 

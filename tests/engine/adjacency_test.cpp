@@ -275,8 +275,8 @@ std::vector<TTriangle> RandomMesh(const TRandomMeshCase& c, std::uint32_t seed) 
 
 TEST(AdjacencyRuleTest, RandomSmallMeshesFollowTheRule) {
   const TRandomMeshCase cases[] = {
-      {1, 3, 1, 0, 1},      {2, 2, 1, 0, 1},      {12, 5, 1, 0, 1},     {60, 20, 0, 0, 1},
-      {200, 40, 2, 0, 1},   {200, 40, 2, 0.1, 1}, {300, 30, 3, 0.3, 1}, {300, 500, 4, 0, 1},
+      {1, 3, 1, 0, 1},        {2, 2, 1, 0, 1},          {12, 5, 1, 0, 1},     {60, 20, 0, 0, 1},
+      {200, 40, 2, 0, 1},     {200, 40, 2, 0.1, 1},     {300, 30, 3, 0.3, 1}, {300, 500, 4, 0, 1},
       {250, 60, 2, 0.05, 97}, {120, 400, 1, 0.5, 1000},
   };
   for (const TRandomMeshCase& c : cases) {
