@@ -135,7 +135,10 @@ constexpr int kBeforeCorner[4] = {2, 0, 1, 1};
 // triangle names v at corner at[i] only, with next[i] after and prev[i] before it, so it
 // names another vertex exactly when that is its next or its prev: each slot's far end is
 // looked for in all entries at once, and every triangle is read once per vertex.
-bool FillShortList(std::int32_t v, TList own, const TTriangle* triangles, TNeighbor* adjacency) {
+// Kept in line in the loop over the keys: a call per vertex would add about 4 % to it.
+__attribute__((always_inline)) inline bool FillShortList(std::int32_t v, TList own,
+                                                         const TTriangle* triangles,
+                                                         TNeighbor* adjacency) {
   const std::ptrdiff_t count = own.Last - own.First;
   if (count > kShortList) return false;
   // Lanes past the list hold v, which is no slot's far end here.
