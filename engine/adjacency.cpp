@@ -28,7 +28,7 @@ constexpr std::int64_t kMinPartTriangles = std::int64_t{1} << 15;
 constexpr std::int32_t kItemsAhead = 24;
 
 // On an ordered mesh the lists, taken in order, name triangles of a band that moves along
-// the mesh and stays in cache, and fetching ahead only costs instructions (a sixth of the
+// the mesh and stays in cache, and fetching ahead only costs instructions (a seventh of the
 // slots' fill on a grid). A list is near when its triangles lie within kNearSpan of each
 // other; fetching ahead is left out when nearly all of every kSampleStep-th list are.
 constexpr std::int32_t kNearSpan = 1 << 14;
