@@ -434,8 +434,10 @@ void TEngineCore::BuildAdjacency() {
   const TWorkersScope scope(CallWorkers, Workers());
   TWorkers& workers = scope.Get();
   Corners = triangles;
-  // One entry to spare: the set-up makes the array Links, whose Sentinel comes last.
+  // One entry to spare: the set-up makes the array Links, whose Sentinel comes last. Until
+  // then it reads as a triangle without neighbours.
   SizeTable(Adjacency, triangle_count == 0 ? 0 : std::int64_t{triangle_count} + 1);
+  if (triangle_count > 0) Adjacency[triangle_count] = TNeighbor{{-1, -1, -1}, 0};
   FillIncidence();
   const std::int32_t* start = Incidence.Start;
   const std::int32_t* items = Incidence.Items;
