@@ -28,14 +28,21 @@
 #include "engine/Lintavor_main.h"
 #include "engine/engine_core.h"
 #include "engine/workers.h"
+#include "mesh/shared_heap.h"
 #include "tests/support/meshgen.h"
 
 namespace lintavor::bench {
 namespace {
 
+// Each run is marked as the module marks its runs, so that the shared heap serves it as it
+// serves the module's; what the runs kept goes back before the next phase.
 double MedianMs(int runs, const std::function<double()>& run) {
   std::vector<double> seconds;
-  for (int r = 0; r < runs; ++r) seconds.push_back(run());
+  for (int r = 0; r < runs; ++r) {
+    const TSharedHeapRun heap_run;
+    seconds.push_back(run());
+  }
+  ReleaseKeptBlocks();
   std::sort(seconds.begin(), seconds.end());
   return seconds[seconds.size() / 2] * 1e3;
 }
@@ -48,16 +55,23 @@ double Seconds(const std::function<void()>& step) {
 
 void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
   TTriStrips* input = meshgen::MakeTriStrips(data);
-  const double copy = MedianMs(runs, [&] {
+  // The module's runs keep a run's large blocks for the next one: the first copy writes
+  // fresh pages, the later ones those of the copy before.
+  std::vector<double> copies;
+  for (int r = 0; r < std::max(runs, 2); ++r) {
+    const TSharedHeapRun run;
     TTriStrips* output = CreateTriStrips();
-    const double s = Seconds([&] {
+    copies.push_back(Seconds([&] {
       TWorkers workers(ThreadBudget());
       CopyFirstInParts(output->Vertices, input->Vertices.get(), input->VertexCount, workers);
       CopyFirstInParts(output->Triangles, input->Triangles.get(), input->TriangleCount, workers);
-    });
+    }));
     ReleaseTriStrips(output);
-    return s;
-  });
+  }
+  ReleaseKeptBlocks();
+  const double fresh_copy = copies[0] * 1e3;
+  std::sort(copies.begin() + 1, copies.end());
+  const double copy = copies[1 + (copies.size() - 1) / 2] * 1e3;
   const double adjacency = MedianMs(runs, [&] {
     TEngineCore engine;
     engine.CurrentMesh = input;
@@ -86,9 +100,9 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
   const double setup = set_up_step([](TEngineCore& engine) { engine.SetUpBuild(kLNLN); });
   const double triangles = static_cast<double>(data.Triangles.size());
   std::printf(
-      "%s, %.0f triangles: copy %.1f ms, adjacency %.1f ms, set-up %.1f ms (order check %.2f ms,"
+      "%s, %.0f triangles: copy %.1f ms (%.1f ms on fresh pages), adjacency %.1f ms, set-up %.1f ms (order check %.2f ms,"
       " %s)",
-      name, triangles, copy, adjacency, setup, check,
+      name, triangles, copy, fresh_copy, adjacency, setup, check,
       renumbered ? "renumbered" : "kept the mesh's order");
 #ifdef LINTAVOR_WITH_MESHOPT
   std::vector<unsigned int> indices;

@@ -7,8 +7,9 @@
 // back when the block is released, so a run's tables and copies would be fresh pages on
 // every run, each faulted in and zeroed on first touch: about a third of a run's time on a
 // large grid under Wine. Large blocks released on that heap are therefore kept from one run
-// to the next (mesh/kept_blocks.h). The manager's blocks have no size to ask for; they go
-// back at once.
+// to the next (mesh/kept_blocks.h), and a strip's list cut to its length leaves its
+// step-sized block for the next strip (mesh/spare_block.h). The manager's blocks have no
+// size to ask for; they go back at once, and the manager serves every request itself.
 #include <windows.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "mesh/kept_blocks.h"
 #include "mesh/shared_heap_backend.h"
+#include "mesh/spare_block.h"
 
 namespace lintavor::heap_backend {
 namespace {
@@ -68,6 +70,7 @@ bool FitsManager(std::size_t n) { return n <= static_cast<std::size_t>(INT32_MAX
 // taken only for large blocks.
 TKeptBlocks kept;
 SRWLOCK kept_lock = SRWLOCK_INIT;
+TSpareBlock spare;
 
 class TKeptLock {
  public:
@@ -94,6 +97,7 @@ bool ReleaseKeptForRetry() {
 
 void* HeapAllocate(std::size_t n) {
   if (void* block = TakeKept(n)) return block;
+  if (void* block = spare.Take(n)) return block;
   void* block = HeapAlloc(GetProcessHeap(), 0, n);
   if (block == nullptr && ReleaseKeptForRetry()) block = HeapAlloc(GetProcessHeap(), 0, n);
   return block;
@@ -111,7 +115,19 @@ std::size_t GrownSize(void* block, std::size_t n) {
   return std::max<std::size_t>(n, size + size / 2);
 }
 
+// A cut that frees most of a middle-sized block moves into a block of its own size and
+// leaves the block spare (null: the cut is made in place).
+void* CutBySpare(void* block, std::size_t n) {
+  const SIZE_T size = HeapSize(GetProcessHeap(), 0, block);
+  if (size == static_cast<SIZE_T>(-1)) return nullptr;
+  return spare.Cut(block, size, n,
+                   [](std::size_t bytes) { return HeapAlloc(GetProcessHeap(), 0, bytes); });
+}
+
 void* HeapResize(void* block, std::size_t n) {
+  if (n < TSpareBlock::kSpareBelow / 2) {
+    if (void* moved = CutBySpare(block, n)) return moved;
+  }
   const std::size_t grown = GrownSize(block, n);
   if (grown == 0) return block;
   void* moved = HeapReAlloc(GetProcessHeap(), 0, block, grown);
@@ -157,11 +173,13 @@ void Release(void* block) {
 }
 
 void BeginRun() {
+  spare.Open();
   const TKeptLock lock;
   kept.BeginRun();
 }
 
 void EndRun() {
+  if (void* block = spare.Close()) HeapFree(GetProcessHeap(), 0, block);
   const TKeptLock lock;
   while (void* block = kept.TakeStale()) HeapFree(GetProcessHeap(), 0, block);
 }
