@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "mesh/kept_blocks.h"
 #include "mesh/shared_heap_backend.h"
@@ -103,41 +104,6 @@ void* HeapAllocate(std::size_t n) {
   return block;
 }
 
-// The process heap has no way to grow a large block where it lies: every growth is a new
-// block, fresh pages and a copy. A strip's list grows many times by a little (to its count
-// plus the triangle count, every hundredth of the triangles), so a large block that must
-// grow takes half as much again, and later growths and small cuts stay in it.
-std::size_t GrownSize(void* block, std::size_t n) {
-  if (n < TKeptBlocks::kKeepFrom) return n;
-  const SIZE_T size = HeapSize(GetProcessHeap(), 0, block);
-  if (size == static_cast<SIZE_T>(-1)) return n;
-  if (n <= size) return n >= size / 2 ? 0 : n;
-  return std::max<std::size_t>(n, size + size / 2);
-}
-
-// A cut that frees most of a middle-sized block moves into a block of its own size and
-// leaves the block spare (null: the cut is made in place).
-void* CutBySpare(void* block, std::size_t n) {
-  const SIZE_T size = HeapSize(GetProcessHeap(), 0, block);
-  if (size == static_cast<SIZE_T>(-1)) return nullptr;
-  return spare.Cut(block, size, n,
-                   [](std::size_t bytes) { return HeapAlloc(GetProcessHeap(), 0, bytes); });
-}
-
-void* HeapResize(void* block, std::size_t n) {
-  if (n < TSpareBlock::kSpareBelow / 2) {
-    if (void* moved = CutBySpare(block, n)) return moved;
-  }
-  const std::size_t grown = GrownSize(block, n);
-  if (grown == 0) return block;
-  void* moved = HeapReAlloc(GetProcessHeap(), 0, block, grown);
-  if (moved == nullptr && grown > n) moved = HeapReAlloc(GetProcessHeap(), 0, block, n);
-  if (moved == nullptr && ReleaseKeptForRetry()) {
-    moved = HeapReAlloc(GetProcessHeap(), 0, block, n);
-  }
-  return moved;
-}
-
 void HeapRelease(void* block) {
   const SIZE_T size = HeapSize(GetProcessHeap(), 0, block);
   if (size != static_cast<SIZE_T>(-1) && size >= TKeptBlocks::kKeepFrom) {
@@ -145,6 +111,53 @@ void HeapRelease(void* block) {
     if (kept.Keep(block, size)) return;
   }
   HeapFree(GetProcessHeap(), 0, block);
+}
+
+// The process heap has no way to grow a large block where it lies: every growth is a new
+// block, fresh pages and a copy. A strip's list grows many times by a little (to its count
+// plus the triangle count, every hundredth of the triangles), so a large block that must
+// grow takes half as much again, and later growths and small cuts stay in it. Gives the
+// size to resize a block of size bytes to for a request of n, or 0 to leave it as it is.
+std::size_t GrownSize(std::size_t size, std::size_t n) {
+  if (n < TKeptBlocks::kKeepFrom) return n;
+  if (n <= size) return n >= size / 2 ? 0 : n;
+  return std::max<std::size_t>(n, size + size / 2);
+}
+
+// Moves the first bytes of block into target and releases block, which is kept when it is
+// large: the block a long strip's list grows out of, or is cut out of, is then taken again
+// by the next run's list, where the heap would have handed it back and given fresh pages.
+void* MoveInto(void* target, void* block, std::size_t bytes) {
+  std::memcpy(target, block, bytes);
+  HeapRelease(block);
+  return target;
+}
+
+void* HeapResize(void* block, std::size_t n) {
+  const SIZE_T size = HeapSize(GetProcessHeap(), 0, block);
+  if (size == static_cast<SIZE_T>(-1)) return HeapReAlloc(GetProcessHeap(), 0, block, n);
+  if (void* moved = spare.Cut(block, size, n, [](std::size_t bytes) {
+        return HeapAlloc(GetProcessHeap(), 0, bytes);
+      })) {
+    return moved;
+  }
+  const std::size_t grown = GrownSize(size, n);
+  if (grown == 0) return block;
+  if (grown > size && grown >= TKeptBlocks::kKeepFrom) {
+    void* target = HeapAllocate(grown);
+    if (target == nullptr && grown > n) target = HeapAllocate(n);
+    return target == nullptr ? nullptr : MoveInto(target, block, size);
+  }
+  // A cut that frees most of a large block moves only into a kept block, never into fresh
+  // pages.
+  if (grown < size && size >= TKeptBlocks::kKeepFrom) {
+    if (void* target = TakeKept(n)) return MoveInto(target, block, n);
+  }
+  void* moved = HeapReAlloc(GetProcessHeap(), 0, block, n);
+  if (moved == nullptr && ReleaseKeptForRetry()) {
+    moved = HeapReAlloc(GetProcessHeap(), 0, block, n);
+  }
+  return moved;
 }
 
 }  // namespace

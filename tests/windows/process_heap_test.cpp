@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <vector>
 
 #include "mesh/shared_heap.h"
 
@@ -94,6 +95,71 @@ TEST(ProcessHeap, ALargeBlockGrownByALittleMovesRarely) {
   EXPECT_EQ(block[0], 3);
   EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, block));
   SharedRelease(block);
+}
+
+// A long strip's list grows out of large blocks; the blocks it leaves are kept, so that the
+// same list in the next run grows into them again instead of into fresh pages. A growth
+// that cannot be had leaves the block as it was.
+TEST(ProcessHeap, ALargeBlockGrowsIntoTheBlocksTheRunBeforeLeft) {
+  constexpr std::size_t kStart = std::size_t{4} << 20;
+  constexpr std::size_t kStep = std::size_t{40} << 10;
+  void* grown_before = nullptr;
+  for (int run = 0; run < 2; ++run) {
+    const TSharedHeapRun heap_run;
+    auto* block = static_cast<unsigned char*>(SharedAlloc(kStart));
+    std::memset(block, 0x3C, kStart);
+    auto* grown = static_cast<unsigned char*>(SharedResize(block, kStart + kStep));
+    ASSERT_NE(grown, block);
+    EXPECT_EQ(grown[0], 0x3C);
+    EXPECT_EQ(grown[kStart - 1], 0x3C);
+    EXPECT_GE(HeapSize(GetProcessHeap(), 0, grown), kStart + kStart / 2);
+    if (run == 1) {
+      EXPECT_EQ(grown, grown_before);
+    }
+    grown_before = grown;
+    EXPECT_THROW(SharedResize(grown, 0x7FFFFF00u), std::bad_alloc);
+    EXPECT_EQ(grown[kStart - 1], 0x3C);
+    EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, grown));
+    SharedRelease(grown);
+  }
+  ReleaseKeptBlocks();
+}
+
+// Inside a run a strip list cut to a few entries moves into a block of their size, still
+// the host's to resize and release, and the next list of the step size takes the block it
+// left; a cut that keeps most of its block stays in it.
+TEST(ProcessHeap, ACutListMovesAndTheNextListTakesItsBlock) {
+  constexpr std::size_t kStep = 80 << 10;
+  std::vector<void*> lists;
+  {
+    const TSharedHeapRun run;
+    void* previous = nullptr;
+    for (int s = 0; s < 4; ++s) {
+      auto* list = static_cast<int*>(SharedAlloc(kStep));
+      if (previous != nullptr) {
+        EXPECT_EQ(list, previous) << "strip " << s;
+      }
+      for (int i = 0; i < 10; ++i) list[i] = s * 10 + i;
+      auto* cut = static_cast<int*>(SharedResize(list, 10 * sizeof(int)));
+      EXPECT_NE(cut, list);
+      EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, cut));
+      for (int i = 0; i < 10; ++i) EXPECT_EQ(cut[i], s * 10 + i);
+      lists.push_back(cut);
+      previous = list;
+    }
+    auto* long_list = static_cast<unsigned char*>(SharedAlloc(kStep));
+    EXPECT_EQ(long_list, previous);
+    long_list[kStep / 2] = 9;
+    auto* cut = static_cast<unsigned char*>(SharedResize(long_list, kStep / 2 + 16));
+    EXPECT_EQ(cut, long_list);
+    EXPECT_EQ(cut[kStep / 2], 9);
+    lists.push_back(cut);
+  }
+  for (void* list : lists) {
+    auto* grown = static_cast<unsigned char*>(HeapReAlloc(GetProcessHeap(), 0, list, 4096));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_TRUE(HeapFree(GetProcessHeap(), 0, grown));
+  }
 }
 
 }  // namespace
