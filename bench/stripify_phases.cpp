@@ -8,6 +8,8 @@
 // runs, in milliseconds.
 //
 //   stripify_phases [quads across] [quads up] [runs]     default 1000 1000 3: 2 000 000 triangles
+//   stripify_phases W H RUNS sphere|bipyramid             W slices and H stacks; two fans of
+//                                                         W * H triangles each (as module_time)
 //
 // The parallel phases use the threads that LINTAVOR_THREADS or the machine gives (workers.h).
 //
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -154,6 +157,15 @@ int main(int argc, char** argv) {
   const std::int32_t w = argc > 1 ? std::atoi(argv[1]) : 1000;
   const std::int32_t h = argc > 2 ? std::atoi(argv[2]) : 1000;
   const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+  const std::string kind = argc > 4 ? argv[4] : "grid";
+  if (kind == "sphere") {
+    bench::Profile("sphere", meshgen::Sphere(w, h), runs);
+    return 0;
+  }
+  if (kind == "bipyramid") {
+    bench::Profile("bipyramid", meshgen::Sphere(2, w * h), runs);
+    return 0;
+  }
   meshgen::TMeshData grid = meshgen::Grid(w, h);
   bench::Profile("grid", grid, runs);
   bench::Profile("shuffled grid", meshgen::Shuffled(std::move(grid), 1), runs);

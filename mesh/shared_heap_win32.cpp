@@ -7,9 +7,11 @@
 // back when the block is released, so a run's tables and copies would be fresh pages on
 // every run, each faulted in and zeroed on first touch: about a third of a run's time on a
 // large grid under Wine. Large blocks released on that heap are therefore kept from one run
-// to the next (mesh/kept_blocks.h), and a strip's list cut to its length leaves its
-// step-sized block for the next strip (mesh/spare_block.h). The manager's blocks have no
-// size to ask for; they go back at once, and the manager serves every request itself.
+// to the next (mesh/kept_blocks.h). A strip list's cut stays the heap's: moving it into a
+// block of its own size (mesh/spare_block.h, as on Linux) measured no faster there, every
+// call into the process heap costing about the same, and the heap decommits the pages of
+// released small blocks either way. The manager's blocks have no size to ask for; they go
+// back at once.
 #include <windows.h>
 
 #include <algorithm>
@@ -18,7 +20,6 @@
 
 #include "mesh/kept_blocks.h"
 #include "mesh/shared_heap_backend.h"
-#include "mesh/spare_block.h"
 
 namespace lintavor::heap_backend {
 namespace {
@@ -71,7 +72,6 @@ bool FitsManager(std::size_t n) { return n <= static_cast<std::size_t>(INT32_MAX
 // taken only for large blocks.
 TKeptBlocks kept;
 SRWLOCK kept_lock = SRWLOCK_INIT;
-TSpareBlock spare;
 
 class TKeptLock {
  public:
@@ -98,7 +98,6 @@ bool ReleaseKeptForRetry() {
 
 void* HeapAllocate(std::size_t n) {
   if (void* block = TakeKept(n)) return block;
-  if (void* block = spare.Take(n)) return block;
   void* block = HeapAlloc(GetProcessHeap(), 0, n);
   if (block == nullptr && ReleaseKeptForRetry()) block = HeapAlloc(GetProcessHeap(), 0, n);
   return block;
@@ -119,7 +118,6 @@ void HeapRelease(void* block) {
 // grow takes half as much again, and later growths and small cuts stay in it. Gives the
 // size to resize a block of size bytes to for a request of n, or 0 to leave it as it is.
 std::size_t GrownSize(std::size_t size, std::size_t n) {
-  if (n < TKeptBlocks::kKeepFrom) return n;
   if (n <= size) return n >= size / 2 ? 0 : n;
   return std::max<std::size_t>(n, size + size / 2);
 }
@@ -133,31 +131,34 @@ void* MoveInto(void* target, void* block, std::size_t bytes) {
   return target;
 }
 
-void* HeapResize(void* block, std::size_t n) {
-  const SIZE_T size = HeapSize(GetProcessHeap(), 0, block);
-  if (size == static_cast<SIZE_T>(-1)) return HeapReAlloc(GetProcessHeap(), 0, block, n);
-  if (void* moved = spare.Cut(block, size, n, [](std::size_t bytes) {
-        return HeapAlloc(GetProcessHeap(), 0, bytes);
-      })) {
-    return moved;
-  }
-  const std::size_t grown = GrownSize(size, n);
-  if (grown == 0) return block;
-  if (grown > size && grown >= TKeptBlocks::kKeepFrom) {
-    void* target = HeapAllocate(grown);
-    if (target == nullptr && grown > n) target = HeapAllocate(n);
-    return target == nullptr ? nullptr : MoveInto(target, block, size);
-  }
-  // A cut that frees most of a large block moves only into a kept block, never into fresh
-  // pages.
-  if (grown < size && size >= TKeptBlocks::kKeepFrom) {
-    if (void* target = TakeKept(n)) return MoveInto(target, block, n);
-  }
+void* ReAllocate(void* block, std::size_t n) {
   void* moved = HeapReAlloc(GetProcessHeap(), 0, block, n);
   if (moved == nullptr && ReleaseKeptForRetry()) {
     moved = HeapReAlloc(GetProcessHeap(), 0, block, n);
   }
   return moved;
+}
+
+// A resize to a large size: grown by half again through HeapAllocate, which takes a kept
+// block where one fits, or cut.
+void* LargeResize(void* block, std::size_t n) {
+  const SIZE_T size = HeapSize(GetProcessHeap(), 0, block);
+  if (size == static_cast<SIZE_T>(-1)) return ReAllocate(block, n);
+  const std::size_t grown = GrownSize(size, n);
+  if (grown == 0) return block;
+  if (grown > size) {
+    void* target = HeapAllocate(grown);
+    if (target == nullptr && grown > n) target = HeapAllocate(n);
+    return target == nullptr ? nullptr : MoveInto(target, block, size);
+  }
+  // A cut that frees most of the block moves only into a kept block, never into fresh pages.
+  if (void* target = TakeKept(n)) return MoveInto(target, block, n);
+  return ReAllocate(block, n);
+}
+
+// Smaller requests, a strip list's cut among them, go to the heap as they are.
+void* HeapResize(void* block, std::size_t n) {
+  return n >= TKeptBlocks::kKeepFrom ? LargeResize(block, n) : ReAllocate(block, n);
 }
 
 }  // namespace
@@ -186,13 +187,11 @@ void Release(void* block) {
 }
 
 void BeginRun() {
-  spare.Open();
   const TKeptLock lock;
   kept.BeginRun();
 }
 
 void EndRun() {
-  if (void* block = spare.Close()) HeapFree(GetProcessHeap(), 0, block);
   const TKeptLock lock;
   while (void* block = kept.TakeStale()) HeapFree(GetProcessHeap(), 0, block);
 }

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <cstring>
-#include <vector>
 
 #include "mesh/shared_heap.h"
 
@@ -123,43 +122,6 @@ TEST(ProcessHeap, ALargeBlockGrowsIntoTheBlocksTheRunBeforeLeft) {
     SharedRelease(grown);
   }
   ReleaseKeptBlocks();
-}
-
-// Inside a run a strip list cut to a few entries moves into a block of their size, still
-// the host's to resize and release, and the next list of the step size takes the block it
-// left; a cut that keeps most of its block stays in it.
-TEST(ProcessHeap, ACutListMovesAndTheNextListTakesItsBlock) {
-  constexpr std::size_t kStep = 80 << 10;
-  std::vector<void*> lists;
-  {
-    const TSharedHeapRun run;
-    void* previous = nullptr;
-    for (int s = 0; s < 4; ++s) {
-      auto* list = static_cast<int*>(SharedAlloc(kStep));
-      if (previous != nullptr) {
-        EXPECT_EQ(list, previous) << "strip " << s;
-      }
-      for (int i = 0; i < 10; ++i) list[i] = s * 10 + i;
-      auto* cut = static_cast<int*>(SharedResize(list, 10 * sizeof(int)));
-      EXPECT_NE(cut, list);
-      EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, cut));
-      for (int i = 0; i < 10; ++i) EXPECT_EQ(cut[i], s * 10 + i);
-      lists.push_back(cut);
-      previous = list;
-    }
-    auto* long_list = static_cast<unsigned char*>(SharedAlloc(kStep));
-    EXPECT_EQ(long_list, previous);
-    long_list[kStep / 2] = 9;
-    auto* cut = static_cast<unsigned char*>(SharedResize(long_list, kStep / 2 + 16));
-    EXPECT_EQ(cut, long_list);
-    EXPECT_EQ(cut[kStep / 2], 9);
-    lists.push_back(cut);
-  }
-  for (void* list : lists) {
-    auto* grown = static_cast<unsigned char*>(HeapReAlloc(GetProcessHeap(), 0, list, 4096));
-    ASSERT_NE(grown, nullptr);
-    EXPECT_TRUE(HeapFree(GetProcessHeap(), 0, grown));
-  }
 }
 
 }  // namespace
