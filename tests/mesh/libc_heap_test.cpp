@@ -63,14 +63,16 @@ TEST(LibcHeap, ACutListMovesAndTheNextListTakesItsBlock) {
       lists.push_back(cut);
       previous = list;
     }
-    // A cut that keeps most of its block stays in place.
+    // A cut that keeps most of its block is the C library's: nothing is left spare.
     auto* long_list = static_cast<unsigned char*>(SharedAlloc(kStep));
     EXPECT_EQ(long_list, previous);
     long_list[kStep / 2] = 9;
     auto* cut = static_cast<unsigned char*>(SharedResize(long_list, kStep / 2 + 16));
-    EXPECT_EQ(cut, long_list);
     EXPECT_EQ(cut[kStep / 2], 9);
     lists.push_back(cut);
+    void* next = SharedAlloc(kStep);
+    EXPECT_NE(next, long_list);
+    lists.push_back(next);
   }
   for (void* list : lists) {
     auto* grown = static_cast<unsigned char*>(std::realloc(list, 4096));
@@ -79,13 +81,16 @@ TEST(LibcHeap, ACutListMovesAndTheNextListTakesItsBlock) {
   }
 }
 
-// Outside a run nothing is kept: a cut is the C library's own.
-TEST(LibcHeap, OutsideARunACutStaysInItsBlock) {
+// Outside a run nothing is kept: a cut is the C library's own, and the next list of the
+// step size is a block of its own.
+TEST(LibcHeap, OutsideARunNothingIsLeftSpare) {
   auto* list = static_cast<int*>(SharedAlloc(kStep));
   list[3] = 7;
   auto* cut = static_cast<int*>(SharedResize(list, 16));
-  EXPECT_EQ(cut, list);
   EXPECT_EQ(cut[3], 7);
+  void* next = SharedAlloc(kStep);
+  EXPECT_NE(next, list);
+  std::free(next);
   std::free(cut);
 }
 
