@@ -378,7 +378,8 @@ void TEngineCore::BuildAdjacency() {
   const TWorkersScope scope(CallWorkers, Workers());
   TWorkers& workers = scope.Get();
   Corners = triangles;
-  SizeTable(Adjacency, triangle_count);
+  // One entry to spare: the set-up makes the array Links, whose Sentinel comes last.
+  SizeTable(Adjacency, triangle_count == 0 ? 0 : std::int64_t{triangle_count} + 1);
   FillIncidence();
   const std::int32_t* start = Incidence.Start;
   const std::int32_t* items = Incidence.Items;
@@ -415,7 +416,18 @@ void TEngineCore::BuildAdjacency() {
 
 void TEngineCore::InitLinks() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
-  SizeTable(Links, static_cast<std::int64_t>(triangle_count) + 1);
+  const std::int64_t entries = std::int64_t{triangle_count} + 1;
+  Drop(Links);
+  // In the mesh's order Links is Adjacency but for the Sentinel where no neighbour is: the
+  // array, which BuildAdjacency sized with an entry to spare, is made over in place, without
+  // a copy or a second block.
+  LinksInAdjacency = Renumber == nullptr && triangle_count > 0;
+  if (LinksInAdjacency) {
+    Links = Adjacency;
+    Adjacency = nullptr;
+  } else {
+    SizeTable(Links, entries);
+  }
   Sentinel = triangle_count;
   Links[Sentinel] = TNeighbor{{Sentinel, Sentinel, Sentinel}, UsedMark};
   const TWorkersScope scope(CallWorkers, Workers());
@@ -423,9 +435,12 @@ void TEngineCore::InitLinks() {
   const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinPartTriangles);
   if (Renumber == nullptr) {
     workers.Run(parts, [&](int p) {
-      FillLinks(
-          Slice(triangle_count, p, parts), Adjacency, Links, Sentinel,
-          [](std::int32_t t) { return t; }, [](std::int32_t) {});
+      const TSlice s = Slice(triangle_count, p, parts);
+      for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
+        for (std::int32_t& n : Links[t].Neighbors) {
+          if (n < 0) n = Sentinel;
+        }
+      }
     });
     return;
   }

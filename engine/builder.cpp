@@ -168,6 +168,13 @@ void TEngineCore::BuildEveryStripBy() {
     ZeroOpenStripTail(*CurrentMesh);
     throw;
   }
+  // Links' array goes back to Adjacency, where the next run of the same size fills it
+  // without asking the heap for fresh pages.
+  if (LinksInAdjacency) {
+    Adjacency = Links;
+    Links = nullptr;
+    LinksInAdjacency = false;
+  }
   Drop(Links);
   Drop(BucketTails);
   Corners = CurrentMesh->Triangles;
@@ -263,9 +270,16 @@ TAround TEngineCore::Place(std::int32_t a) {
   const std::int32_t c0 = Links[n0].FreeCount;
   const std::int32_t c1 = Links[n1].FreeCount;
   const std::int32_t c2 = Links[n2].FreeCount;
-  MoveToBucket(n0, c0);
-  MoveToBucket(n1, c1);
-  MoveToBucket(n2, c2);
+  // A lowered count is below 3, or far above 4 for the Sentinel and placed triangles: a
+  // neighbour moves exactly when its count names a bucket of free triangles.
+  const auto move = [this](std::int32_t n, std::int32_t c) {
+    if (static_cast<std::uint32_t>(c) >= static_cast<std::uint32_t>(kPlacedBucket)) return;
+    UnlinkNode(n);
+    LinkFirst(n, c);
+  };
+  move(n0, c0);
+  move(n1, c1);
+  move(n2, c2);
   return TAround{{n0, n1, n2}, {c0, c1, c2}};
 }
 

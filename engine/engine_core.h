@@ -156,8 +156,8 @@ class TEngineCore {
   // --- The run (builder.cpp) ---
 
   // Builds the strips of CurrentMesh with method 0 to 4; Adjacency must be built. Releases
-  // Links and BucketTails at its end; BucketNodes stays for the next run, and so does Adjacency
-  // unless the set-up renumbered the triangles. Its two steps:
+  // Links and BucketTails at its end; BucketNodes stays for the next run, and so does Adjacency's
+  // array unless the set-up renumbered the triangles. Its two steps:
   void BuildStrips(std::int32_t method);
   // Takes the method, seeds the colours, fills Links and the buckets, and empties Strips'
   // count. When PoorLocality() holds, it fills them renumbered, with CornerCopy, and
@@ -206,7 +206,8 @@ class TEngineCore {
   // Sizes Links to TriangleCount + 1 and fills it from Adjacency, a missing neighbour named
   // by the Sentinel (index TriangleCount), whose own entry names itself with UsedMark. With
   // Renumber set, triangle t's entry is Links[Renumber[t]] and names its neighbours by their
-  // new numbers.
+  // new numbers. Without, Links takes over Adjacency's array (LinksInAdjacency), which is
+  // then null until the run's end gives the array back.
   void InitLinks();
 
   // True when every vertex entry of triangle t is one of x, y and z.
@@ -229,6 +230,11 @@ class TEngineCore {
   // Takes node t out of its bucket or tail, if any, and puts it first in bucket b; a b
   // outside 0 to 4 leaves everything as it was.
   void MoveToBucket(std::int32_t t, std::int32_t b);
+
+  // MoveToBucket's two steps. UnlinkNode takes node t out of its list, if any, leaving the
+  // node itself as it was; LinkFirst writes node t first in bucket b, 0 to 3.
+  void UnlinkNode(std::int32_t t);
+  void LinkFirst(std::int32_t t, std::int32_t b);
 
   // The first triangle of the lowest-numbered non-empty bucket among 0 to 3, or -1: its
   // list's first, else its tail's first, past which the tail's Next moves on.
@@ -298,10 +304,13 @@ class TEngineCore {
 
   TTriStrips* CurrentMesh = nullptr;  // the mesh of the run
   TIncidence Incidence;               // inside BuildAdjacency only
-  ANeighbor Adjacency = nullptr;      // TriangleCount entries; -1 where there is no neighbour
-  ANeighbor Links = nullptr;          // TriangleCount + 1 entries, the builder's working copy
-  std::int32_t Sentinel = 0;          // index of Links' last entry: TriangleCount
-  AMyList BucketNodes = nullptr;      // node t stands for triangle t
+  // TriangleCount entries and one to spare; -1 where there is no neighbour. After a run in the
+  // mesh's order it holds what Links left in it, for the next run to fill anew.
+  ANeighbor Adjacency = nullptr;
+  ANeighbor Links = nullptr;      // TriangleCount + 1 entries, the builder's working copy
+  std::int32_t Sentinel = 0;      // index of Links' last entry: TriangleCount
+  bool LinksInAdjacency = false;  // Links is the array BuildAdjacency filled
+  AMyList BucketNodes = nullptr;  // node t stands for triangle t
   TBucketNode BucketHeads[kBucketCount] = {};
   // A renumbered run's tails of buckets 0 to 3, TriangleCount nodes; otherwise null.
   std::int32_t* BucketTails = nullptr;
@@ -394,15 +403,9 @@ inline bool TEngineCore::FormsTriangle(std::int32_t t, std::int32_t x, std::int3
   return SameTriangle(t, x, y, z) && names(x) && names(y) && names(z);
 }
 
-inline void TEngineCore::MoveToBucket(std::int32_t t, std::int32_t b) {
-  // The builder moves every triangle a placement names, the Sentinel and placed triangles
-  // included; their counts lie far above 4 and are ignored here.
-  if (static_cast<std::uint32_t>(b) >= static_cast<std::uint32_t>(kPlacedBucket) &&
-      b != kPlacedBucket) {
-    return;
-  }
+inline void TEngineCore::UnlinkNode(std::int32_t t) {
   TBucketNode* const nodes = BucketNodes;
-  TBucketNode& node = nodes[t];
+  const TBucketNode node = nodes[t];
   // A node of bucket 4 unlinks like a first node: its head's Next stays kNoNode. A node in
   // no bucket or in a tail has nothing to unlink.
   if (node.Prev >= 0) {
@@ -411,15 +414,27 @@ inline void TEngineCore::MoveToBucket(std::int32_t t, std::int32_t b) {
     BucketHeads[BucketHead(node.Prev)].Next = node.Next;
   }
   if (node.Next != kNoNode) nodes[node.Next].Prev = node.Prev;
+}
+
+inline void TEngineCore::LinkFirst(std::int32_t t, std::int32_t b) {
+  TBucketNode* const nodes = BucketNodes;
+  TBucketNode& head = BucketHeads[b];
+  const std::int32_t next = head.Next;
+  nodes[t] = TBucketNode{BucketHead(b), next};
+  if (next != kNoNode) nodes[next].Prev = t;
+  head.Next = t;
+}
+
+inline void TEngineCore::MoveToBucket(std::int32_t t, std::int32_t b) {
+  // The builder moves every triangle a placement names, the Sentinel and placed triangles
+  // included; their counts lie far above 4 and are ignored here.
+  if (static_cast<std::uint32_t>(b) > static_cast<std::uint32_t>(kPlacedBucket)) return;
+  UnlinkNode(t);
   if (b == kPlacedBucket) {
-    node = TBucketNode{BucketHead(kPlacedBucket), kNoNode};
+    BucketNodes[t] = TBucketNode{BucketHead(kPlacedBucket), kNoNode};
     return;
   }
-  TBucketNode& head = BucketHeads[b];
-  node.Next = head.Next;
-  node.Prev = BucketHead(b);
-  if (node.Next != kNoNode) nodes[node.Next].Prev = t;
-  head.Next = t;
+  LinkFirst(t, b);
 }
 
 inline TEngineCore::TCrossing TEngineCore::Crossing(std::int32_t a, std::int32_t k) const {

@@ -46,7 +46,7 @@ TEST_F(AdjacencyTest, GridOfTheWorkedExample) {
   const std::vector<TRow> expected = {{-1, 3, 1, 2}, {0, 4, -1, 2},  {-1, -1, 3, 1}, {2, 6, 0, 3},
                                       {1, 7, 5, 3},  {4, -1, -1, 1}, {3, -1, 7, 2},  {6, -1, 4, 2}};
   EXPECT_EQ(Rows(engine_.Adjacency, 8), expected);
-  EXPECT_EQ(Length(engine_.Adjacency), 8);
+  EXPECT_EQ(Length(engine_.Adjacency), 9);      // one to spare for Links' Sentinel
   EXPECT_EQ(engine_.Incidence.Start, nullptr);  // released at the end of the build
   EXPECT_EQ(engine_.Incidence.Items, nullptr);
   EXPECT_EQ(engine_.OppositeVertex(2, 2, 5, 1), 4);
@@ -62,6 +62,8 @@ TEST_F(AdjacencyTest, GridOfTheWorkedExample) {
   EXPECT_EQ(engine_.Sentinel, 8);
   EXPECT_EQ(Length(engine_.Links), 9);
   EXPECT_EQ(Rows(engine_.Links, 9), links);
+  // Made over in place: the run gives the array back to Adjacency at its end.
+  EXPECT_EQ(engine_.Adjacency, nullptr);
   EXPECT_EQ(UsedMark, 1073741823);
 }
 

@@ -63,10 +63,11 @@ TEST(Builder, RnWalkthroughOnTheGrid) {
     const TStrip& strip = mesh->Strips.get()[i];
     EXPECT_EQ(Length(strip.Vertices.get()), strip.Count);  // cut to size
   }
-  // Links is released; Adjacency and the nodes, all in bucket 4, stay for the next run.
+  // Links is released; its array, which was Adjacency's, goes back to Adjacency, and the
+  // nodes, all in bucket 4, stay for the next run.
   const TEngineCore& core = TEnginePeer::Core(engine);
   EXPECT_EQ(core.Links, nullptr);
-  EXPECT_EQ(Length(core.Adjacency), 8);
+  EXPECT_EQ(Length(core.Adjacency), 9);
   EXPECT_EQ(BucketContents(core, 4).size(), 8u);
   EXPECT_EQ(core.RemainingCount, 0);
 }

@@ -48,17 +48,19 @@ TRunTables RunWith(const TMeshData& data, int threads) {
   engine.Threads = threads;
   engine.CurrentMesh = mesh.get();
   engine.BuildAdjacency();
+  const std::int32_t n = mesh->TriangleCount;
+  // Read first: Links takes over Adjacency's array.
+  for (std::int32_t t = 0; t < n; ++t) {
+    const TNeighbor& adjacent = engine.Adjacency[t];
+    tables.Adjacency.insert(tables.Adjacency.end(), {adjacent.Neighbors[0], adjacent.Neighbors[1],
+                                                     adjacent.Neighbors[2], adjacent.FreeCount});
+  }
   engine.InitLinks();
   engine.FillBuckets();
-  const std::int32_t n = mesh->TriangleCount;
   for (std::int32_t t = 0; t <= n; ++t) {
     const TNeighbor& link = engine.Links[t];
     tables.Links.insert(tables.Links.end(),
                         {link.Neighbors[0], link.Neighbors[1], link.Neighbors[2], link.FreeCount});
-    if (t == n) break;
-    const TNeighbor& adjacent = engine.Adjacency[t];
-    tables.Adjacency.insert(tables.Adjacency.end(), {adjacent.Neighbors[0], adjacent.Neighbors[1],
-                                                     adjacent.Neighbors[2], adjacent.FreeCount});
   }
   for (std::int32_t b = 0; b < kBucketCount; ++b) {
     tables.Buckets.push_back(testing::BucketContents(engine, b));
