@@ -1,7 +1,7 @@
 // One block of a middle size kept between a cut and the next request it fits. A strip's
 // vertex list is requested at a fixed step and cut to its length when the strip ends; a
-// cut that would leave most of the block unused moves the entries into a block of their
-// own size instead, and the step-sized block waits here for the next strip. Each strip
+// short strip's cut, which would leave most of the block unused, moves the entries into a
+// block of their own size instead, and the step-sized block waits here for the next strip. Each strip
 // then costs the heap one small request rather than a large request and a split, and the
 // large block's pages stay the same ones from strip to strip. Only the bookkeeping lives
 // here: the backend measures blocks and releases what this hands back.
@@ -21,10 +21,15 @@ class TSpareBlock {
   static constexpr std::size_t kSpareFrom = std::size_t{4} << 10;
   static constexpr std::size_t kSpareBelow = TKeptBlocks::kKeepFrom;
 
+  // Longer cuts stay where they are: copying them costs more than the heap's own cut. A
+  // cut that moves thus frees most of its block.
+  static constexpr std::size_t kMoveAtMost = std::size_t{1} << 10;
+  static_assert(kSpareFrom >= 4 * kMoveAtMost);
+
   // Whether a cut of a block of size bytes to n bytes should move to a block of n bytes and
-  // leave the block spare: its size is a middle one and the cut frees more than half of it.
+  // leave the block spare: its size is a middle one and the cut keeps at most kMoveAtMost.
   static constexpr bool MovesOnCut(std::size_t size, std::size_t n) {
-    return size >= kSpareFrom && size < kSpareBelow && n <= size / 2;
+    return size >= kSpareFrom && size < kSpareBelow && n <= kMoveAtMost;
   }
 
   // The cut of block, of size bytes, to n bytes: while a run is open, no block is held and

@@ -44,15 +44,16 @@ class TFakeHeap {
   long fail_at_ = 0;
 };
 
-TEST(SpareBlock, OnlyACutThatFreesMoreThanHalfOfAMiddleSizedBlockMoves) {
+TEST(SpareBlock, OnlyAShortCutOfAMiddleSizedBlockMoves) {
   const struct {
     std::size_t Size, Cut;
     bool Moves;
   } cases[] = {
       {kStep, 48, true},
-      {kStep, kStep / 2, true},
-      {kStep, kStep / 2 + 1, false},  // most of the block stays in use
-      {kStep, kStep, false},
+      {kStep, TSpareBlock::kMoveAtMost, true},
+      {kStep, TSpareBlock::kMoveAtMost + 1, false},  // a long strip: its copy costs more
+      {kStep, kStep / 2, false},
+      {TSpareBlock::kSpareFrom, TSpareBlock::kMoveAtMost, true},
       {TSpareBlock::kSpareFrom, 16, true},
       {TSpareBlock::kSpareFrom - 1, 16, false},  // small blocks split cheaply
       {TSpareBlock::kSpareBelow - 1, 16, true},
