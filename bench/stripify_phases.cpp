@@ -103,8 +103,8 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
   const double setup = set_up_step([](TEngineCore& engine) { engine.SetUpBuild(kLNLN); });
   const double triangles = static_cast<double>(data.Triangles.size());
   std::printf(
-      "%s, %.0f triangles: copy %.1f ms (%.1f ms on fresh pages), adjacency %.1f ms, set-up %.1f ms (order check %.2f ms,"
-      " %s)",
+      "%s, %.0f triangles: copy %.1f ms (%.1f ms on fresh pages), adjacency %.1f ms,"
+      " set-up %.1f ms (order check %.2f ms, %s)",
       name, triangles, copy, fresh_copy, adjacency, setup, check,
       renumbered ? "renumbered" : "kept the mesh's order");
 #ifdef LINTAVOR_WITH_MESHOPT

@@ -87,9 +87,10 @@ TEST(SpareBlock, ARequestTakesTheBlockOnlyWhenItHoldsOneToTwoTimesTheRequest) {
     std::size_t Request;
     bool Taken;
   } cases[] = {
-      {kStep, true},       {kStep / 2, true},
+      {kStep, true},
+      {kStep / 2, true},
       {kStep / 2 - 1, false},  // would leave more than half unused
-      {kStep + 1, false},  // too small
+      {kStep + 1, false},      // too small
       {16, false},
   };
   for (const auto& c : cases) {
