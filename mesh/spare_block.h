@@ -3,8 +3,9 @@
 // short strip's cut, which would leave most of the block unused, moves the entries into a
 // block of their own size instead, and the step-sized block waits here for the next
 // strip. Each strip then costs the heap one small request rather than a large request and
-// a split, and the large block's pages stay the same ones from strip to strip. Only the
-// bookkeeping lives here: the backend measures blocks and releases what this hands back.
+// a split, and the large block's pages stay the same ones from strip to strip. The
+// backend measures blocks, makes the block a cut moves into and releases what this hands
+// back.
 #pragma once
 
 #include <atomic>
