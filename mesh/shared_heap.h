@@ -22,7 +22,8 @@ void SharedRelease(void* block);
 // arrays), are kept for the next run, which takes them again for requests they fit
 // closely; at the end of a run, the blocks kept from before it that it did not take go
 // back. On Linux a run also keeps the block a short strip list's cut leaves, for the next
-// strip (mesh/spare_block.h), and its end releases it. Without a run nothing is kept.
+// strip (mesh/spare_block.h), and its end releases it. A program that marks no runs keeps
+// nothing.
 class TSharedHeapRun {
  public:
   TSharedHeapRun();
