@@ -11,10 +11,10 @@
 namespace lintavor {
 namespace {
 
-// The incidence lists are filled window by window: the keys of one window take lists of
-// about 3 MB, which stay in cache while the triangles that name them are scanned. On a mesh
-// in no particular order a window's triangles are all of them; on an ordered one they are
-// a narrow band, so the windows together scan the triangles about once.
+// Shared among parts, the incidence lists are filled window by window: the keys of one
+// window take lists of about 3 MB, which stay in cache while the triangles that name them
+// are scanned. On a mesh in no particular order a window's triangles are all of them; on an
+// ordered one they are a narrow band, so the windows together scan the triangles about once.
 constexpr int kWindowShift = 17;
 constexpr int kMinWindowShift = 10;
 constexpr int kMaxWindows = 256;
@@ -26,6 +26,13 @@ constexpr std::int64_t kMinPartTriangles = std::int64_t{1} << 15;
 // How far ahead in the incidence lists the triangles and their Adjacency entries are
 // fetched: on a mesh in no particular order each is a cache miss, and these overlap.
 constexpr std::int32_t kItemsAhead = 24;
+
+// On an ordered mesh the lists, taken in order, name triangles of a band that moves along
+// the mesh and stays in cache, and fetching ahead only costs instructions (a seventh of the
+// slots' fill on a grid). A list is near when its triangles lie within kNearSpan of each
+// other; fetching ahead is left out when nearly all of every kSampleStep-th list are.
+constexpr std::int32_t kNearSpan = 1 << 14;
+constexpr std::int32_t kSampleStep = 61;
 
 // How far ahead renumbered Links entries, and the numbers they name, are fetched.
 constexpr std::int32_t kLinksAhead = 24;
@@ -43,11 +50,16 @@ std::int32_t VertexSpan(const TTriangle* triangles, std::int32_t triangle_count,
   std::int32_t highest[kMaxParts];
   workers.Run(parts, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
-    std::int32_t h = -1;
+    // One maximum per corner, so that the loop runs four triangles to an instruction.
+    std::int32_t h0 = -1;
+    std::int32_t h1 = -1;
+    std::int32_t h2 = -1;
     for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
-      h = std::max({h, triangles[t][0], triangles[t][1], triangles[t][2]});
+      h0 = std::max(h0, triangles[t][0]);
+      h1 = std::max(h1, triangles[t][1]);
+      h2 = std::max(h2, triangles[t][2]);
     }
-    highest[p] = h;
+    highest[p] = std::max({h0, h1, h2});
   });
   return *std::max_element(highest, highest + parts) + 1;
 }
@@ -99,78 +111,78 @@ std::int32_t FirstOtherNaming(TList list, std::int32_t t, std::int32_t b,
 }
 
 // Lists of up to kShortList entries, nearly all of them on most meshes, are searched all
-// at once, four triangles to a compare.
+// at once, four entries to a compare.
 constexpr int kShortList = 8;
 
-// The corners of one short list's triangles around the list's vertex v, read once per
-// vertex: entry i's triangle names v at corner At[i] only, with Next[i] and Prev[i] after
-// and before it (-1 past the list's end). A triangle that names v once names another
-// vertex exactly when that is its Next or its Prev, so the slots at v are searched without
-// reading a triangle again.
-struct TCorners {
-  std::int32_t Next[kShortList];
-  std::int32_t Prev[kShortList];
-  std::int32_t At[kShortList];
-};
+// Bit j set for each lane j of next or prev (two groups of four each) that holds b.
+inline std::uint32_t LanesHolding(const __m128i next[2], const __m128i prev[2], std::int32_t b) {
+  const __m128i wanted = _mm_set1_epi32(b);
+  const __m128i low =
+      _mm_or_si128(_mm_cmpeq_epi32(next[0], wanted), _mm_cmpeq_epi32(prev[0], wanted));
+  const __m128i high =
+      _mm_or_si128(_mm_cmpeq_epi32(next[1], wanted), _mm_cmpeq_epi32(prev[1], wanted));
+  return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(low))) |
+         static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(high))) << 4;
+}
 
-// Reads the corners of own's triangles at v into corners; false, with corners partly
-// written, when the list is longer than kShortList or one of them names v more than once.
-bool ReadCorners(std::int32_t v, TList own, const TTriangle* triangles, TCorners& corners) {
+// The corners after and before corner k of a triangle; k = 3 stands for a triangle whose
+// corners 1 and 2 name one vertex, which then comes both after and before.
+constexpr int kAfterCorner[4] = {1, 2, 0, 1};
+constexpr int kBeforeCorner[4] = {2, 0, 1, 1};
+
+// Fills the slots at v of own's triangles when the list has at most kShortList entries and
+// each of its triangles names v once; false, with no slot written, otherwise. Entry i's
+// triangle names v at corner at[i] only, with next[i] after and prev[i] before it, so it
+// names another vertex exactly when that is its next or its prev: each slot's far end is
+// looked for in all entries at once, and every triangle is read once per vertex.
+// Kept in line in the loop over the keys: a call per vertex would add about 4 % to it.
+__attribute__((always_inline)) inline bool FillShortList(std::int32_t v, TList own,
+                                                         const TTriangle* triangles,
+                                                         TNeighbor* adjacency) {
   const std::ptrdiff_t count = own.Last - own.First;
   if (count > kShortList) return false;
-  std::fill(corners.Next, corners.Next + kShortList, -1);
-  std::fill(corners.Prev, corners.Prev + kShortList, -1);
+  // Lanes past the list hold v, which is no slot's far end here.
+  std::int32_t next[kShortList];
+  std::int32_t prev[kShortList];
+  std::int32_t at[kShortList];
+  const __m128i mine = _mm_set1_epi32(v);
+  for (int g = 0; g < kShortList; g += 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(next + g), mine);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(prev + g), mine);
+  }
   for (std::ptrdiff_t i = 0; i < count; ++i) {
     const TTriangle& tri = triangles[own.First[i]];
-    const int at0 = tri[0] == v;
-    const int at1 = tri[1] == v;
-    const int at2 = tri[2] == v;
-    if (at0 + at1 + at2 != 1) return false;
-    // Selected without a branch: which corner names v follows no pattern on most meshes.
-    const int at = at1 + 2 * at2;
-    corners.At[i] = at;
-    corners.Next[i] = tri[kNextSlot[at]];
-    corners.Prev[i] = tri[kNextSlot[kNextSlot[at]]];
+    // Found without a branch: which corner names v follows no pattern on a mesh in no
+    // particular order, where a branch would miss about every other time. The corner is 0
+    // unless corner 1 or 2 names v, and 3 when both do.
+    const int corner = (tri[1] == v) + 2 * (tri[2] == v);
+    const std::int32_t after = tri[kAfterCorner[corner]];
+    const std::int32_t before = tri[kBeforeCorner[corner]];
+    // A triangle that names v twice has v after or before the corner found.
+    if (after == v || before == v) return false;
+    at[i] = corner;
+    next[i] = after;
+    prev[i] = before;
+  }
+  const __m128i nexts[2] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(next)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(next + 4))};
+  const __m128i prevs[2] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(prev)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + 4))};
+  for (std::ptrdiff_t i = 0; i < count; ++i) {
+    const std::uint32_t others = LanesHolding(nexts, prevs, next[i]) & ~(1u << i);
+    adjacency[own.First[i]].Neighbors[at[i]] = others == 0 ? -1 : own.First[__builtin_ctz(others)];
   }
   return true;
 }
 
-// Bit j set for each entry j of corners whose triangle names b.
-std::uint32_t EntriesNaming(const TCorners& corners, std::int32_t b) {
-  const __m128i wanted = _mm_set1_epi32(b);
-  std::uint32_t mask = 0;
-  for (int g = 0; g < kShortList / 4; ++g) {
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(corners.Next + 4 * g));
-    const __m128i prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(corners.Prev + 4 * g));
-    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi32(next, wanted), _mm_cmpeq_epi32(prev, wanted));
-    mask |= static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(hits))) << (4 * g);
-  }
-  return mask;
-}
-
-// Fills the slots at v of own's triangles from their corners: for entry i, the lowest other
-// entry whose triangle names Next[i], the slot's far end.
-void FillSlotsFromCorners(TList own, const TCorners& corners, TNeighbor* adjacency) {
-  const std::ptrdiff_t count = own.Last - own.First;
-  for (std::ptrdiff_t i = 0; i < count; ++i) {
-    const std::uint32_t others = EntriesNaming(corners, corners.Next[i]) & ~(1u << i);
-    adjacency[own.First[i]].Neighbors[corners.At[i]] =
-        others == 0 ? -1 : own.First[__builtin_ctz(others)];
-  }
-}
-
 // Fills, for each triangle of v's incidence list (sorted), the Adjacency slots whose edge
-// starts at v: the lowest other triangle of the list that also names the edge's far end.
-// A triangle that names v more than once is listed that often; its slots are filled at its
+// starts at v: the lowest other triangle of the list that also names the edge's far end,
+// searched for in the list (as FillShortList does for the lists it takes, all at once). A
+// triangle that names v more than once is listed that often; its slots are filled at its
 // first entry. list_of(b) gives vertex b's list.
 template <class ListOf>
 void FillSlotsAt(std::int32_t v, TList own, const ListOf& list_of, const TTriangle* triangles,
                  TNeighbor* adjacency) {
-  TCorners corners;
-  if (ReadCorners(v, own, triangles, corners)) {
-    FillSlotsFromCorners(own, corners, adjacency);
-    return;
-  }
   const bool long_list = own.Last - own.First > kLongList;
   const auto fill_slot = [&](std::int32_t t, const TTriangle& tri, int l) {
     const std::int32_t b = tri[kNextSlot[l]];
@@ -202,23 +214,50 @@ void FillSlotsAt(std::int32_t v, TList own, const ListOf& list_of, const TTriang
   }
 }
 
+// FillLists on the calling thread alone: one pass counts every key's entries in
+// Start[key + 1], one fills the lists in triangle order. The windows would only make it
+// scan the triangles again (one more pass on an ordered mesh, one per window on another).
+template <class KeyOf>
+void FillListsOnOneThread(const TIncidence& incidence, const TTriangle* triangles,
+                          std::int32_t triangle_count, std::int32_t keys, const KeyOf& key_of) {
+  std::int32_t* start = incidence.Start;
+  std::fill(start, start + keys + 1, 0);
+  for (std::int32_t t = 0; t < triangle_count; ++t) {
+    for (int k = 0; k < 3; ++k) ++start[key_of(triangles[t][k]) + 1];
+  }
+  // Each count becomes its list's offset; filling in triangle order keeps every list
+  // sorted, and each Start[key + 1] ends at the end of its list, where the next one begins.
+  std::int32_t at = 0;
+  for (std::int32_t key = 0; key < keys; ++key) {
+    const std::int32_t count = start[key + 1];
+    start[key + 1] = at;
+    at += count;
+  }
+  std::int32_t* items = incidence.Items;
+  for (std::int32_t t = 0; t < triangle_count; ++t) {
+    for (int k = 0; k < 3; ++k) items[start[key_of(triangles[t][k]) + 1]++] = t;
+  }
+}
+
 // Lays out and fills the lists of incidence, whose Start and Items are sized for keys keys
-// and every corner of the triangles; key_of(v) gives vertex v's key. The windows are
-// shared out among the parts: each counts, lays out and fills only its own keys' lists.
+// and every corner of the triangles; key_of(v) gives vertex v's key. With several parts the
+// windows are shared out among them: each counts, lays out and fills only its own keys'
+// lists.
 template <class KeyOf>
 void FillLists(const TIncidence& incidence, const TTriangle* triangles, std::int32_t triangle_count,
                std::int32_t keys, const KeyOf& key_of, TWorkers& workers) {
   // One part per thread: on a mesh in no particular order every window scans all triangles.
   const int parts = PartsFor(workers.Threads(), triangle_count, kMinPartTriangles);
+  if (parts == 1) {
+    FillListsOnOneThread(incidence, triangles, triangle_count, keys, key_of);
+    return;
+  }
   const int shift = WindowShift(keys, parts);
   const std::int32_t window_count = ((keys - 1) >> shift) + 1;
   const auto width = static_cast<std::uint32_t>(1) << shift;
-  // Each window's span, from every part's slice of the triangles. Start[key + 1] is to
-  // count the key's entries: a lone part counts them in the same pass, several count their
-  // own windows' keys next.
+  // Each window's span, from every part's slice of the triangles; each part then counts
+  // its own windows' keys in Start[key + 1].
   std::int32_t* start = incidence.Start;
-  const bool count_in_spans = parts == 1;
-  if (count_in_spans) std::fill(start, start + keys + 1, 0);
   TWindowSpan spans[kMaxParts][kMaxWindows];
   workers.Run(parts, [&](int p) {
     // Kept apart from spans until the end, so that no write to Start can touch them.
@@ -227,9 +266,7 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles, std::int
     const TSlice s = Slice(triangle_count, p, parts);
     for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
       for (int k = 0; k < 3; ++k) {
-        const std::int32_t key = key_of(triangles[t][k]);
-        if (count_in_spans) ++start[key + 1];
-        TWindowSpan& window = windows[key >> shift];
+        TWindowSpan& window = windows[key_of(triangles[t][k]) >> shift];
         if (window.Last < 0) window.First = t;  // triangles come in increasing order
         window.Last = t;
       }
@@ -267,10 +304,8 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles, std::int
   workers.Run(parts, [&](int p) {
     for_windows(p, [&](std::int32_t w) {
       const TSlice ks = keys_of(w);
-      if (!count_in_spans) {
-        std::fill(start + ks.First + 1, start + ks.Last + 1, 0);
-        scan(w, [&](std::int32_t key, std::int32_t) { ++start[key + 1]; });
-      }
+      std::fill(start + ks.First + 1, start + ks.Last + 1, 0);
+      scan(w, [&](std::int32_t key, std::int32_t) { ++start[key + 1]; });
       std::int64_t total = 0;
       for (std::int64_t key = ks.First; key < ks.Last; ++key) total += start[key + 1];
       totals[w] = total;
@@ -301,8 +336,24 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles, std::int
   });
 }
 
-// Fills the slots of every triangle at the keys [first, last) of the filled incidence lists.
-template <class ListOf>
+// Whether the lists of the filled incidence table name triangles near each other, by the
+// sample that kNearSpan describes.
+bool NearLists(const TIncidence& incidence, std::int32_t keys) {
+  const std::int32_t* start = incidence.Start;
+  const std::int32_t* items = incidence.Items;
+  std::int32_t sampled = 0;
+  std::int32_t near = 0;
+  for (std::int32_t key = 0; key < keys; key += kSampleStep) {
+    if (start[key] == start[key + 1]) continue;  // a vertex that no triangle names
+    ++sampled;
+    near += items[start[key + 1] - 1] - items[start[key]] < kNearSpan;
+  }
+  return near >= sampled - sampled / 16;
+}
+
+// Fills the slots of every triangle at the keys [first, last) of the filled incidence
+// lists, with the triangles and their entries fetched kItemsAhead ahead when kAhead.
+template <bool kAhead, class ListOf>
 void FillSlotsOfKeys(std::int32_t first, std::int32_t last, const TIncidence& incidence,
                      const ListOf& list_of, const TTriangle* triangles, TNeighbor* adjacency,
                      std::int64_t corners) {
@@ -310,16 +361,21 @@ void FillSlotsOfKeys(std::int32_t first, std::int32_t last, const TIncidence& in
   const std::int32_t* items = incidence.Items;
   const std::int32_t* named = incidence.Named;
   if (first >= last) return;
-  std::int64_t ahead = start[first];
+  [[maybe_unused]] std::int64_t ahead = start[first];
   for (std::int32_t key = first; key < last; ++key) {
-    const std::int64_t fetch_end = std::min<std::int64_t>(start[key + 1] + kItemsAhead, corners);
-    for (; ahead < fetch_end; ++ahead) {
-      __builtin_prefetch(&triangles[items[ahead]]);
-      __builtin_prefetch(&adjacency[items[ahead]], 1);
+    if constexpr (kAhead) {
+      const std::int64_t fetch_end = std::min<std::int64_t>(start[key + 1] + kItemsAhead, corners);
+      for (; ahead < fetch_end; ++ahead) {
+        __builtin_prefetch(&triangles[items[ahead]]);
+        __builtin_prefetch(&adjacency[items[ahead]], 1);
+      }
     }
     const std::int32_t v = named != nullptr ? named[key] : key;
-    FillSlotsAt(v, TList{items + start[key], items + start[key + 1]}, list_of, triangles,
-                adjacency);
+    const TList own{items + start[key], items + start[key + 1]};
+    // The short lists in line, the rest, few on most meshes, through the search.
+    if (!FillShortList(v, own, triangles, adjacency)) {
+      FillSlotsAt(v, own, list_of, triangles, adjacency);
+    }
   }
 }
 
@@ -378,8 +434,10 @@ void TEngineCore::BuildAdjacency() {
   const TWorkersScope scope(CallWorkers, Workers());
   TWorkers& workers = scope.Get();
   Corners = triangles;
-  // One entry to spare: the set-up makes the array Links, whose Sentinel comes last.
+  // One entry to spare: the set-up makes the array Links, whose Sentinel comes last. Until
+  // then it reads as a triangle without neighbours.
   SizeTable(Adjacency, triangle_count == 0 ? 0 : std::int64_t{triangle_count} + 1);
+  if (triangle_count > 0) Adjacency[triangle_count] = TNeighbor{{-1, -1, -1}, 0};
   FillIncidence();
   const std::int32_t* start = Incidence.Start;
   const std::int32_t* items = Incidence.Items;
@@ -399,8 +457,15 @@ void TEngineCore::BuildAdjacency() {
         std::lower_bound(start, start + keys, Slice(corners, p, parts).First) - start);
   }
   bounds[parts] = keys;
+  const bool near = NearLists(Incidence, keys);
   workers.Run(parts, [&](int p) {
-    FillSlotsOfKeys(bounds[p], bounds[p + 1], Incidence, list_of, triangles, Adjacency, corners);
+    if (near) {
+      FillSlotsOfKeys<false>(bounds[p], bounds[p + 1], Incidence, list_of, triangles, Adjacency,
+                             corners);
+    } else {
+      FillSlotsOfKeys<true>(bounds[p], bounds[p + 1], Incidence, list_of, triangles, Adjacency,
+                            corners);
+    }
   });
   workers.Run(parts, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);

@@ -14,6 +14,21 @@ namespace {
 // must stay at kFreeLimit or above to read as taken.
 static_assert(kMaxTriangleCount == (UsedMark - kFreeLimit) / 3);
 
+// The start triangle's entries in strip order for the method's first answer m (-1 to 2),
+// at row m + 1: (m + 2) mod 3, (m + 3) mod 3, then the pending (m + 1) mod 3, without a
+// division per strip.
+constexpr std::int32_t kStartOrder[4][3] = {{1, 2, 0}, {2, 0, 1}, {0, 1, 2}, {1, 2, 0}};
+constexpr bool StartOrderHolds() {
+  for (std::int32_t m = -1; m < 3; ++m) {
+    const std::int32_t* order = kStartOrder[m + 1];
+    if (order[0] != (m + 2) % 3 || order[1] != (m + 3) % 3 || order[2] != (m + 1) % 3) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(StartOrderHolds());
+
 // The index check reads each triangle once and does little else, so a worker takes more.
 constexpr std::int64_t kMinCheckPart = std::int64_t{1} << 17;
 
@@ -213,13 +228,14 @@ template <std::int32_t kMethod>
   // The first answer only orients the start: slot m's edge becomes the strip's last edge.
   std::int32_t m = Select<kMethod>(a, Around(a), strip);
   const TTriangle& start = Triangle(a);
-  strip.Y = start[(m + 2) % 3];
-  strip.Z = start[(m + 3) % 3];
+  const std::int32_t* order = kStartOrder[m + 1];
+  strip.Y = start[order[0]];
+  strip.Z = start[order[1]];
   strip.Vertices[0] = strip.Y;
   strip.Vertices[1] = strip.Z;
   strip.Count = 2;
   // The start's three corners form it, so its last vertex needs no swap.
-  std::int32_t pending = start[(m + 1) % 3];
+  std::int32_t pending = start[order[2]];
   bool swap = false;
   // The loop tests a once: every triangle it moves on to was found free just before.
   if (IsFree(a)) {
@@ -249,7 +265,10 @@ void TEngineCore::PrefetchPlacement(std::int32_t h) const {
   for (int k = 0; k < 3; ++k) {
     const std::int32_t g = Links[h].Neighbors[k];
     __builtin_prefetch(&Links[g]);
-    if (g != Sentinel) __builtin_prefetch(&BucketNodes[g]);
+    // The next step reads the corners of the neighbour it moves on to. The Sentinel's node
+    // and corners lie one past their tables' ends, which a prefetch may name.
+    __builtin_prefetch(BucketNodes + g);
+    __builtin_prefetch(Corners + g);
   }
 }
 

@@ -21,6 +21,12 @@ constexpr std::int32_t kTrialMark = 10;
 
 inline bool TEngineCore::PassesNoSwap(std::int32_t a, std::int32_t k,
                                       const TOpenStrip& strip) const {
+  // Across an edge with two distinct ends the answer lies in a's own corners; only a
+  // repeated end needs the neighbour's, which on a large mesh are a step away in memory.
+  const TTriangle& tri = Triangle(a);
+  const std::int32_t e0 = tri[k];
+  const std::int32_t e1 = tri[kNextSlot[k]];
+  if (e0 != e1) return (strip.Z == e0 && strip.Y == e1) || (strip.Z == e1 && strip.Y == e0);
   return FormsAcross(Crossing(a, k), strip.Z, strip.Y, false);
 }
 
@@ -50,18 +56,16 @@ inline std::int32_t TEngineCore::Select(std::int32_t a, const TAround& around,
     }
     return -1;
   } else if constexpr (kMethod == kLS) {
-    // The lowest free slot that needs no swap, else the lowest free slot, or -1.
-    std::int32_t free_count = 0;
+    // The lowest free slot that needs no swap, else the lowest free slot, or -1. A single
+    // free slot is the answer whether it passes or not, so one pass over the slots serves.
     std::int32_t fallback = -1;
     for (std::int32_t k = 0; k < 3; ++k) {
       if (!is_free(k)) continue;
-      if (fallback == -1) fallback = k;
-      ++free_count;
-    }
-    if (free_count <= 1) return fallback;
-    if (strip.Count == 0) return fallback;
-    for (std::int32_t k = fallback; k < 3; ++k) {
-      if (is_free(k) && PassesNoSwap(a, k, strip)) return k;
+      if (fallback == -1) {
+        fallback = k;
+        if (strip.Count == 0) return k;
+      }
+      if (PassesNoSwap(a, k, strip)) return k;
     }
     return fallback;
   } else {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/engine_core.h"
@@ -194,6 +198,129 @@ TEST_F(AdjacencyTest, ListsLongAndShortFollowTheRule) {
     engine.BuildAdjacency();
     EXPECT_EQ(Rows(engine.Adjacency, mesh->TriangleCount), ReferenceAdjacency(meshes[m]))
         << "mesh " << m;
+  }
+}
+
+// The same rule through maps: the triangles naming both ends of each pair of vertices, and
+// those naming each vertex, in increasing order; fast enough for meshes that the build
+// splits among threads.
+std::vector<TRow> ReferenceAdjacencyByPairs(const std::vector<TTriangle>& triangles) {
+  std::map<std::pair<std::int32_t, std::int32_t>, std::vector<std::int32_t>> naming;
+  const auto n = static_cast<std::int32_t>(triangles.size());
+  for (std::int32_t t = 0; t < n; ++t) {
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        const std::int32_t a = triangles[t][i];
+        const std::int32_t b = triangles[t][j];
+        std::vector<std::int32_t>& list = naming[{std::min(a, b), std::max(a, b)}];
+        if (a <= b && (list.empty() || list.back() != t)) list.push_back(t);
+      }
+    }
+  }
+  std::vector<TRow> rows;
+  for (std::int32_t t = 0; t < n; ++t) {
+    TRow row{-1, -1, -1, 0};
+    for (int k = 0; k < 3; ++k) {
+      const std::int32_t a = triangles[t][k];
+      const std::int32_t b = triangles[t][(k + 1) % 3];
+      for (const std::int32_t u : naming[{std::min(a, b), std::max(a, b)}]) {
+        if (u != t) {
+          row[k] = u;
+          break;
+        }
+      }
+      row[3] += row[k] >= 0;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Random meshes for the rule: each triangle's corners lie within Reach of a random vertex,
+// so that edges are shared by one to several triangles in either direction and many
+// triangles repeat a vertex (Reach 0 names one vertex three times); a share of them name
+// a hub vertex, whose list is long, and some are copies of earlier ones. Spread multiplies
+// every index, leaving most of the indices in the span unnamed.
+struct TRandomMeshCase {
+  std::int32_t Triangles;
+  std::int32_t Vertices;
+  std::int32_t Reach;
+  double HubShare;
+  std::int32_t Spread;
+};
+
+std::vector<TTriangle> RandomMesh(const TRandomMeshCase& c, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  const auto below = [&](std::int32_t n) {
+    return static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(n));
+  };
+  std::vector<TTriangle> triangles;
+  while (static_cast<std::int32_t>(triangles.size()) < c.Triangles) {
+    if (!triangles.empty() && below(16) == 0) {
+      triangles.push_back(triangles[below(static_cast<std::int32_t>(triangles.size()))]);
+      continue;
+    }
+    const std::int32_t centre = below(c.Vertices);
+    TTriangle t;
+    for (int k = 0; k < 3; ++k) {
+      const std::int32_t v = centre + below(2 * c.Reach + 1) - c.Reach;
+      t[k] = std::clamp(v, 0, c.Vertices - 1);
+    }
+    if (std::uniform_real_distribution<double>(0, 1)(random) < c.HubShare) t[below(3)] = 0;
+    triangles.push_back(t);
+  }
+  for (TTriangle& t : triangles) {
+    for (int k = 0; k < 3; ++k) t[k] = t[k] * c.Spread + (c.Spread > 1 ? 7 : 0);
+  }
+  return triangles;
+}
+
+TEST(AdjacencyRuleTest, RandomSmallMeshesFollowTheRule) {
+  const TRandomMeshCase cases[] = {
+      {1, 3, 1, 0, 1},        {2, 2, 1, 0, 1},          {12, 5, 1, 0, 1},     {60, 20, 0, 0, 1},
+      {200, 40, 2, 0, 1},     {200, 40, 2, 0.1, 1},     {300, 30, 3, 0.3, 1}, {300, 500, 4, 0, 1},
+      {250, 60, 2, 0.05, 97}, {120, 400, 1, 0.5, 1000},
+  };
+  for (const TRandomMeshCase& c : cases) {
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+      const std::vector<TTriangle> triangles = RandomMesh(c, seed);
+      const std::int32_t vertex_count = (c.Vertices - 1) * c.Spread + 8;
+      TMeshPtr mesh = MakeMesh(vertex_count, triangles);
+      TEngineCore engine;
+      engine.Threads = 1;
+      engine.CurrentMesh = mesh.get();
+      engine.BuildAdjacency();
+      ASSERT_EQ(Rows(engine.Adjacency, mesh->TriangleCount), ReferenceAdjacency(triangles))
+          << c.Triangles << " triangles over " << c.Vertices << ", reach " << c.Reach << ", hub "
+          << c.HubShare << ", spread " << c.Spread << ", seed " << seed;
+    }
+  }
+}
+
+TEST(AdjacencyRuleTest, RandomMeshesSplitAmongThreadsFollowTheRule) {
+  // Large enough that every phase is split among the threads; the two references agree.
+  const std::vector<TTriangle> small = RandomMesh({400, 60, 2, 0.05, 1}, 3);
+  EXPECT_EQ(ReferenceAdjacencyByPairs(small), ReferenceAdjacency(small));
+  const TRandomMeshCase cases[] = {
+      {140000, 60000, 2, 0, 1},
+      {140000, 60000, 3, 0.002, 1},
+      {100000, 2000, 1, 0.0005, 1},
+      {100000, 50000, 2, 0.001, 50},
+  };
+  for (const TRandomMeshCase& c : cases) {
+    const std::vector<TTriangle> triangles = RandomMesh(c, 5);
+    const std::vector<TRow> expected = ReferenceAdjacencyByPairs(triangles);
+    const std::int32_t vertex_count = (c.Vertices - 1) * c.Spread + 8;
+    TMeshPtr mesh = MakeMesh(vertex_count, triangles);
+    for (const int threads : {1, 2, 3, 8}) {
+      TEngineCore engine;
+      engine.Threads = threads;
+      engine.CurrentMesh = mesh.get();
+      engine.BuildAdjacency();
+      ASSERT_EQ(Rows(engine.Adjacency, mesh->TriangleCount), expected)
+          << c.Triangles << " triangles over " << c.Vertices << ", spread " << c.Spread << ", "
+          << threads << " threads";
+    }
   }
 }
 
