@@ -8,6 +8,8 @@
 // runs, in milliseconds.
 //
 //   stripify_phases [quads across] [quads up] [runs]     default 1000 1000 3: 2 000 000 triangles
+//   stripify_phases W H RUNS sphere|bipyramid             W slices and H stacks; two fans of
+//                                                         W * H triangles each (as module_time)
 //
 // The parallel phases use the threads that LINTAVOR_THREADS or the machine gives (workers.h).
 //
@@ -22,20 +24,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/Lintavor_main.h"
 #include "engine/engine_core.h"
 #include "engine/workers.h"
+#include "mesh/shared_heap.h"
 #include "tests/support/meshgen.h"
 
 namespace lintavor::bench {
 namespace {
 
+// Each run is marked as the module marks its runs, so that the shared heap serves it as it
+// serves the module's; what the runs kept goes back before the next phase.
 double MedianMs(int runs, const std::function<double()>& run) {
   std::vector<double> seconds;
-  for (int r = 0; r < runs; ++r) seconds.push_back(run());
+  for (int r = 0; r < runs; ++r) {
+    const TSharedHeapRun heap_run;
+    seconds.push_back(run());
+  }
+  ReleaseKeptBlocks();
   std::sort(seconds.begin(), seconds.end());
   return seconds[seconds.size() / 2] * 1e3;
 }
@@ -48,16 +58,23 @@ double Seconds(const std::function<void()>& step) {
 
 void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
   TTriStrips* input = meshgen::MakeTriStrips(data);
-  const double copy = MedianMs(runs, [&] {
+  // The module's runs keep a run's large blocks for the next one: the first copy writes
+  // fresh pages, the later ones those of the copy before.
+  std::vector<double> copies;
+  for (int r = 0; r < std::max(runs, 2); ++r) {
+    const TSharedHeapRun run;
     TTriStrips* output = CreateTriStrips();
-    const double s = Seconds([&] {
+    copies.push_back(Seconds([&] {
       TWorkers workers(ThreadBudget());
       CopyFirstInParts(output->Vertices, input->Vertices.get(), input->VertexCount, workers);
       CopyFirstInParts(output->Triangles, input->Triangles.get(), input->TriangleCount, workers);
-    });
+    }));
     ReleaseTriStrips(output);
-    return s;
-  });
+  }
+  ReleaseKeptBlocks();
+  const double fresh_copy = copies[0] * 1e3;
+  std::sort(copies.begin() + 1, copies.end());
+  const double copy = copies[1 + (copies.size() - 1) / 2] * 1e3;
   const double adjacency = MedianMs(runs, [&] {
     TEngineCore engine;
     engine.CurrentMesh = input;
@@ -86,9 +103,9 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
   const double setup = set_up_step([](TEngineCore& engine) { engine.SetUpBuild(kLNLN); });
   const double triangles = static_cast<double>(data.Triangles.size());
   std::printf(
-      "%s, %.0f triangles: copy %.1f ms, adjacency %.1f ms, set-up %.1f ms (order check %.2f ms,"
-      " %s)",
-      name, triangles, copy, adjacency, setup, check,
+      "%s, %.0f triangles: copy %.1f ms (%.1f ms on fresh pages), adjacency %.1f ms,"
+      " set-up %.1f ms (order check %.2f ms, %s)",
+      name, triangles, copy, fresh_copy, adjacency, setup, check,
       renumbered ? "renumbered" : "kept the mesh's order");
 #ifdef LINTAVOR_WITH_MESHOPT
   std::vector<unsigned int> indices;
@@ -140,6 +157,15 @@ int main(int argc, char** argv) {
   const std::int32_t w = argc > 1 ? std::atoi(argv[1]) : 1000;
   const std::int32_t h = argc > 2 ? std::atoi(argv[2]) : 1000;
   const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+  const std::string kind = argc > 4 ? argv[4] : "grid";
+  if (kind == "sphere") {
+    bench::Profile("sphere", meshgen::Sphere(w, h), runs);
+    return 0;
+  }
+  if (kind == "bipyramid") {
+    bench::Profile("bipyramid", meshgen::Sphere(2, w * h), runs);
+    return 0;
+  }
   meshgen::TMeshData grid = meshgen::Grid(w, h);
   bench::Profile("grid", grid, runs);
   bench::Profile("shuffled grid", meshgen::Shuffled(std::move(grid), 1), runs);

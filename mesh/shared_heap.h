@@ -17,10 +17,13 @@ void* SharedResize(void* block, std::size_t n);
 void SharedRelease(void* block);
 
 // One run of the module, from construction to destruction. Where the platform's heap gives
-// every large block fresh pages of its own (Windows' process heap), the large blocks that a
-// run releases, and those released after it (its output's arrays), are kept for the next
-// run, which takes them again for requests they fit closely; at the end of a run, the blocks
-// kept from before it that it did not take go back. Elsewhere it changes nothing.
+// every large block fresh pages of its own (Windows' process heap, the C library's on
+// Linux), the large blocks that a run releases, and those released after it (its output's
+// arrays), are kept for the next run, which takes them again for requests they fit
+// closely; at the end of a run, the blocks kept from before it that it did not take go
+// back. On Linux a run also keeps the block a short strip list's cut leaves, for the next
+// strip (mesh/spare_block.h), and its end releases it. A program that marks no runs keeps
+// nothing.
 class TSharedHeapRun {
  public:
   TSharedHeapRun();

@@ -7,12 +7,16 @@
 // back when the block is released, so a run's tables and copies would be fresh pages on
 // every run, each faulted in and zeroed on first touch: about a third of a run's time on a
 // large grid under Wine. Large blocks released on that heap are therefore kept from one run
-// to the next (mesh/kept_blocks.h). The manager's blocks have no size to ask for; they go
+// to the next (mesh/kept_blocks.h). A strip list's cut stays the heap's: moving it into a
+// block of its own size (mesh/spare_block.h, as on Linux) measured no faster there, every
+// call into the process heap costing about the same, and the heap decommits the pages of
+// released small blocks either way. The manager's blocks have no size to ask for; they go
 // back at once.
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "mesh/kept_blocks.h"
 #include "mesh/shared_heap_backend.h"
@@ -99,29 +103,6 @@ void* HeapAllocate(std::size_t n) {
   return block;
 }
 
-// The process heap has no way to grow a large block where it lies: every growth is a new
-// block, fresh pages and a copy. A strip's list grows many times by a little (to its count
-// plus the triangle count, every hundredth of the triangles), so a large block that must
-// grow takes half as much again, and later growths and small cuts stay in it.
-std::size_t GrownSize(void* block, std::size_t n) {
-  if (n < TKeptBlocks::kKeepFrom) return n;
-  const SIZE_T size = HeapSize(GetProcessHeap(), 0, block);
-  if (size == static_cast<SIZE_T>(-1)) return n;
-  if (n <= size) return n >= size / 2 ? 0 : n;
-  return std::max<std::size_t>(n, size + size / 2);
-}
-
-void* HeapResize(void* block, std::size_t n) {
-  const std::size_t grown = GrownSize(block, n);
-  if (grown == 0) return block;
-  void* moved = HeapReAlloc(GetProcessHeap(), 0, block, grown);
-  if (moved == nullptr && grown > n) moved = HeapReAlloc(GetProcessHeap(), 0, block, n);
-  if (moved == nullptr && ReleaseKeptForRetry()) {
-    moved = HeapReAlloc(GetProcessHeap(), 0, block, n);
-  }
-  return moved;
-}
-
 void HeapRelease(void* block) {
   const SIZE_T size = HeapSize(GetProcessHeap(), 0, block);
   if (size != static_cast<SIZE_T>(-1) && size >= TKeptBlocks::kKeepFrom) {
@@ -129,6 +110,55 @@ void HeapRelease(void* block) {
     if (kept.Keep(block, size)) return;
   }
   HeapFree(GetProcessHeap(), 0, block);
+}
+
+// The process heap has no way to grow a large block where it lies: every growth is a new
+// block, fresh pages and a copy. A strip's list grows many times by a little (to its count
+// plus the triangle count, every hundredth of the triangles), so a large block that must
+// grow takes half as much again, and later growths and small cuts stay in it. Gives the
+// size to resize a block of size bytes to for a request of n, or 0 to leave it as it is.
+std::size_t GrownSize(std::size_t size, std::size_t n) {
+  if (n <= size) return n >= size / 2 ? 0 : n;
+  return std::max<std::size_t>(n, size + size / 2);
+}
+
+// Moves the first bytes of block into target and releases block, which is kept when it is
+// large: the block a long strip's list grows out of, or is cut out of, is then taken again
+// by the next run's list, where the heap would have handed it back and given fresh pages.
+void* MoveInto(void* target, void* block, std::size_t bytes) {
+  std::memcpy(target, block, bytes);
+  HeapRelease(block);
+  return target;
+}
+
+void* ReAllocate(void* block, std::size_t n) {
+  void* moved = HeapReAlloc(GetProcessHeap(), 0, block, n);
+  if (moved == nullptr && ReleaseKeptForRetry()) {
+    moved = HeapReAlloc(GetProcessHeap(), 0, block, n);
+  }
+  return moved;
+}
+
+// A resize to a large size: grown by half again through HeapAllocate, which takes a kept
+// block where one fits, or cut.
+void* LargeResize(void* block, std::size_t n) {
+  const SIZE_T size = HeapSize(GetProcessHeap(), 0, block);
+  if (size == static_cast<SIZE_T>(-1)) return ReAllocate(block, n);
+  const std::size_t grown = GrownSize(size, n);
+  if (grown == 0) return block;
+  if (grown > size) {
+    void* target = HeapAllocate(grown);
+    if (target == nullptr && grown > n) target = HeapAllocate(n);
+    return target == nullptr ? nullptr : MoveInto(target, block, size);
+  }
+  // A cut that frees most of the block moves only into a kept block, never into fresh pages.
+  if (void* target = TakeKept(n)) return MoveInto(target, block, n);
+  return ReAllocate(block, n);
+}
+
+// Smaller requests, a strip list's cut among them, go to the heap as they are.
+void* HeapResize(void* block, std::size_t n) {
+  return n >= TKeptBlocks::kKeepFrom ? LargeResize(block, n) : ReAllocate(block, n);
 }
 
 }  // namespace

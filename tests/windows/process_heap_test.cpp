@@ -96,5 +96,33 @@ TEST(ProcessHeap, ALargeBlockGrownByALittleMovesRarely) {
   SharedRelease(block);
 }
 
+// A long strip's list grows out of large blocks; the blocks it leaves are kept, so that the
+// same list in the next run grows into them again instead of into fresh pages. A growth
+// that cannot be had leaves the block as it was.
+TEST(ProcessHeap, ALargeBlockGrowsIntoTheBlocksTheRunBeforeLeft) {
+  constexpr std::size_t kStart = std::size_t{4} << 20;
+  constexpr std::size_t kStep = std::size_t{40} << 10;
+  void* grown_before = nullptr;
+  for (int run = 0; run < 2; ++run) {
+    const TSharedHeapRun heap_run;
+    auto* block = static_cast<unsigned char*>(SharedAlloc(kStart));
+    std::memset(block, 0x3C, kStart);
+    auto* grown = static_cast<unsigned char*>(SharedResize(block, kStart + kStep));
+    ASSERT_NE(grown, block);
+    EXPECT_EQ(grown[0], 0x3C);
+    EXPECT_EQ(grown[kStart - 1], 0x3C);
+    EXPECT_GE(HeapSize(GetProcessHeap(), 0, grown), kStart + kStart / 2);
+    if (run == 1) {
+      EXPECT_EQ(grown, grown_before);
+    }
+    grown_before = grown;
+    EXPECT_THROW(SharedResize(grown, 0x7FFFFF00u), std::bad_alloc);
+    EXPECT_EQ(grown[kStart - 1], 0x3C);
+    EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, grown));
+    SharedRelease(grown);
+  }
+  ReleaseKeptBlocks();
+}
+
 }  // namespace
 }  // namespace lintavor
