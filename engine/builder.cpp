@@ -29,11 +29,6 @@ constexpr bool StartOrderHolds() {
 }
 static_assert(StartOrderHolds());
 
-// Up to this many triangles the builder's tables in the mesh's order (Links and BucketNodes,
-// 24 bytes a triangle) fit in a 32 MB cache with room to spare, and the set-up fills them on
-// the calling thread.
-constexpr std::int32_t kNearTablesTriangles = 1 << 20;
-
 // The index check reads each triangle once and does little else, so a worker takes more.
 constexpr std::int64_t kMinCheckPart = std::int64_t{1} << 17;
 
@@ -138,13 +133,6 @@ void TEngineCore::SetUpBuild(std::int32_t method) {
   const TWorkersScope workers(CallWorkers, Workers());
   Corners = CurrentMesh->Triangles;
   if (!PoorLocality()) {
-    // The two passes are bound by memory, so workers gain little on them; but what the
-    // calling thread writes and reads here is in its cache when it builds the strips, which
-    // on a mesh whose tables fit in the cache took half as long again after workers had
-    // filled them.
-    TWorkers alone(1);
-    const bool near = CurrentMesh->TriangleCount <= kNearTablesTriangles;
-    const TWorkersScope scope(CallWorkers, near ? alone : *CallWorkers);
     InitLinks();
     FillBuckets();
     CurrentMesh->StripCount = 0;
