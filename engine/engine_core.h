@@ -136,6 +136,11 @@ struct TOpenStrip {
   TVertexGrowth Growth;
 };
 
+// Whether p and q are e0 and e1, in either order.
+inline bool AreEnds(std::int32_t p, std::int32_t q, std::int32_t e0, std::int32_t e1) {
+  return (p == e0 && q == e1) || (p == e1 && q == e0);
+}
+
 // PoorLocality's defaults. Below kReorderMinTriangles the builder's tables stay in cache in
 // any order; within kReorderNearSpan triangles the tables of a neighbour are not far off.
 constexpr std::int32_t kReorderMinTriangles = 1 << 17;
@@ -449,7 +454,7 @@ inline bool TEngineCore::FormsAcross(const TCrossing& c, std::int32_t p, std::in
                                      bool exact) const {
   // H names both ends of the edge and W besides; when the ends differ those are its three
   // distinct corners, and W with p and q forms H exactly when p and q are the two ends.
-  if (c.E0 != c.E1) return (p == c.E0 && q == c.E1) || (p == c.E1 && q == c.E0);
+  if (c.E0 != c.E1) return AreEnds(p, q, c.E0, c.E1);
   return exact ? FormsTriangle(c.H, c.W, p, q) : SameTriangle(c.H, c.W, p, q);
 }
 

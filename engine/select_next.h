@@ -26,7 +26,7 @@ inline bool TEngineCore::PassesNoSwap(std::int32_t a, std::int32_t k,
   const TTriangle& tri = Triangle(a);
   const std::int32_t e0 = tri[k];
   const std::int32_t e1 = tri[kNextSlot[k]];
-  if (e0 != e1) return (strip.Z == e0 && strip.Y == e1) || (strip.Z == e1 && strip.Y == e0);
+  if (e0 != e1) return AreEnds(strip.Z, strip.Y, e0, e1);
   return FormsAcross(Crossing(a, k), strip.Z, strip.Y, false);
 }
 

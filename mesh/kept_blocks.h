@@ -1,8 +1,8 @@
 // Large blocks that the module's runs release, kept for the next run to take again instead
 // of going back to the platform's heap at once. Where that heap gives every large block
-// fresh pages of its own (Windows), each page of a run's tables and copies is otherwise
-// faulted in and zeroed anew on every run. Only the bookkeeping lives here: the backend
-// that keeps blocks measures them and releases what this hands back.
+// fresh pages of its own (Windows' process heap, the C library's on Linux), each page of a run's
+// tables and copies is otherwise faulted in and zeroed anew on every run. Only the bookkeeping
+// lives here: the backend that keeps blocks measures them and releases what this hands back.
 #pragma once
 
 #include <cstddef>

@@ -29,16 +29,21 @@ TSpareBlock spare;
 // tables release then goes straight back.
 bool closed = false;
 
-void FreeAllKept() {
+// Frees every kept block; false when none was kept. When the heap cannot satisfy a
+// request, this and a second try follow: keeping blocks must never make a run fail that
+// would have fit without.
+bool FreeKept() {
   const std::lock_guard<std::mutex> lock(kept_lock);
+  if (kept.Count() == 0) return false;
   while (void* block = kept.TakeAny()) std::free(block);
+  return true;
 }
 
 struct TReleaseAtUnload {
   ~TReleaseAtUnload() {
     closed = true;
     std::free(spare.Close());
-    FreeAllKept();
+    FreeKept();
   }
 } release_at_unload;
 
@@ -48,22 +53,13 @@ void* TakeKept(std::size_t n) {
   return kept.Take(n);
 }
 
-// When the heap cannot satisfy a request, the kept blocks go back and it is asked again:
-// keeping them must never make a run fail that would have fit without.
-bool ReleaseKeptForRetry() {
-  const std::lock_guard<std::mutex> lock(kept_lock);
-  if (kept.Count() == 0) return false;
-  while (void* block = kept.TakeAny()) std::free(block);
-  return true;
-}
-
 }  // namespace
 
 void* Allocate(std::size_t n) {
   if (void* block = TakeKept(n)) return block;
   if (void* block = spare.Take(n)) return block;
   void* block = std::malloc(n);
-  if (block == nullptr && ReleaseKeptForRetry()) block = std::malloc(n);
+  if (block == nullptr && FreeKept()) block = std::malloc(n);
   return AdviseHugePages(block, n);
 }
 
@@ -72,7 +68,7 @@ void* Resize(void* block, std::size_t n) {
                         [](std::size_t bytes) { return std::malloc(bytes); });
   if (cut != nullptr) return cut;
   void* moved = std::realloc(block, n);
-  if (moved == nullptr && ReleaseKeptForRetry()) moved = std::realloc(block, n);
+  if (moved == nullptr && FreeKept()) moved = std::realloc(block, n);
   return AdviseHugePages(moved, n);
 }
 
@@ -97,6 +93,6 @@ void EndRun() {
   while (void* block = kept.TakeStale()) std::free(block);
 }
 
-void ReleaseKept() { FreeAllKept(); }
+void ReleaseKept() { FreeKept(); }
 
 }  // namespace lintavor::heap_backend

@@ -87,9 +87,10 @@ void* TakeKept(std::size_t n) {
   return kept.Take(n);
 }
 
-// When the heap cannot satisfy a request, the kept blocks go back and it is asked again:
-// keeping them must never make a run fail that would have fit without.
-bool ReleaseKeptForRetry() {
+// Frees every kept block; false when none was kept. When the heap cannot satisfy a
+// request, this and a second try follow: keeping blocks must never make a run fail that
+// would have fit without.
+bool FreeKept() {
   const TKeptLock lock;
   if (kept.Count() == 0) return false;
   while (void* block = kept.TakeAny()) HeapFree(GetProcessHeap(), 0, block);
@@ -99,7 +100,7 @@ bool ReleaseKeptForRetry() {
 void* HeapAllocate(std::size_t n) {
   if (void* block = TakeKept(n)) return block;
   void* block = HeapAlloc(GetProcessHeap(), 0, n);
-  if (block == nullptr && ReleaseKeptForRetry()) block = HeapAlloc(GetProcessHeap(), 0, n);
+  if (block == nullptr && FreeKept()) block = HeapAlloc(GetProcessHeap(), 0, n);
   return block;
 }
 
@@ -133,7 +134,7 @@ void* MoveInto(void* target, void* block, std::size_t bytes) {
 
 void* ReAllocate(void* block, std::size_t n) {
   void* moved = HeapReAlloc(GetProcessHeap(), 0, block, n);
-  if (moved == nullptr && ReleaseKeptForRetry()) {
+  if (moved == nullptr && FreeKept()) {
     moved = HeapReAlloc(GetProcessHeap(), 0, block, n);
   }
   return moved;
@@ -196,9 +197,6 @@ void EndRun() {
   while (void* block = kept.TakeStale()) HeapFree(GetProcessHeap(), 0, block);
 }
 
-void ReleaseKept() {
-  const TKeptLock lock;
-  while (void* block = kept.TakeAny()) HeapFree(GetProcessHeap(), 0, block);
-}
+void ReleaseKept() { FreeKept(); }
 
 }  // namespace lintavor::heap_backend
