@@ -9,6 +9,12 @@
 //
 // grid and shuffled: W by H quads (the shuffled grid's triangles in the order of seed 1);
 // sphere: W slices and H stacks; bipyramid: two fans of W * H triangles each.
+//
+// With --beside-meshopt (where meshoptimizer is at hand: not on Windows) every run follows a
+// meshopt_stripify of the same mesh (raw index order, restart index ~0u), and a second line
+// gives meshoptimizer's median and the quartiles of the module's speed over it, taken pair
+// by pair: on a shared machine whose speed drops by half in spells of about a second, the
+// two times of one pair mostly share a spell, and their ratio holds where medians drift.
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -26,6 +32,10 @@
 #include "mesh/shared_heap.h"
 #include "module/Orvu_Include.h"
 #include "tests/support/meshgen.h"
+
+#ifdef LINTAVOR_WITH_MESHOPT
+#include <meshoptimizer.h>
+#endif
 
 namespace {
 
@@ -46,13 +56,65 @@ void* Export(const char* path, const char* name) {
   return symbol;
 }
 
+double Quantile(std::vector<double> values, double q) {
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+// Milliseconds since start.
+double MsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+#ifdef LINTAVOR_WITH_MESHOPT
+constexpr bool kWithMeshopt = true;
+
+// meshopt_stripify of a mesh's triangles, timed: scratch made once, as for every peer.
+class TMeshoptRun {
+ public:
+  explicit TMeshoptRun(const lintavor::meshgen::TMeshData& data) : vertex_count_(data.VertexCount) {
+    for (const lintavor::TTriangle& t : data.Triangles) {
+      for (int k = 0; k < 3; ++k) indices_.push_back(static_cast<unsigned int>(t[k]));
+    }
+    strip_.resize(meshopt_stripifyBound(indices_.size()));
+  }
+  double Ms() {
+    const auto start = std::chrono::steady_clock::now();
+    meshopt_stripify(strip_.data(), indices_.data(), indices_.size(),
+                     static_cast<std::size_t>(vertex_count_), ~0u);
+    return MsSince(start);
+  }
+
+ private:
+  std::int32_t vertex_count_;
+  std::vector<unsigned int> indices_;
+  std::vector<unsigned int> strip_;
+};
+#else
+constexpr bool kWithMeshopt = false;
+
+class TMeshoptRun {
+ public:
+  explicit TMeshoptRun(const lintavor::meshgen::TMeshData&) {}
+  double Ms() { return 0; }
+};
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace lintavor;
-  const std::string kind = argc == 6 ? argv[2] : "";
+  const bool beside = argc == 7 && std::string(argv[6]) == "--beside-meshopt";
+  const std::string kind = argc == 6 || beside ? argv[2] : "";
   if (kind != "grid" && kind != "shuffled" && kind != "sphere" && kind != "bipyramid") {
-    std::fprintf(stderr, "usage: module_time LIBRARY grid|shuffled|sphere|bipyramid W H RUNS\n");
+    std::fprintf(stderr,
+                 "usage: module_time LIBRARY grid|shuffled|sphere|bipyramid W H RUNS"
+                 " [--beside-meshopt]\n");
+    return 2;
+  }
+  if (beside && !kWithMeshopt) {
+    std::fprintf(stderr, "module_time: this build has no meshoptimizer\n");
     return 2;
   }
   const auto main_fn = reinterpret_cast<MainModuleFn>(Export(argv[1], "Lintavor_MAIN_MODULE_FUNC"));
@@ -77,13 +139,17 @@ int main(int argc, char** argv) {
   TDataList list{};
   list.Count = 1;
   list.Items = &item;
+  TMeshoptRun meshopt(data);
   std::vector<double> ms;
+  std::vector<double> meshopt_ms;
+  std::vector<double> speed;  // meshopt's time over the module's, run by run
   long long indices = 0;
   for (int r = 0; r < runs; ++r) {
+    if (beside) meshopt_ms.push_back(meshopt.Ms());
     const auto start = std::chrono::steady_clock::now();
     TDataList* output = main_fn(nullptr, &list, nullptr);
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                     .count());
+    ms.push_back(MsSince(start));
+    if (beside) speed.push_back(meshopt_ms.back() / ms.back());
     if (output == nullptr) {
       std::fprintf(stderr, "the module's run failed\n");
       return 1;
@@ -96,11 +162,18 @@ int main(int argc, char** argv) {
     free_fn(nullptr);
   }
   ReleaseTriStrips(input);
-  std::vector<double> sorted = ms;
-  std::sort(sorted.begin(), sorted.end());
   std::printf("%s %s %zu triangles: median %.1f ms, %lld strip indices, runs", argv[2], argv[1],
-              data.Triangles.size(), sorted[sorted.size() / 2], indices);
+              data.Triangles.size(), Quantile(ms, 0.5), indices);
   for (double m : ms) std::printf(" %.1f", m);
   std::printf("\n");
+  if (beside) {
+    std::printf(
+        "beside meshopt_stripify: median %.1f ms; the module's speed over it by pair: quartiles"
+        " %.2f %.2f %.2f; meshopt runs",
+        Quantile(meshopt_ms, 0.5), Quantile(speed, 0.25), Quantile(speed, 0.5),
+        Quantile(speed, 0.75));
+    for (double m : meshopt_ms) std::printf(" %.1f", m);
+    std::printf("\n");
+  }
   return 0;
 }
