@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,13 +140,15 @@ int main(int argc, char** argv) {
   TDataList list{};
   list.Count = 1;
   list.Items = &item;
-  TMeshoptRun meshopt(data);
+  // Made only when asked for: without the flag the process holds what it held before.
+  std::optional<TMeshoptRun> meshopt;
+  if (beside) meshopt.emplace(data);
   std::vector<double> ms;
   std::vector<double> meshopt_ms;
   std::vector<double> speed;  // meshopt's time over the module's, run by run
   long long indices = 0;
   for (int r = 0; r < runs; ++r) {
-    if (beside) meshopt_ms.push_back(meshopt.Ms());
+    if (beside) meshopt_ms.push_back(meshopt->Ms());
     const auto start = std::chrono::steady_clock::now();
     TDataList* output = main_fn(nullptr, &list, nullptr);
     ms.push_back(MsSince(start));
