@@ -10,7 +10,7 @@
 #include <tuple>
 
 #include "host/error.h"
-#include "host/io/file_io.h"
+#include "meshio/file_io.h"
 #include "host/mesh_files.h"
 
 namespace orvu {

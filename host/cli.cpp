@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "host/io/file_io.h"
+#include "meshio/file_io.h"
 #include "host/mesh_files.h"
 #include "host/settings.h"
 

@@ -2,20 +2,24 @@
 
 #include <strings.h>
 
+#include <cctype>
 #include <limits>
 
 #include "host/error.h"
-#include "host/io/file_io.h"
-#include "host/io/gltf_writer.h"
-#include "host/io/obj_reader.h"
-#include "host/io/obj_writer.h"
-#include "host/io/off_reader.h"
-#include "host/io/ply_reader.h"
-#include "host/io/ply_writer.h"
-#include "host/io/stl_reader.h"
+#include "host/progress.h"
+#include "meshio/file_io.h"
+#include "meshio/gltf_writer.h"
+#include "meshio/obj_reader.h"
+#include "meshio/obj_writer.h"
+#include "meshio/off_reader.h"
+#include "meshio/ply_reader.h"
+#include "meshio/ply_writer.h"
+#include "meshio/stl_reader.h"
 
 namespace orvu {
 namespace {
+
+using namespace meshio;
 
 constexpr MeshFormat kFormats[] = {MeshFormat::kPly, MeshFormat::kObj,  MeshFormat::kOff,
                                    MeshFormat::kStl, MeshFormat::kGltf, MeshFormat::kGlb};
@@ -27,6 +31,15 @@ std::string Folder(const std::string& path) {
 }
 
 }  // namespace
+
+std::string Extension(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
 
 std::optional<MeshFormat> FormatNamed(const std::string& word) {
   for (const MeshFormat f : kFormats) {
@@ -56,22 +69,23 @@ const char* FormatName(MeshFormat f) {
 bool IsGltf(MeshFormat f) { return f == MeshFormat::kGltf || f == MeshFormat::kGlb; }
 
 MeshInput ReadMeshInput(const std::string& path, MeshFormat format) {
-  const FileBytes file(path);
+  ProgressFeed progress;
+  const FileBytes file(path, progress.Callback());
   const std::string_view bytes = file.view();
   const std::string name = path == "-" ? "standard input" : path;
   MeshInput input;
   switch (format) {
     case MeshFormat::kPly:
-      input.meshes.push_back(ReadPly(bytes, name));
+      input.meshes.push_back(ReadPly(bytes, name, progress.Callback()));
       break;
     case MeshFormat::kObj:
       input.meshes.push_back(ReadObj(bytes, name));
       break;
     case MeshFormat::kOff:
-      input.meshes.push_back(ReadOff(bytes, name));
+      input.meshes.push_back(ReadOff(bytes, name, progress.Callback()));
       break;
     case MeshFormat::kStl:
-      input.meshes.push_back(ReadStl(bytes, name));
+      input.meshes.push_back(ReadStl(bytes, name, progress.Callback()));
       break;
     case MeshFormat::kGltf:
     case MeshFormat::kGlb: {
@@ -79,7 +93,7 @@ MeshInput ReadMeshInput(const std::string& path, MeshFormat format) {
       // The container is told by its first bytes, whatever the file's name says.
       const bool binary = bytes.rfind("glTF", 0) == 0;
       auto file = std::make_shared<GltfFile>(
-          ReadGltf(std::string(bytes), name, binary, FolderResources(folder), input.meshes));
+          ReadGltf(std::string(bytes), name, binary, FolderResources(folder, progress.Callback()), input.meshes));
       file->folder = folder;
       for (const GltfPrimitive& p : file->primitives) input.labels.push_back(p.label);
       input.gltf = std::move(file);

@@ -6,12 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "host/io/gltf_reader.h"
+#include "meshio/gltf_reader.h"
 #include "host/mesh.h"
 
 namespace orvu {
 
+using meshio::GltfFile;
+using meshio::GltfPrimitive;
+
 enum class MeshFormat { kPly, kObj, kOff, kStl, kGltf, kGlb };
+
+// The lower-case extension of path without the dot ("" when it has none).
+std::string Extension(const std::string& path);
 
 // "ply", "obj", "off", "stl", "gltf", "glb" (any case), or none.
 std::optional<MeshFormat> FormatNamed(const std::string& word);

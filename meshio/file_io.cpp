@@ -1,23 +1,18 @@
-#include "host/io/file_io.h"
+#include "meshio/file_io.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "host/error.h"
-#include "host/interrupt.h"
-#include "host/progress.h"
+#include "meshio/error.h"
 
-namespace orvu {
+namespace meshio {
 namespace {
 
 constexpr std::size_t kChunk = 1u << 20;
@@ -26,29 +21,9 @@ constexpr std::size_t kChunk = 1u << 20;
   throw Error(path + ": " + what + ": " + std::strerror(errno));
 }
 
-void WriteAll(int fd, const std::string& bytes, const std::string& path) {
-  ProgressBar bar("writing " + path, bytes.size());
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const std::size_t n = std::min(kChunk, bytes.size() - done);
-    const ssize_t wrote = ::write(fd, bytes.data() + done, n);
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      SystemError(path, "cannot write");
-    }
-    done += static_cast<std::size_t>(wrote);
-    bar.Update(done);
-  }
-}
-
 }  // namespace
 
-void FileError(const std::string& file, long line, const std::string& what) {
-  if (line > 0) throw Error(file + ": line " + std::to_string(line) + ": " + what);
-  throw Error(file + ": " + what);
-}
-
-std::string ReadWholeFile(const std::string& path) {
+std::string ReadWholeFile(const std::string& path, const Progress& progress) {
   const bool is_stdin = path == "-";
   const int fd = is_stdin ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) SystemError(path, "cannot open");
@@ -58,7 +33,9 @@ std::string ReadWholeFile(const std::string& path) {
     ::lseek(fd, 0, SEEK_SET);
     bytes.reserve(static_cast<std::size_t>(size));
   }
-  ProgressBar bar("reading " + path, size > 0 ? static_cast<std::uint64_t>(size) : 0);
+  const std::uint64_t total = size > 0 ? static_cast<std::uint64_t>(size) : 0;
+  const std::string stage = "reading " + path;
+  if (progress) progress(stage, 0, total);
   std::string chunk(kChunk, '\0');
   for (;;) {
     const ssize_t got = ::read(fd, chunk.data(), chunk.size());
@@ -71,13 +48,13 @@ std::string ReadWholeFile(const std::string& path) {
     }
     if (got == 0) break;
     bytes.append(chunk.data(), static_cast<std::size_t>(got));
-    bar.Update(bytes.size());
+    if (progress) progress(stage, bytes.size(), total);
   }
   if (!is_stdin) ::close(fd);
   return bytes;
 }
 
-FileBytes::FileBytes(const std::string& path) {
+FileBytes::FileBytes(const std::string& path, const Progress& progress) {
   if (path != "-") {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) SystemError(path, "cannot open");
@@ -97,7 +74,7 @@ FileBytes::FileBytes(const std::string& path) {
     }
     ::close(fd);
   }
-  read_ = ReadWholeFile(path);
+  read_ = ReadWholeFile(path, progress);
   view_ = read_;
 }
 
@@ -105,80 +82,4 @@ FileBytes::~FileBytes() {
   if (map_ != nullptr) ::munmap(map_, mapped_);
 }
 
-StagedFiles::~StagedFiles() {
-  for (const Staged& f : files_) {
-    if (f.temp.empty()) continue;
-    ::unlink(f.temp.c_str());
-    if (f.slot >= 0) ForgetOnSignal(f.slot);
-  }
-}
-
-void StagedFiles::Add(const std::string& path, const std::string& bytes) {
-  if (path == "-") {
-    stdout_ += bytes;
-    to_stdout_ = true;
-    return;
-  }
-  Staged& f = files_.emplace_back(Staged{path, path + ".XXXXXX", -1});
-  // Blocked while the temporary is made and listed, so that a signal never misses it.
-  sigset_t all, old;
-  sigfillset(&all);
-  ::pthread_sigmask(SIG_BLOCK, &all, &old);
-  const int fd = ::mkstemp(f.temp.data());
-  const int saved = errno;
-  if (fd >= 0) {
-    try {
-      f.slot = RemoveOnSignal(f.temp.c_str());
-    } catch (...) {
-      ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
-      ::close(fd);
-      throw;  // the destructor removes the temporary
-    }
-  }
-  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  if (fd < 0) {
-    files_.pop_back();
-    errno = saved;
-    SystemError(path, "cannot create a temporary file beside it");
-  }
-  try {
-    WriteAll(fd, bytes, path);
-    // mkstemp makes the file private; give it the mode a plain new file would get.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0 || ::fsync(fd) != 0) SystemError(path, "cannot write");
-  } catch (...) {
-    ::close(fd);
-    throw;
-  }
-  if (::close(fd) != 0) SystemError(path, "cannot write");
-}
-
-void StagedFiles::Commit() {
-  if (to_stdout_) {
-    WriteAll(STDOUT_FILENO, stdout_, "standard output");
-    to_stdout_ = false;
-  }
-  for (Staged& f : files_) {
-    if (std::rename(f.temp.c_str(), f.path.c_str()) != 0) SystemError(f.path, "cannot replace");
-    ForgetOnSignal(f.slot);
-    f.temp.clear();
-  }
-}
-
-void WriteFileAtomically(const std::string& path, const std::string& bytes) {
-  StagedFiles files;
-  files.Add(path, bytes);
-  files.Commit();
-}
-
-std::string Extension(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string ext = path.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext;
-}
-
-}  // namespace orvu
+}  // namespace meshio

@@ -1,23 +1,23 @@
-// Whole files in and out. Readers parse a file held in memory, so that every count in a
-// header can be checked against the real size first; writers fill a buffer that lands in
-// place only complete, so that a failed run leaves nothing behind.
+// Whole files in: readers parse a file held in memory, so that every count in a header
+// can be checked against the real size first.
 #pragma once
 
-#include <deque>
 #include <string>
 #include <string_view>
 
-namespace orvu {
+#include "meshio/progress.h"
 
-// The bytes of path ("-": standard input). Throws Error naming the file when it cannot be read.
-std::string ReadWholeFile(const std::string& path);
+namespace meshio {
+
+// The bytes of path ("-": standard input). Throws Error naming the file when it cannot be read; progress follows the bytes read.
+std::string ReadWholeFile(const std::string& path, const Progress& progress = {});
 
 // A file's bytes for a reader: a regular file is mapped, so that the parse reads the page
 // cache without a copy; anything else ("-" for standard input, pipes, devices) is read
 // whole. Throws Error naming the file when it cannot be read.
 class FileBytes {
  public:
-  explicit FileBytes(const std::string& path);
+  explicit FileBytes(const std::string& path, const Progress& progress = {});
   ~FileBytes();
   FileBytes(const FileBytes&) = delete;
   FileBytes& operator=(const FileBytes&) = delete;
@@ -31,38 +31,4 @@ class FileBytes {
   std::string_view view_;
 };
 
-// The files of one run, put in place together: each is written whole to a temporary file
-// beside its path first, and only once all are complete are they renamed over their paths.
-// Until then (and when a signal ends orvu) the temporaries are removed on failure, so that
-// a failed run leaves every earlier file as it was and no new one.
-class StagedFiles {
- public:
-  StagedFiles() = default;
-  ~StagedFiles();
-  StagedFiles(const StagedFiles&) = delete;
-  StagedFiles& operator=(const StagedFiles&) = delete;
-
-  // Writes bytes to a temporary file beside path; "-" keeps them for standard output,
-  // written by Commit before the files are renamed. Throws Error naming path.
-  void Add(const std::string& path, const std::string& bytes);
-  // Writes what goes to standard output, then renames every temporary over its path.
-  // Throws Error naming the file that failed.
-  void Commit();
-
- private:
-  struct Staged {
-    std::string path, temp;
-    int slot = -1;  // the temporary's entry in the signal-time cleanup
-  };
-  std::deque<Staged> files_;  // a deque: each temporary's name stays where the cleanup saw it
-  std::string stdout_;
-  bool to_stdout_ = false;
-};
-
-// One file through StagedFiles. Throws Error; on failure path is untouched.
-void WriteFileAtomically(const std::string& path, const std::string& bytes);
-
-// The lower-case extension of path without the dot ("" when it has none).
-std::string Extension(const std::string& path);
-
-}  // namespace orvu
+}  // namespace meshio

@@ -1,12 +1,12 @@
-#include "host/io/glb_container.h"
+#include "meshio/glb_container.h"
 
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
-#include "host/error.h"
+#include "meshio/error.h"
 
-namespace orvu {
+namespace meshio {
 namespace {
 
 constexpr std::uint32_t kMagic = 0x46546C67;  // "glTF"
@@ -80,4 +80,4 @@ std::string JoinGlb(const std::string& json, const std::string& bin, bool has_bi
   return out;
 }
 
-}  // namespace orvu
+}  // namespace meshio

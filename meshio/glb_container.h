@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvu {
+namespace meshio {
 
 struct GlbChunks {
   std::string_view json;
@@ -21,4 +21,4 @@ GlbChunks SplitGlb(const std::string& bytes);
 // with zeros). Throws Error when the file would pass 4 GiB.
 std::string JoinGlb(const std::string& json, const std::string& bin, bool has_bin);
 
-}  // namespace orvu
+}  // namespace meshio

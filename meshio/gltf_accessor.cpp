@@ -1,4 +1,4 @@
-#include "host/io/gltf_accessor.h"
+#include "meshio/gltf_accessor.h"
 
 #include <tiny_gltf.h>
 
@@ -6,9 +6,9 @@
 #include <cstring>
 #include <limits>
 
-#include "host/error.h"
+#include "meshio/error.h"
 
-namespace orvu {
+namespace meshio {
 namespace {
 
 std::size_t ComponentSize(int component_type) {
@@ -251,4 +251,4 @@ AccessorData ReadAccessor(const tinygltf::Model& model, int index) {
   return a;
 }
 
-}  // namespace orvu
+}  // namespace meshio

@@ -12,7 +12,7 @@ namespace tinygltf {
 class Model;
 }
 
-namespace orvu {
+namespace meshio {
 
 struct AccessorData {
   int component_type = 0;        // glTF's code, e.g. 5126 for float
@@ -36,4 +36,4 @@ AccessorData ReadAccessor(const tinygltf::Model& model, int index);
 // zeros, so nothing in the file bounds it.
 constexpr std::size_t kMaxUnbackedElements = std::size_t{1} << 24;
 
-}  // namespace orvu
+}  // namespace meshio

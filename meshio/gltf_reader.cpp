@@ -1,4 +1,4 @@
-#include "host/io/gltf_reader.h"
+#include "meshio/gltf_reader.h"
 
 #include <sys/stat.h>
 #include <tiny_gltf.h>
@@ -12,12 +12,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/error.h"
-#include "host/io/file_io.h"
-#include "host/io/glb_container.h"
-#include "host/io/gltf_accessor.h"
+#include "engine/strip_triangles.h"
+#include "meshio/error.h"
+#include "meshio/file_io.h"
+#include "meshio/glb_container.h"
+#include "meshio/gltf_accessor.h"
 
-namespace orvu {
+namespace meshio {
 namespace {
 
 constexpr int kTriangles = TINYGLTF_MODE_TRIANGLES;
@@ -103,9 +104,9 @@ std::string Label(const tinygltf::Model& model, std::size_t m, std::size_t p) {
          std::to_string(p);
 }
 
-std::vector<TVertex> Vectors(const AccessorData& a, const std::string& what) {
+std::vector<Vertex> Vectors(const AccessorData& a, const std::string& what) {
   if (a.type != TINYGLTF_TYPE_VEC3) throw Error(what + " is not of type VEC3");
-  std::vector<TVertex> out(a.count);
+  std::vector<Vertex> out(a.count);
   for (std::size_t i = 0; i < a.count; ++i) {
     out[i] = {a.Value(i, 0), a.Value(i, 1), a.Value(i, 2)};
     if (!std::isfinite(out[i].X) || !std::isfinite(out[i].Y) || !std::isfinite(out[i].Z)) {
@@ -191,26 +192,27 @@ std::vector<std::uint32_t> Weld(const std::vector<AccessorData>& data, std::size
   return welded;
 }
 
-bool Degenerate(const TTriangle& t) { return t[0] == t[1] || t[1] == t[2] || t[0] == t[2]; }
-
-std::vector<TTriangle> Triangles(int mode, const std::vector<std::uint32_t>& s) {
+std::vector<Triangle> Triangles(int mode, const std::vector<std::uint32_t>& s) {
   auto at = [&](std::size_t i) { return static_cast<std::int32_t>(s[i]); };
-  std::vector<TTriangle> out;
+  std::vector<Triangle> out;
   if (mode == kTriangles) {
     out.reserve(s.size() / 3);
     for (std::size_t i = 0; i + 2 < s.size(); i += 3)
       out.push_back({{at(i), at(i + 1), at(i + 2)}});
     return out;
   }
+  if (mode == kStrip) {
+    lintavor::ForEachStripTriangle(
+        s.data(), s.size(), [&](std::uint32_t a, std::uint32_t b, std::uint32_t c, std::size_t) {
+          out.push_back({{static_cast<std::int32_t>(a), static_cast<std::int32_t>(b),
+                          static_cast<std::int32_t>(c)}});
+        });
+    return out;
+  }
+  // glTF's fan: vertices i + 1, i + 2 and 0 for each i.
   for (std::size_t i = 0; i + 2 < s.size(); ++i) {
-    TTriangle t;
-    if (mode == kFan) {
-      t = {{at(i + 1), at(i + 2), at(0)}};
-    } else {
-      t = i % 2 == 0 ? TTriangle{{at(i), at(i + 1), at(i + 2)}}
-                     : TTriangle{{at(i + 1), at(i), at(i + 2)}};
-    }
-    if (!Degenerate(t)) out.push_back(t);
+    const Triangle t{{at(i + 1), at(i + 2), at(0)}};
+    if (t[0] != t[1] && t[1] != t[2] && t[0] != t[2]) out.push_back(t);
   }
   return out;
 }
@@ -244,8 +246,8 @@ std::string ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitiv
     throw Error("POSITION has more vertices than orvu can number");
   }
   const std::vector<AccessorData> data = ReadVertexData(model, p, count);
-  std::vector<TVertex> vertices = Vectors(positions, "POSITION");
-  std::vector<TVertex> normals;
+  std::vector<Vertex> vertices = Vectors(positions, "POSITION");
+  std::vector<Vertex> normals;
   if (const auto normal = p.attributes.find("NORMAL"); normal != p.attributes.end()) {
     normals = Vectors(ReadAccessor(model, normal->second), "NORMAL");
     if (normals.size() != count) throw Error("NORMAL and POSITION have different counts");
@@ -256,7 +258,7 @@ std::string ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitiv
         Indices(ReadAccessor(model, p.indices), count, "accessor " + std::to_string(p.indices));
   } else {
     sequence = Weld(data, count, out.source);
-    std::vector<TVertex> kept(out.source.size()),
+    std::vector<Vertex> kept(out.source.size()),
         kept_normals(normals.empty() ? 0 : out.source.size());
     for (std::size_t k = 0; k < out.source.size(); ++k) {
       kept[k] = vertices[out.source[k]];
@@ -329,8 +331,8 @@ bool Absolute(const std::string& path) {
 
 }  // namespace
 
-ResourceReader FolderResources(const std::string& folder) {
-  return [folder](const std::string& path) {
+ResourceReader FolderResources(const std::string& folder, const Progress& progress) {
+  return [folder, progress](const std::string& path) {
     if (Absolute(path))
       throw Error("the buffer URI " + path + " is not a relative path; orvu reads only those");
     const std::string full = folder.empty() ? path : folder + "/" + path;
@@ -338,7 +340,7 @@ ResourceReader FolderResources(const std::string& folder) {
     if (::stat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
       throw Error("the buffer file " + full + " does not exist");
     }
-    return ReadWholeFile(full);
+    return ReadWholeFile(full, progress);
   };
 }
 
@@ -380,4 +382,4 @@ GltfFile ReadGltf(const std::string& bytes, const std::string& file, bool binary
   return out;
 }
 
-}  // namespace orvu
+}  // namespace meshio

@@ -18,13 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "host/mesh.h"
+#include "meshio/mesh.h"
+#include "meshio/progress.h"
 
 namespace tinygltf {
 class Model;
 }
 
-namespace orvu {
+namespace meshio {
 
 struct GltfPrimitive {
   // meshes[mesh_index].primitives[primitive_index] of the file.
@@ -46,12 +47,13 @@ struct GltfFile {
 using ResourceReader = std::function<std::string(const std::string& path)>;
 
 // Reads the files that URIs name inside folder: relative paths only, so that a file cannot
-// pull an absolute path or another scheme's resource into what orvu writes.
-ResourceReader FolderResources(const std::string& folder);
+// pull an absolute path or another scheme's resource into what orvu writes. progress
+// follows the reading of each.
+ResourceReader FolderResources(const std::string& folder, const Progress& progress = {});
 
 // Parses bytes, the whole file (binary: GLB); file names it in messages. meshes receives
 // the mesh of each of the file's primitives, in their order. Throws Error naming the file.
 GltfFile ReadGltf(const std::string& bytes, const std::string& file, bool binary,
                   const ResourceReader& resources, std::vector<Mesh>& meshes);
 
-}  // namespace orvu
+}  // namespace meshio

@@ -1,4 +1,4 @@
-#include "host/io/gltf_writer.h"
+#include "meshio/gltf_writer.h"
 
 #include <tiny_gltf.h>
 
@@ -14,11 +14,11 @@
 #include <unordered_map>
 
 #include "engine/index_buffer.h"
-#include "host/error.h"
-#include "host/io/glb_container.h"
-#include "host/io/gltf_accessor.h"
+#include "meshio/error.h"
+#include "meshio/glb_container.h"
+#include "meshio/gltf_accessor.h"
 
-namespace orvu {
+namespace meshio {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -549,7 +549,7 @@ std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o,
   std::vector<Column> columns;
   Column position{"POSITION", -1, FloatVectors(n), "VEC3", true};
   for (std::size_t i = 0; i < n; ++i) {
-    const TVertex& v = mesh.vertices[i];
+    const Vertex& v = mesh.vertices[i];
     const float c[3] = {static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Z)};
     for (std::size_t k = 0; k < 3; ++k) {
       if (!std::isfinite(c[k]))
@@ -562,7 +562,7 @@ std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o,
     Column normal{"NORMAL", -1, FloatVectors(n), "VEC3", false};
     bool unit = true;
     for (std::size_t i = 0; i < n && unit; ++i) {
-      const TVertex& v = mesh.normals[i];
+      const Vertex& v = mesh.normals[i];
       const double length = std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z);
       unit = std::isfinite(length) && length > 0;
       for (std::size_t k = 0; k < 3 && unit; ++k) {
@@ -588,4 +588,4 @@ std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o,
   return Finish(doc, data, nullptr, nullptr, o.binary);
 }
 
-}  // namespace orvu
+}  // namespace meshio

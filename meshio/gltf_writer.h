@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "host/io/gltf_reader.h"
-#include "host/mesh.h"
+#include "meshio/gltf_reader.h"
+#include "meshio/mesh.h"
 
-namespace orvu {
+namespace meshio {
 
 struct GltfWriteOptions {
   bool binary = false;        // .glb
@@ -31,4 +31,4 @@ std::string WriteGltf(const GltfFile& file, const std::vector<const Mesh*>& resu
 // A new file holding mesh as one primitive of one node.
 std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o, std::vector<std::string>& notes);
 
-}  // namespace orvu
+}  // namespace meshio

@@ -1,14 +1,15 @@
-#include "host/io/obj_reader.h"
+#include "meshio/obj_reader.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
-#include "host/error.h"
-#include "host/io/text_cursor.h"
+#include "meshio/error.h"
+#include "meshio/fan.h"
+#include "meshio/text_cursor.h"
 
-namespace orvu {
+namespace meshio {
 namespace {
 
 constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
@@ -31,7 +32,7 @@ struct ObjReader {
   TextCursor c;
   const std::string& file;
   Mesh mesh;
-  std::vector<TVertex> normals;
+  std::vector<meshio::Vertex> normals;
   std::vector<std::int64_t> normal_of;  // per vertex, from the first corner naming one; -1 for none
   std::vector<std::int32_t> corners;
   std::vector<ForwardFace> forward;
@@ -40,7 +41,7 @@ struct ObjReader {
   std::int64_t most_lines;
 
   void Vertex() {
-    TVertex p{};
+    meshio::Vertex p{};
     p.X = c.NumberOnLine("a coordinate");
     p.Y = c.NumberOnLine("a coordinate");
     p.Z = c.NumberOnLine("a coordinate");
@@ -55,7 +56,7 @@ struct ObjReader {
   }
 
   void Normal() {
-    TVertex n{};
+    meshio::Vertex n{};
     n.X = c.NumberOnLine("a normal component");
     n.Y = c.NumberOnLine("a normal component");
     n.Z = c.NumberOnLine("a normal component");
@@ -134,9 +135,7 @@ struct ObjReader {
     if (mesh.triangles.size() + corners.size() - 2 > static_cast<std::size_t>(kMaxCount)) {
       c.Fail("more triangles than a mesh can hold");
     }
-    for (std::size_t k = 1; k + 1 < corners.size(); ++k) {
-      mesh.triangles.push_back(TTriangle{{corners[0], corners[k], corners[k + 1]}});
-    }
+    AppendFan(mesh.triangles, corners.size(), [&](std::size_t k) { return corners[k]; });
   }
 
   void CheckForward() {
@@ -181,4 +180,4 @@ Mesh ReadObj(std::string_view bytes, const std::string& file) {
   return std::move(r.mesh);
 }
 
-}  // namespace orvu
+}  // namespace meshio

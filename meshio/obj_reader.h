@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "host/mesh.h"
+#include "meshio/mesh.h"
 
-namespace orvu {
+namespace meshio {
 
 // Parses bytes, the whole file. Throws Error "FILE: line N: ..." on any fault.
 Mesh ReadObj(std::string_view bytes, const std::string& file);
 
-}  // namespace orvu
+}  // namespace meshio

@@ -1,10 +1,10 @@
-#include "host/io/obj_writer.h"
+#include "meshio/obj_writer.h"
 
 #include <charconv>
 
-#include "host/strip_walk.h"
+#include "engine/strip_triangles.h"
 
-namespace orvu {
+namespace meshio {
 namespace {
 
 void Append(std::string& out, double v) {
@@ -30,24 +30,26 @@ std::string WriteObj(const Mesh& mesh) {
   const bool normals = !mesh.normals.empty();
   std::string out = "# written by orvu: the triangles of " + std::to_string(mesh.strips.size()) +
                     " triangle strips\n";
-  for (const TVertex& v : mesh.vertices) {
+  for (const Vertex& v : mesh.vertices) {
     out += 'v';
     Append(out, v.X), Append(out, v.Y), Append(out, v.Z);
     out += '\n';
   }
-  for (const TVertex& n : mesh.normals) {
+  for (const Vertex& n : mesh.normals) {
     out += "vn";
     Append(out, n.X), Append(out, n.Y), Append(out, n.Z);
     out += '\n';
   }
   for (const Strip& strip : mesh.strips) {
-    ForEachStripTriangle(strip, [&](const TTriangle& t, std::size_t) {
-      out += 'f';
-      for (int k = 0; k < 3; ++k) AppendCorner(out, t[k], normals);
-      out += '\n';
-    });
+    lintavor::ForEachStripTriangle(
+        strip.indices.data(), strip.indices.size(),
+        [&](std::int32_t a, std::int32_t b, std::int32_t c, std::size_t) {
+          out += 'f';
+          for (const std::int32_t v : {a, b, c}) AppendCorner(out, v, normals);
+          out += '\n';
+        });
   }
   return out;
 }
 
-}  // namespace orvu
+}  // namespace meshio

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "host/mesh.h"
+#include "meshio/mesh.h"
 
-namespace orvu {
+namespace meshio {
 
 // The bytes of the OBJ file.
 std::string WriteObj(const Mesh& mesh);
 
-}  // namespace orvu
+}  // namespace meshio

@@ -1,13 +1,14 @@
-#include "host/io/off_reader.h"
+#include "meshio/off_reader.h"
 
 #include <charconv>
 #include <cmath>
 #include <limits>
 
-#include "host/io/text_cursor.h"
-#include "host/progress.h"
+#include "meshio/fan.h"
+#include "meshio/text_cursor.h"
+#include "meshio/progress.h"
 
-namespace orvu {
+namespace meshio {
 namespace {
 
 struct OffHeader {
@@ -45,8 +46,8 @@ OffHeader ReadHeader(TextCursor& c) {
   return h;
 }
 
-TVertex ReadTriple(TextCursor& c, const char* what) {
-  TVertex v;
+Vertex ReadTriple(TextCursor& c, const char* what) {
+  Vertex v;
   v.X = c.NumberOnLine(what);
   v.Y = c.NumberOnLine(what);
   v.Z = c.NumberOnLine(what);
@@ -70,21 +71,24 @@ void NextRecord(TextCursor& c, const char* what) {
 
 }  // namespace
 
-Mesh ReadOff(std::string_view bytes, const std::string& file) {
+Mesh ReadOff(std::string_view bytes, const std::string& file, const Progress& progress) {
   TextCursor c(bytes, file, '#');
   const OffHeader h = ReadHeader(c);
   Mesh mesh;
   mesh.vertices.reserve(static_cast<std::size_t>(h.vertices));
   if (h.normals) mesh.normals.reserve(static_cast<std::size_t>(h.vertices));
   mesh.triangles.reserve(static_cast<std::size_t>(h.faces));
-  ProgressBar bar("parsing", bytes.size());
+  const auto report = [&](std::size_t done) {
+    if (progress) progress("parsing", done, bytes.size());
+  };
+  report(0);
   // One record per line: what follows the coordinates (colours, texture) is skipped.
   for (std::int64_t i = 0; i < h.vertices; ++i) {
     NextRecord(c, "a vertex");
     mesh.vertices.push_back(ReadTriple(c, "a coordinate"));
     if (h.normals) mesh.normals.push_back(ReadTriple(c, "a normal component"));
     c.SkipLine();
-    bar.Update(c.offset());
+    report(c.offset());
   }
   std::vector<std::int32_t> face;
   for (std::int64_t i = 0; i < h.faces; ++i) {
@@ -102,11 +106,9 @@ Mesh ReadOff(std::string_view bytes, const std::string& file) {
       }
       face.push_back(static_cast<std::int32_t>(index));
     }
-    for (std::size_t k = 1; k + 1 < face.size(); ++k) {
-      mesh.triangles.push_back(TTriangle{{face[0], face[k], face[k + 1]}});
-    }
+    AppendFan(mesh.triangles, face.size(), [&](std::size_t k) { return face[k]; });
     c.SkipLine();
-    bar.Update(c.offset());
+    report(c.offset());
   }
   if (!c.AtEnd()) {
     c.Token();
@@ -118,4 +120,4 @@ Mesh ReadOff(std::string_view bytes, const std::string& file) {
   return mesh;
 }
 
-}  // namespace orvu
+}  // namespace meshio

@@ -6,12 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "host/mesh.h"
+#include "meshio/mesh.h"
+#include "meshio/progress.h"
 
-namespace orvu {
+namespace meshio {
 
 // Parses bytes, the whole file. Throws Error "FILE: line N: ..." on any fault; the counts
 // of the header are checked against the file's size before anything is allocated.
-Mesh ReadOff(std::string_view bytes, const std::string& file);
+Mesh ReadOff(std::string_view bytes, const std::string& file, const Progress& progress = {});
 
-}  // namespace orvu
+}  // namespace meshio

@@ -1,4 +1,4 @@
-#include "host/io/ply_reader.h"
+#include "meshio/ply_reader.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,11 +9,12 @@
 #include <optional>
 #include <type_traits>
 
-#include "host/error.h"
-#include "host/io/text_cursor.h"
-#include "host/progress.h"
+#include "meshio/error.h"
+#include "meshio/fan.h"
+#include "meshio/text_cursor.h"
+#include "meshio/progress.h"
 
-namespace orvu {
+namespace meshio {
 namespace {
 
 enum class Type { kInt8, kUInt8, kInt16, kUInt16, kInt32, kUInt32, kFloat32, kFloat64 };
@@ -52,42 +53,41 @@ std::optional<Type> TypeNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::size_t SizeOf(Type t) {
+// The one switch over the types: visit(T{}) with the C++ type of t.
+template <class Visit>
+auto WithType(Type t, Visit visit) {
   switch (t) {
     case Type::kInt8:
+      return visit(std::int8_t{});
     case Type::kUInt8:
-      return 1;
+      return visit(std::uint8_t{});
     case Type::kInt16:
+      return visit(std::int16_t{});
     case Type::kUInt16:
-      return 2;
+      return visit(std::uint16_t{});
     case Type::kInt32:
+      return visit(std::int32_t{});
     case Type::kUInt32:
+      return visit(std::uint32_t{});
     case Type::kFloat32:
-      return 4;
+      return visit(float{});
     case Type::kFloat64:
-      return 8;
+      break;
   }
-  return 0;
+  return visit(double{});
+}
+
+std::size_t SizeOf(Type t) {
+  return WithType(t, []<class T>(T) { return sizeof(T); });
 }
 
 bool IsIntegral(Type t) { return t != Type::kFloat32 && t != Type::kFloat64; }
 
 // The range of an integral type, for checking ASCII values.
 std::pair<double, double> RangeOf(Type t) {
-  switch (t) {
-    case Type::kInt8:
-      return {-128, 127};
-    case Type::kUInt8:
-      return {0, 255};
-    case Type::kInt16:
-      return {-32768, 32767};
-    case Type::kUInt16:
-      return {0, 65535};
-    case Type::kInt32:
-      return {-2147483648.0, 2147483647.0};
-    default:
-      return {0, 4294967295.0};
-  }
+  return WithType(t, []<class T>(T) {
+    return std::pair<double, double>{std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max()};
+  });
 }
 
 template <class T>
@@ -100,45 +100,20 @@ T LoadAs(const char* p, bool swap) {
   return v;
 }
 
-// A binary value at p as a double, as BinarySource::Value reads it.
+// A binary value at p as a double.
 double Load(Type t, const char* p, bool swap) {
-  switch (t) {
-    case Type::kInt8:
-      return LoadAs<std::int8_t>(p, swap);
-    case Type::kUInt8:
-      return LoadAs<std::uint8_t>(p, swap);
-    case Type::kInt16:
-      return LoadAs<std::int16_t>(p, swap);
-    case Type::kUInt16:
-      return LoadAs<std::uint16_t>(p, swap);
-    case Type::kInt32:
-      return LoadAs<std::int32_t>(p, swap);
-    case Type::kUInt32:
-      return LoadAs<std::uint32_t>(p, swap);
-    case Type::kFloat32:
-      return LoadAs<float>(p, swap);
-    case Type::kFloat64:
-      return LoadAs<double>(p, swap);
-  }
-  return 0;
+  return WithType(t, [&]<class T>(T) { return static_cast<double>(LoadAs<T>(p, swap)); });
 }
 
 // An integral binary value at p, widened without a trip through double.
 std::int64_t LoadInteger(Type t, const char* p, bool swap) {
-  switch (t) {
-    case Type::kInt8:
-      return LoadAs<std::int8_t>(p, swap);
-    case Type::kUInt8:
-      return LoadAs<std::uint8_t>(p, swap);
-    case Type::kInt16:
-      return LoadAs<std::int16_t>(p, swap);
-    case Type::kUInt16:
-      return LoadAs<std::uint16_t>(p, swap);
-    case Type::kInt32:
-      return LoadAs<std::int32_t>(p, swap);
-    default:
-      return LoadAs<std::uint32_t>(p, swap);
-  }
+  return WithType(t, [&]<class T>(T) -> std::int64_t {
+    if constexpr (std::is_integral_v<T>) {
+      return LoadAs<T>(p, swap);
+    } else {
+      return LoadAs<std::uint32_t>(p, swap);  // never asked: list entries are integral
+    }
+  });
 }
 
 // Reads the header and leaves c at the first byte of the body.
@@ -282,29 +257,9 @@ class BinarySource {
   double Value(Type t) {
     const std::size_t n = SizeOf(t);
     if (bytes_.size() - pos_ < n) Fail("the file ends inside this element");
-    unsigned char raw[8];
-    std::memcpy(raw, bytes_.data() + pos_, n);
+    const double v = Load(t, bytes_.data() + pos_, swap_);
     pos_ += n;
-    if (swap_) std::reverse(raw, raw + n);
-    switch (t) {
-      case Type::kInt8:
-        return Read<std::int8_t>(raw);
-      case Type::kUInt8:
-        return Read<std::uint8_t>(raw);
-      case Type::kInt16:
-        return Read<std::int16_t>(raw);
-      case Type::kUInt16:
-        return Read<std::uint16_t>(raw);
-      case Type::kInt32:
-        return Read<std::int32_t>(raw);
-      case Type::kUInt32:
-        return Read<std::uint32_t>(raw);
-      case Type::kFloat32:
-        return Read<float>(raw);
-      case Type::kFloat64:
-        return Read<double>(raw);
-    }
-    return 0;
+    return v;
   }
   // Before the first element (a fault of the header's counts) there is no element to name.
   [[noreturn]] void Fail(const std::string& what) {
@@ -330,13 +285,6 @@ class BinarySource {
   bool swap() const { return swap_; }
 
  private:
-  template <class T>
-  static double Read(const unsigned char* raw) {
-    T v;
-    std::memcpy(&v, raw, sizeof v);
-    return static_cast<double>(v);
-  }
-
   std::string_view bytes_;
   std::size_t pos_;
   bool swap_;
@@ -369,7 +317,7 @@ struct VertexLayout {
 };
 
 template <class T, bool kSwap>
-void CopyVertices(const VertexLayout& l, const char* p, std::int64_t n, TVertex* v, TVertex* nv) {
+void CopyVertices(const VertexLayout& l, const char* p, std::int64_t n, Vertex* v, Vertex* nv) {
   for (std::int64_t i = 0; i < n; ++i, p += l.stride) {
     v[i] = {LoadAs<T>(p + l.offsets[0], kSwap), LoadAs<T>(p + l.offsets[1], kSwap),
             LoadAs<T>(p + l.offsets[2], kSwap)};
@@ -381,7 +329,7 @@ void CopyVertices(const VertexLayout& l, const char* p, std::int64_t n, TVertex*
 }
 
 void CopyVerticesAnyType(const VertexLayout& l, const char* p, std::int64_t n, bool swap,
-                         TVertex* v, TVertex* nv) {
+                         Vertex* v, Vertex* nv) {
   for (std::int64_t i = 0; i < n; ++i, p += l.stride) {
     v[i] = {Load(l.types[0], p + l.offsets[0], swap), Load(l.types[1], p + l.offsets[1], swap),
             Load(l.types[2], p + l.offsets[2], swap)};
@@ -395,8 +343,11 @@ void CopyVerticesAnyType(const VertexLayout& l, const char* p, std::int64_t n, b
 template <class Source>
 class BodyReader {
  public:
-  BodyReader(Source& src, Mesh& mesh, std::int64_t vertex_count, std::size_t size)
-      : src_(src), mesh_(mesh), vertex_count_(vertex_count), size_(size), bar_("parsing", size) {}
+  BodyReader(Source& src, Mesh& mesh, std::int64_t vertex_count, std::size_t size,
+             const Progress& progress)
+      : src_(src), mesh_(mesh), vertex_count_(vertex_count), size_(size), progress_(progress) {
+    Report(0);
+  }
 
   void Read(const Element& e) {
     Roles r;
@@ -418,7 +369,7 @@ class BodyReader {
     for (; i < e.count; ++i) {
       src_.At(e, i);
       ReadOne(e, r, colors);
-      bar_.Update(src_.offset());
+      Report(src_.offset());
     }
     if (r.colors >= 0) AssignColors(first_strip, colors);
   }
@@ -439,7 +390,7 @@ class BodyReader {
     return r;
   }
 
-  static constexpr std::int64_t kBarStep = 1 << 16;  // elements between updates of the bar
+  static constexpr std::int64_t kReportStep = 1 << 16;  // elements between progress reports
 
   // The binary quick path: whole elements straight from the bytes while they are plainly
   // well-formed. It stops before the first element that is not (too few bytes left, a
@@ -472,13 +423,13 @@ class BodyReader {
     if (normals) mesh_.normals.resize(at + static_cast<std::size_t>(n));
     const VertexLayout layout{
         stride, {ox, oy, oz, onx, ony, onz}, {tx, ty, tz, tnx, tny, tnz}, normals};
-    TVertex* v = mesh_.vertices.data() + at;
-    TVertex* nv = normals ? mesh_.normals.data() + at : nullptr;
+    Vertex* v = mesh_.vertices.data() + at;
+    Vertex* nv = normals ? mesh_.normals.data() + at : nullptr;
     // The usual files hold one type for all six values: a loop of its own for each.
     const bool same = std::all_of(layout.types, layout.types + 6, [&](Type t) { return t == tx; });
     const bool swap = src_.swap();
-    for (std::int64_t done = 0; done < n; done += kBarStep) {
-      const std::int64_t step = std::min(kBarStep, n - done);
+    for (std::int64_t done = 0; done < n; done += kReportStep) {
+      const std::int64_t step = std::min(kReportStep, n - done);
       const char* p = src_.Cursor() + static_cast<std::size_t>(done) * stride;
       if (same && tx == Type::kFloat64 && !swap)
         CopyVertices<double, false>(layout, p, step, v + done, nv ? nv + done : nullptr);
@@ -486,7 +437,7 @@ class BodyReader {
         CopyVertices<float, false>(layout, p, step, v + done, nv ? nv + done : nullptr);
       else
         CopyVerticesAnyType(layout, p, step, swap, v + done, nv ? nv + done : nullptr);
-      bar_.Update(src_.offset() + static_cast<std::size_t>(done + step) * stride);
+      Report(src_.offset() + static_cast<std::size_t>(done + step) * stride);
     }
     src_.Advance(static_cast<std::size_t>(n) * stride);
     return n;
@@ -519,7 +470,7 @@ class BodyReader {
       const char* at = p + before + count_size;
       if (!QuickFace(list.value_type, at, static_cast<std::size_t>(corners), entry, swap)) break;
       src_.Advance(before + count_size + static_cast<std::size_t>(corners) * entry + after);
-      if (i % kBarStep == 0) bar_.Update(src_.offset());
+      if (i % kReportStep == 0) Report(src_.offset());
     }
     return i;
   }
@@ -565,13 +516,9 @@ class BodyReader {
       bool named = true;
       for (std::size_t k = 0; k < m; ++k) named &= index(k) >= 0 && index(k) < vertex_count_;
       if (!named) break;
-      const auto first = static_cast<std::int32_t>(index(0));
-      for (std::size_t k = 1; k + 1 < m; ++k) {
-        mesh_.triangles.push_back(TTriangle{
-            {first, static_cast<std::int32_t>(index(k)), static_cast<std::int32_t>(index(k + 1))}});
-      }
+      AppendFan(mesh_.triangles, m, [&](std::size_t k) { return static_cast<std::int32_t>(index(k)); });
       p = at + m * sizeof(I) + after;
-      if (i % kBarStep == 0) bar_.Update(src_.offset() + static_cast<std::size_t>(p - start));
+      if (i % kReportStep == 0) Report(src_.offset() + static_cast<std::size_t>(p - start));
     }
     src_.Advance(static_cast<std::size_t>(p - start));
     return i;
@@ -583,12 +530,9 @@ class BodyReader {
       const std::int64_t v = LoadInteger(type, at + k * entry, swap);
       if (v < 0 || v >= vertex_count_) return false;
     }
-    const auto first = static_cast<std::int32_t>(LoadInteger(type, at, swap));
-    for (std::size_t k = 1; k + 1 < corners; ++k) {
-      mesh_.triangles.push_back(
-          TTriangle{{first, static_cast<std::int32_t>(LoadInteger(type, at + k * entry, swap)),
-                     static_cast<std::int32_t>(LoadInteger(type, at + (k + 1) * entry, swap))}});
-    }
+    AppendFan(mesh_.triangles, corners, [&](std::size_t k) {
+      return static_cast<std::int32_t>(LoadInteger(type, at + k * entry, swap));
+    });
     return true;
   }
 
@@ -605,7 +549,7 @@ class BodyReader {
   }
 
   void ReadOne(const Element& e, const Roles& r, std::vector<float>& colors) {
-    TVertex v{}, n{};
+    Vertex v{}, n{};
     list_.clear();
     for (std::size_t p = 0; p < e.props.size(); ++p) {
       const Property& prop = e.props[p];
@@ -663,10 +607,7 @@ class BodyReader {
     if (list_.size() < 3) {
       src_.Fail("a face with " + std::to_string(list_.size()) + " vertices");
     }
-    const std::int32_t first = Index(list_[0]);
-    for (std::size_t k = 1; k + 1 < list_.size(); ++k) {
-      mesh_.triangles.push_back(TTriangle{{first, Index(list_[k]), Index(list_[k + 1])}});
-    }
+    AppendFan(mesh_.triangles, list_.size(), [&](std::size_t k) { return Index(list_[k]); });
   }
 
   void AddStrips() {
@@ -694,16 +635,21 @@ class BodyReader {
     }
   }
 
+  void Report(std::size_t done) const {
+    if (progress_) progress_("parsing", done, size_);
+  }
+
   Source& src_;
   Mesh& mesh_;
   std::int64_t vertex_count_;
   std::size_t size_;
-  ProgressBar bar_;
+  const Progress& progress_;
   std::vector<double> list_;
 };
 
 template <class Source>
-void ReadBody(Source& src, const Header& h, Mesh& mesh, std::size_t size) {
+void ReadBody(Source& src, const Header& h, Mesh& mesh, std::size_t size,
+              const Progress& progress) {
   std::int64_t vertex_count = 0;
   for (const Element& e : h.elements) {
     if (e.name == "vertex") vertex_count += e.count;
@@ -711,26 +657,26 @@ void ReadBody(Source& src, const Header& h, Mesh& mesh, std::size_t size) {
   if (vertex_count > std::numeric_limits<std::int32_t>::max()) {
     src.Fail("more vertices than a mesh can hold");
   }
-  BodyReader<Source> reader(src, mesh, vertex_count, size);
+  BodyReader<Source> reader(src, mesh, vertex_count, size, progress);
   for (const Element& e : h.elements) reader.Read(e);
   src.Finish();
 }
 
 }  // namespace
 
-Mesh ReadPly(std::string_view bytes, const std::string& file) {
+Mesh ReadPly(std::string_view bytes, const std::string& file, const Progress& progress) {
   TextCursor c(bytes, file);
   const Header h = ReadHeader(c);
   CheckCountsAgainstSize(h, bytes.size(), file);
   Mesh mesh;
   if (h.format == Format::kAscii) {
     AsciiSource src(c);
-    ReadBody(src, h, mesh, bytes.size());
+    ReadBody(src, h, mesh, bytes.size(), progress);
   } else {
     const bool file_big = h.format == Format::kBig;
     const bool host_big = std::endian::native == std::endian::big;
     BinarySource src(bytes, h.body, file_big != host_big, file);
-    ReadBody(src, h, mesh, bytes.size());
+    ReadBody(src, h, mesh, bytes.size(), progress);
   }
   // Several vertex elements, not all with normals: which normal is whose is lost, so none stay.
   if (mesh.normals.size() != mesh.vertices.size()) mesh.normals.clear();
@@ -740,4 +686,4 @@ Mesh ReadPly(std::string_view bytes, const std::string& file) {
   return mesh;
 }
 
-}  // namespace orvu
+}  // namespace meshio

@@ -7,13 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "host/mesh.h"
+#include "meshio/mesh.h"
+#include "meshio/progress.h"
 
-namespace orvu {
+namespace meshio {
 
 // Parses bytes, the whole file; file names it in messages. Throws Error naming the file,
 // and the line for ASCII files, on any fault. Counts are checked against the file's size
 // before anything is allocated.
-Mesh ReadPly(std::string_view bytes, const std::string& file);
+Mesh ReadPly(std::string_view bytes, const std::string& file, const Progress& progress = {});
 
-}  // namespace orvu
+}  // namespace meshio

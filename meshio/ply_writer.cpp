@@ -1,13 +1,13 @@
-#include "host/io/ply_writer.h"
+#include "meshio/ply_writer.h"
 
 #include <bit>
 #include <charconv>
 #include <cstring>
 #include <limits>
 
-#include "host/error.h"
+#include "meshio/error.h"
 
-namespace orvu {
+namespace meshio {
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "binary PLY is written little endian");
@@ -83,15 +83,15 @@ std::string WritePly(const Mesh& mesh, bool ascii) {
                 mesh.triangles.size() * 13 + entries * 4 + strips.size() * 16 + 8);
   Out out(bytes, ascii);
   for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
-    const TVertex& v = mesh.vertices[i];
+    const Vertex& v = mesh.vertices[i];
     out.Value(v.X), out.Value(v.Y), out.Value(v.Z);
     if (normals) {
-      const TVertex& n = mesh.normals[i];
+      const Vertex& n = mesh.normals[i];
       out.Value(n.X), out.Value(n.Y), out.Value(n.Z);
     }
     out.EndElement();
   }
-  for (const TTriangle& t : mesh.triangles) {
+  for (const Triangle& t : mesh.triangles) {
     out.Value(std::uint8_t{3});
     out.Value(t[0]), out.Value(t[1]), out.Value(t[2]);
     out.EndElement();
@@ -110,4 +110,4 @@ std::string WritePly(const Mesh& mesh, bool ascii) {
   return bytes;
 }
 
-}  // namespace orvu
+}  // namespace meshio

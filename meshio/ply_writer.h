@@ -9,11 +9,11 @@
 
 #include <string>
 
-#include "host/mesh.h"
+#include "meshio/mesh.h"
 
-namespace orvu {
+namespace meshio {
 
 // The bytes of the PLY file. Throws Error when a count does not fit the format.
 std::string WritePly(const Mesh& mesh, bool ascii);
 
-}  // namespace orvu
+}  // namespace meshio

@@ -1,4 +1,4 @@
-#include "host/io/stl_reader.h"
+#include "meshio/stl_reader.h"
 
 #include <array>
 #include <cmath>
@@ -6,11 +6,11 @@
 #include <limits>
 #include <unordered_map>
 
-#include "host/error.h"
-#include "host/io/text_cursor.h"
-#include "host/progress.h"
+#include "meshio/error.h"
+#include "meshio/text_cursor.h"
+#include "meshio/progress.h"
 
-namespace orvu {
+namespace meshio {
 namespace {
 
 constexpr std::size_t kBinaryHeader = 84;
@@ -44,7 +44,7 @@ class Welder {
         index_.try_emplace(key, static_cast<std::int32_t>(mesh_.vertices.size()));
     if (fresh)
       mesh_.vertices.push_back(
-          TVertex{p[0] == 0 ? 0.0 : p[0], p[1] == 0 ? 0.0 : p[1], p[2] == 0 ? 0.0 : p[2]});
+          Vertex{p[0] == 0 ? 0.0 : p[0], p[1] == 0 ? 0.0 : p[1], p[2] == 0 ? 0.0 : p[2]});
     index = it->second;
     return true;
   }
@@ -62,7 +62,7 @@ bool IsBinary(std::string_view bytes) {
   return bytes.size() == kBinaryHeader + kBinaryFacet * static_cast<std::uint64_t>(n);
 }
 
-Mesh ReadBinary(std::string_view bytes, const std::string& file) {
+Mesh ReadBinary(std::string_view bytes, const std::string& file, const Progress& progress) {
   const std::size_t n = (bytes.size() - kBinaryHeader) / kBinaryFacet;
   if (n > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     FileError(file, 0, "more triangles than a mesh can hold");
@@ -71,12 +71,12 @@ Mesh ReadBinary(std::string_view bytes, const std::string& file) {
   mesh.triangles.reserve(n);
   Welder welder(mesh);
   welder.Reserve(n);
-  ProgressBar bar("parsing", bytes.size());
+  if (progress) progress("parsing", 0, bytes.size());
   for (std::size_t t = 0; t < n; ++t) {
     // Each facet: a normal (not used: orvu keeps per-vertex normals only), three corners,
     // two attribute bytes.
     const char* facet = bytes.data() + kBinaryHeader + t * kBinaryFacet;
-    TTriangle tri;
+    Triangle tri;
     for (int k = 0; k < 3; ++k) {
       float p[3];
       std::memcpy(p, facet + 12 + 12 * k, 12);
@@ -85,7 +85,7 @@ Mesh ReadBinary(std::string_view bytes, const std::string& file) {
       }
     }
     mesh.triangles.push_back(tri);
-    if (t % 4096 == 0) bar.Update(t * kBinaryFacet);
+    if (t % 4096 == 0 && progress) progress("parsing", t * kBinaryFacet, bytes.size());
   }
   return mesh;
 }
@@ -104,7 +104,7 @@ void ReadFacet(TextCursor& c, Welder& welder, Mesh& mesh) {
   for (int i = 0; i < 3; ++i) c.Float("a normal component");
   Expect(c, "outer");
   Expect(c, "loop");
-  TTriangle tri;
+  Triangle tri;
   int corners = 0;
   for (;;) {
     const std::string_view token = c.Token();
@@ -125,7 +125,7 @@ void ReadFacet(TextCursor& c, Welder& welder, Mesh& mesh) {
   mesh.triangles.push_back(tri);
 }
 
-Mesh ReadAscii(std::string_view bytes, const std::string& file) {
+Mesh ReadAscii(std::string_view bytes, const std::string& file, const Progress& progress) {
   TextCursor c(bytes, file);
   // Text has no zero bytes: such a file was meant to be binary, and its size is wrong.
   if (bytes.size() >= kBinaryHeader &&
@@ -140,7 +140,7 @@ Mesh ReadAscii(std::string_view bytes, const std::string& file) {
   if (bytes.size() < kBinaryHeader && c.Token() != "solid") c.Fail("not an STL file");
   Mesh mesh;
   Welder welder(mesh);
-  ProgressBar bar("parsing", bytes.size());
+  if (progress) progress("parsing", 0, bytes.size());
   c.SkipLine();  // the solid's name
   for (;;) {
     const std::string_view token = c.Token();
@@ -156,7 +156,7 @@ Mesh ReadAscii(std::string_view bytes, const std::string& file) {
                  ? "the file ends before \"endsolid\""
                  : "expected \"facet\" or \"endsolid\", found \"" + std::string(token) + "\"");
     }
-    bar.Update(c.offset());
+    if (progress) progress("parsing", c.offset(), bytes.size());
   }
   if (mesh.triangles.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     c.Fail("more triangles than a mesh can hold");
@@ -166,8 +166,8 @@ Mesh ReadAscii(std::string_view bytes, const std::string& file) {
 
 }  // namespace
 
-Mesh ReadStl(std::string_view bytes, const std::string& file) {
-  return IsBinary(bytes) ? ReadBinary(bytes, file) : ReadAscii(bytes, file);
+Mesh ReadStl(std::string_view bytes, const std::string& file, const Progress& progress) {
+  return IsBinary(bytes) ? ReadBinary(bytes, file, progress) : ReadAscii(bytes, file, progress);
 }
 
-}  // namespace orvu
+}  // namespace meshio

@@ -8,11 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "host/mesh.h"
+#include "meshio/mesh.h"
+#include "meshio/progress.h"
 
-namespace orvu {
+namespace meshio {
 
 // Parses bytes, the whole file. Throws Error naming the file (and the line for ASCII).
-Mesh ReadStl(std::string_view bytes, const std::string& file);
+Mesh ReadStl(std::string_view bytes, const std::string& file, const Progress& progress = {});
 
-}  // namespace orvu
+}  // namespace meshio

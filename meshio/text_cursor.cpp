@@ -1,13 +1,13 @@
-#include "host/io/text_cursor.h"
+#include "meshio/text_cursor.h"
 
 #include <fast_float/fast_float.h>
 
 #include <charconv>
 #include <cmath>
 
-#include "host/error.h"
+#include "meshio/error.h"
 
-namespace orvu {
+namespace meshio {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
@@ -122,4 +122,4 @@ double TextCursor::NumberOnLine(const char* what) {
 
 void TextCursor::Fail(const std::string& what) const { FileError(file_, token_line_, what); }
 
-}  // namespace orvu
+}  // namespace meshio

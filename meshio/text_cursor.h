@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvu {
+namespace meshio {
 
 class TextCursor {
  public:
@@ -53,4 +53,4 @@ bool ParseNumber(std::string_view token, double& value);
 bool ParseNumber(std::string_view token, float& value);
 bool ParseInteger(std::string_view token, std::int64_t& value);
 
-}  // namespace orvu
+}  // namespace meshio

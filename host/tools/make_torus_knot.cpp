@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <exception>
 
-#include "host/io/file_io.h"
-#include "host/io/ply_writer.h"
+#include "host/staged_files.h"
+#include "meshio/file_io.h"
+#include "meshio/ply_writer.h"
 #include "host/shapes/torus_knot.h"
 
 int main(int argc, char** argv) {
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
   try {
     orvu::WriteFileAtomically(
         argv[1],
-        orvu::WritePly(orvu::MakeTorusKnot(std::atoi(argv[2]), std::atoi(argv[3])), false));
+        meshio::WritePly(orvu::MakeTorusKnot(std::atoi(argv[2]), std::atoi(argv[3])), false));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "orvu_make_torus_knot: %s\n", e.what());
     return 1;
