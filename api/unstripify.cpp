@@ -12,17 +12,19 @@ size_t Unstripify(Index* destination, const Index* indices, size_t index_count,
   // A null buffer holds no strips to read or room to write: nothing is written.
   if (destination == nullptr || indices == nullptr) return 0;
   size_t written = 0;
-  size_t start = 0;  // of the current strip
-  // Each restart index, and the end, closes a strip.
-  for (size_t i = 0; i <= index_count; ++i) {
-    if (i < index_count && indices[i] != restart_index) continue;
-    lintavor::ForEachStripTriangle(indices + start, i - start, [&](Index a, Index b, Index c, size_t) {
-      destination[written++] = a;
-      destination[written++] = b;
-      destination[written++] = c;
-    });
+  auto add = [&](Index a, Index b, Index c, size_t) {
+    destination[written++] = a;
+    destination[written++] = b;
+    destination[written++] = c;
+  };
+  // Each restart index closes a strip, and so does the end.
+  size_t start = 0;
+  for (size_t i = 0; i < index_count; ++i) {
+    if (indices[i] != restart_index) continue;
+    lintavor::ForEachStripTriangle(indices + start, i - start, add);
     start = i + 1;
   }
+  lintavor::ForEachStripTriangle(indices + start, index_count - start, add);
   return written;
 }
 
