@@ -11,20 +11,14 @@
 namespace meshio {
 namespace {
 
+// Bytes of a component of glTF's own types (tinygltf also knows INT and DOUBLE, which
+// glTF 2.0 does not allow), 0 for the others.
 std::size_t ComponentSize(int component_type) {
-  switch (component_type) {
-    case TINYGLTF_COMPONENT_TYPE_BYTE:
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-      return 1;
-    case TINYGLTF_COMPONENT_TYPE_SHORT:
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-      return 2;
-    case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-    case TINYGLTF_COMPONENT_TYPE_FLOAT:
-      return 4;
-    default:
-      return 0;
-  }
+  if (component_type == TINYGLTF_COMPONENT_TYPE_INT ||
+      component_type == TINYGLTF_COMPONENT_TYPE_DOUBLE)
+    return 0;
+  return static_cast<std::size_t>(
+      std::max(0, tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(component_type))));
 }
 
 // Rows of a matrix type, 0 for the others.
@@ -42,24 +36,8 @@ std::size_t MatrixRows(int type) {
 }
 
 std::size_t Components(int type) {
-  switch (type) {
-    case TINYGLTF_TYPE_SCALAR:
-      return 1;
-    case TINYGLTF_TYPE_VEC2:
-      return 2;
-    case TINYGLTF_TYPE_VEC3:
-      return 3;
-    case TINYGLTF_TYPE_VEC4:
-      return 4;
-    case TINYGLTF_TYPE_MAT2:
-      return 4;
-    case TINYGLTF_TYPE_MAT3:
-      return 9;
-    case TINYGLTF_TYPE_MAT4:
-      return 16;
-    default:
-      return 0;
-  }
+  return static_cast<std::size_t>(
+      std::max(0, tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(type))));
 }
 
 // Matrix columns start on 4-byte boundaries, so small components leave gaps.

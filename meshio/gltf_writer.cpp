@@ -18,6 +18,12 @@
 #include "meshio/glb_container.h"
 #include "meshio/gltf_accessor.h"
 
+// tinygltf's base64 encoder, built in tiny_gltf.cpp: its header declares it only in the
+// part that holds the implementation.
+namespace tinygltf {
+std::string base64_encode(unsigned char const* bytes, unsigned int length);
+}
+
 namespace meshio {
 namespace {
 
@@ -29,24 +35,11 @@ constexpr int kElementArrayBuffer = 34963;
 
 std::size_t Align4(std::size_t n) { return (n + 3) / 4 * 4; }
 
-std::string Base64(const std::uint8_t* bytes, std::size_t n) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((n + 2) / 3 * 4);
-  for (std::size_t i = 0; i < n; i += 3) {
-    const std::uint32_t v = static_cast<std::uint32_t>(bytes[i]) << 16 |
-                            (i + 1 < n ? static_cast<std::uint32_t>(bytes[i + 1]) << 8 : 0) |
-                            (i + 2 < n ? bytes[i + 2] : 0);
-    out += kDigits[v >> 18 & 63];
-    out += kDigits[v >> 12 & 63];
-    out += i + 1 < n ? kDigits[v >> 6 & 63] : '=';
-    out += i + 2 < n ? kDigits[v & 63] : '=';
-  }
-  return out;
-}
-
 std::string DataUri(const std::uint8_t* bytes, std::size_t n) {
-  return "data:application/octet-stream;base64," + Base64(bytes, n);
+  if (n > std::numeric_limits<unsigned int>::max())
+    throw Error("a buffer of " + std::to_string(n) + " bytes is too large to embed in a .gltf file");
+  return "data:application/octet-stream;base64," +
+         tinygltf::base64_encode(bytes, static_cast<unsigned int>(n));
 }
 
 bool IsDataUri(const std::string& uri) { return uri.rfind("data:", 0) == 0; }
