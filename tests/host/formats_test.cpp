@@ -15,15 +15,6 @@ std::string Line(const std::string& label, const std::string& value) {
   return padded + value + "\n";
 }
 
-struct GoodFile {
-  const char* name;
-  std::string bytes;
-  int vertices, triangles;
-  bool normals;
-};
-
-void PrintTo(const GoodFile& f, std::ostream* os) { *os << f.name; }
-
 class ReadsGoodFile : public testing::TestWithParam<GoodFile> {};
 
 TEST_P(ReadsGoodFile, KeepsEveryVertexAndFaceAndChecks) {
@@ -42,25 +33,8 @@ TEST_P(ReadsGoodFile, KeepsEveryVertexAndFaceAndChecks) {
 // What each reader holds is tested in tests/meshio; here orvu runs on a file of each format.
 INSTANTIATE_TEST_SUITE_P(
     Formats, ReadsGoodFile,
-    testing::Values(GoodFile{"cube.obj", CubeObj(), 8, 12, true},
-                    GoodFile{"cube_n.off", CubeOff("NOFF"), 8, 12, true},
-                    GoodFile{"cube_ascii.ply", CubeAsciiPly(), 8, 12, false},
-                    GoodFile{"cube_be.ply", CubeBinaryPly(true), 8, 12, true},
-                    GoodFile{"cube_ascii.stl", CubeAsciiStl(), 8, 12, false},
-                    GoodFile{"cube_binary.stl", CubeBinaryStl(), 8, 12, false}),
-    [](const testing::TestParamInfo<GoodFile>& i) {
-      std::string n = i.param.name;
-      for (char& c : n) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return n;
-    });
-
-struct BadFile {
-  const char* name;
-  std::string bytes;
-  const char* message;  // what the error must say, after "FILE: "
-};
-
-void PrintTo(const BadFile& f, std::ostream* os) { *os << f.name; }
+    testing::ValuesIn(CubeFiles()),
+    FileCaseName());
 
 class RefusesBadFile : public testing::TestWithParam<BadFile> {};
 
@@ -96,11 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"cut.ply", CubeBinaryPly(false).substr(0, CubeBinaryPly(false).size() - 3),
                 "face 5: the file ends inside this element"},
         BadFile{"cut.stl", CubeAsciiStl().substr(0, 200), "line 12: the file ends inside a facet"}),
-    [](const testing::TestParamInfo<BadFile>& i) {
-      std::string n = i.param.name;
-      for (char& c : n) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return n;
-    });
+    FileCaseName());
 
 // A whole object of stl-models (tests/data/stl-models), read from its file and checked;
 // its broken files are read in tests/meshio.

@@ -64,15 +64,6 @@ std::string BigFaceObj(int n) {
   return s + "\n";
 }
 
-struct GoodFile {
-  const char* name;
-  std::string bytes;
-  int vertices, triangles;
-  bool normals;
-};
-
-void PrintTo(const GoodFile& f, std::ostream* os) { *os << f.name; }
-
 class ReadsGoodFile : public testing::TestWithParam<GoodFile> {};
 
 TEST_P(ReadsGoodFile, KeepsEveryVertexAndFace) {
@@ -93,15 +84,6 @@ TEST_P(ReadsGoodFile, KeepsEveryVertexAndFace) {
 INSTANTIATE_TEST_SUITE_P(
     Formats, ReadsGoodFile,
     testing::Values(
-        GoodFile{"cube.obj", CubeObj(), 8, 12, true},
-        GoodFile{"cube.off", CubeOff("OFF"), 8, 12, false},
-        GoodFile{"cube_c.off", CubeOff("COFF"), 8, 12, false},
-        GoodFile{"cube_n.off", CubeOff("NOFF"), 8, 12, true},
-        GoodFile{"cube_ascii.ply", CubeAsciiPly(), 8, 12, false},
-        GoodFile{"cube_le.ply", CubeBinaryPly(false), 8, 12, true},
-        GoodFile{"cube_be.ply", CubeBinaryPly(true), 8, 12, true},
-        GoodFile{"cube_ascii.stl", CubeAsciiStl(), 8, 12, false},
-        GoodFile{"cube_binary.stl", CubeBinaryStl(), 8, 12, false},
         GoodFile{"statements.obj",
                  "# a comment\nmtllib m.mtl\no a\ng b\ns 1\nusemtl m\nv 0 0 0 1\n"
                  "v 1 0 0 # x\r\nv 1 1 0\nv 0 1 0 0.5 0.5 0.5\nv .5 2. +1e0\nvt 0 0\n"
@@ -120,19 +102,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "ply\nformat ascii 1.0\nelement vertex 0\nproperty float x\n"
                  "property float y\nproperty float z\nend_header\n",
                  0, 0, false}),
-    [](const testing::TestParamInfo<GoodFile>& i) {
-      std::string n = i.param.name;
-      for (char& c : n) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return n;
-    });
+    FileCaseName());
 
-// The cube of every format, whatever its layout, holds the same surface: each quad fanned
-// around its first corner, in the file's order and with its winding.
+// The cube of every format, whatever its layout, holds its vertices (and normals where the
+// file has them) and the same surface: each quad fanned around its first corner, in the
+// file's order and with its winding.
 class ReadsCube : public testing::TestWithParam<GoodFile> {};
 
 TEST_P(ReadsCube, EachQuadFannedAroundItsFirstCorner) {
-  const meshio::Mesh m = Read(GetParam().name, GetParam().bytes);
-  ASSERT_EQ(m.triangles.size(), static_cast<std::size_t>(kCubeTriangles));
+  const GoodFile& f = GetParam();
+  const meshio::Mesh m = Read(f.name, f.bytes);
+  EXPECT_EQ(m.vertices.size(), static_cast<std::size_t>(f.vertices));
+  EXPECT_EQ(m.normals.size(), f.normals ? m.vertices.size() : 0);
+  ASSERT_EQ(m.triangles.size(), static_cast<std::size_t>(f.triangles));
   std::size_t t = 0;
   for (const auto& q : kCubeQuads) {
     for (const int k : {1, 2}) {
@@ -146,20 +128,8 @@ TEST_P(ReadsCube, EachQuadFannedAroundItsFirstCorner) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, ReadsCube,
-    testing::Values(GoodFile{"cube.obj", CubeObj(), 8, 12, true},
-                    GoodFile{"cube.off", CubeOff("OFF"), 8, 12, false},
-                    GoodFile{"cube_c.off", CubeOff("COFF"), 8, 12, false},
-                    GoodFile{"cube_n.off", CubeOff("NOFF"), 8, 12, true},
-                    GoodFile{"cube_ascii.ply", CubeAsciiPly(), 8, 12, false},
-                    GoodFile{"cube_le.ply", CubeBinaryPly(false), 8, 12, true},
-                    GoodFile{"cube_be.ply", CubeBinaryPly(true), 8, 12, true},
-                    GoodFile{"cube_ascii.stl", CubeAsciiStl(), 8, 12, false},
-                    GoodFile{"cube_binary.stl", CubeBinaryStl(), 8, 12, false}),
-    [](const testing::TestParamInfo<GoodFile>& i) {
-      std::string n = i.param.name;
-      for (char& c : n) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return n;
-    });
+    testing::ValuesIn(CubeFiles()),
+    FileCaseName());
 
 // The readers that report progress report it in bytes of the file, never past its end.
 TEST(Progress, ReportedInBytesOfTheFile) {
@@ -181,14 +151,6 @@ TEST(Progress, ReportedInBytesOfTheFile) {
     EXPECT_LE(done.back(), bytes.size()) << name;
   }
 }
-
-struct BadFile {
-  const char* name;
-  std::string bytes;
-  const char* message;  // what the error must say, after "FILE: "
-};
-
-void PrintTo(const BadFile& f, std::ostream* os) { *os << f.name; }
 
 class RefusesBadFile : public testing::TestWithParam<BadFile> {};
 
@@ -307,11 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
             "line 5: a vertex that is not a number"},
         BadFile{"cut.stl", Cut(CubeAsciiStl(), 200), "line 12: the file ends inside a facet"},
         BadFile{"cut_binary.stl", Cut(CubeBinaryStl(), 84 + 50 * 3 + 20), "neither an ASCII STL"}),
-    [](const testing::TestParamInfo<BadFile>& i) {
-      std::string n = i.param.name;
-      for (char& c : n) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return n;
-    });
+    FileCaseName());
 
 // Files of stl-models (tests/data/stl-models): its broken ones and a tetrahedron with -0
 // coordinates.
