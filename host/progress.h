@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "meshio/progress.h"
+#include "meshio/progress_report.h"
 
 namespace orvu {
 

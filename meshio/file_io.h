@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "meshio/progress.h"
+#include "meshio/progress_report.h"
 
 namespace meshio {
 

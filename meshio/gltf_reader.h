@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "meshio/mesh.h"
-#include "meshio/progress.h"
+#include "meshio/progress_report.h"
 
 namespace tinygltf {
 class Model;

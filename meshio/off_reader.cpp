@@ -6,7 +6,7 @@
 
 #include "meshio/fan.h"
 #include "meshio/text_cursor.h"
-#include "meshio/progress.h"
+#include "meshio/progress_report.h"
 
 namespace meshio {
 namespace {

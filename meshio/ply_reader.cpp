@@ -12,7 +12,7 @@
 #include "meshio/error.h"
 #include "meshio/fan.h"
 #include "meshio/text_cursor.h"
-#include "meshio/progress.h"
+#include "meshio/progress_report.h"
 
 namespace meshio {
 namespace {

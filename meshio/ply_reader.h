@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "meshio/mesh.h"
-#include "meshio/progress.h"
+#include "meshio/progress_report.h"
 
 namespace meshio {
 
