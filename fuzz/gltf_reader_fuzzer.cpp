@@ -25,7 +25,9 @@ bool IsVertex(std::int32_t index, const meshio::Mesh& mesh) {
   return index >= 0 && static_cast<std::size_t>(index) < mesh.vertices.size();
 }
 
-bool IsDegenerate(const meshio::Triangle& t) { return t[0] == t[1] || t[1] == t[2] || t[0] == t[2]; }
+bool IsDegenerate(const meshio::Triangle& t) {
+  return t[0] == t[1] || t[1] == t[2] || t[0] == t[2];
+}
 
 void CheckMesh(const meshio::Mesh& mesh, const meshio::GltfPrimitive& p) {
   if (!mesh.normals.empty() && mesh.normals.size() != mesh.vertices.size())

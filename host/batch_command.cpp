@@ -10,11 +10,10 @@
 #include "host/batch_plan.h"
 #include "host/commands.h"
 #include "host/error.h"
-#include "host/staged_files.h"
-#include "meshio/file_io.h"
 #include "host/mesh_files.h"
 #include "host/module_loader.h"
 #include "host/progress.h"
+#include "host/staged_files.h"
 #include "host/workers.h"
 
 namespace orvu {

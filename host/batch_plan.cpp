@@ -10,7 +10,6 @@
 #include <tuple>
 
 #include "host/error.h"
-#include "meshio/file_io.h"
 #include "host/mesh_files.h"
 
 namespace orvu {

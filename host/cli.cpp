@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "meshio/file_io.h"
 #include "host/mesh_files.h"
 #include "host/settings.h"
 

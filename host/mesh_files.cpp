@@ -92,8 +92,9 @@ MeshInput ReadMeshInput(const std::string& path, MeshFormat format) {
       const std::string folder = Folder(path);
       // The container is told by its first bytes, whatever the file's name says.
       const bool binary = bytes.rfind("glTF", 0) == 0;
-      auto file = std::make_shared<GltfFile>(
-          ReadGltf(std::string(bytes), name, binary, FolderResources(folder, progress.Callback()), input.meshes));
+      auto file = std::make_shared<GltfFile>(ReadGltf(std::string(bytes), name, binary,
+                                                      FolderResources(folder, progress.Callback()),
+                                                      input.meshes));
       file->folder = folder;
       for (const GltfPrimitive& p : file->primitives) input.labels.push_back(p.label);
       input.gltf = std::move(file);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "meshio/gltf_reader.h"
 #include "host/mesh.h"
+#include "meshio/gltf_reader.h"
 
 namespace orvu {
 

@@ -14,7 +14,7 @@ using namespace lintavor;
 // as bytes.
 template <class E, class F>
 constexpr bool kSameLayout =
-    sizeof(E) == sizeof(F) && std::is_trivially_copyable_v<E> && std::is_trivially_copyable_v<F>;
+    sizeof(E) == sizeof(F) && std::is_trivially_copyable_v<E>&& std::is_trivially_copyable_v<F>;
 static_assert(kSameLayout<lintavor::TVertex, meshio::Vertex> &&
               kSameLayout<lintavor::TTriangle, meshio::Triangle>);
 
@@ -86,8 +86,10 @@ Mesh FromSharedRecord(const TTriStrips& record) {
   Mesh mesh;
   const std::int32_t vertex_count = record.VertexCount;
   mesh.vertices = Take<meshio::Vertex>(record.Vertices.get(), vertex_count, "Vertices");
-  mesh.triangles = Take<meshio::Triangle>(record.Triangles.get(), record.TriangleCount, "Triangles");
-  if (record.HasNormals != 0) mesh.normals = Take<meshio::Vertex>(record.Normals.get(), vertex_count, "Normals");
+  mesh.triangles =
+      Take<meshio::Triangle>(record.Triangles.get(), record.TriangleCount, "Triangles");
+  if (record.HasNormals != 0)
+    mesh.normals = Take<meshio::Vertex>(record.Normals.get(), vertex_count, "Normals");
   for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
     for (int k = 0; k < 3; ++k)
       CheckIndex(mesh.triangles[t][k], vertex_count, "triangle " + std::to_string(t));
@@ -98,7 +100,8 @@ Mesh FromSharedRecord(const TTriStrips& record) {
   mesh.strips.resize(strips.size());
   for (std::size_t s = 0; s < strips.size(); ++s) {
     const std::string name = "strip " + std::to_string(s);
-    mesh.strips[s].indices = Take<std::int32_t>(strips[s].Vertices.get(), strips[s].Count, name.c_str());
+    mesh.strips[s].indices =
+        Take<std::int32_t>(strips[s].Vertices.get(), strips[s].Count, name.c_str());
     for (int c = 0; c < 4; ++c) mesh.strips[s].color[c] = strips[s].Color[c];
     for (const std::int32_t v : mesh.strips[s].indices) CheckIndex(v, vertex_count, name);
   }

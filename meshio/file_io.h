@@ -9,7 +9,8 @@
 
 namespace meshio {
 
-// The bytes of path ("-": standard input). Throws Error naming the file when it cannot be read; progress follows the bytes read.
+// The bytes of path ("-": standard input). Throws Error naming the file when it cannot be read;
+// progress follows the bytes read.
 std::string ReadWholeFile(const std::string& path, const Progress& progress = {});
 
 // A file's bytes for a reader: a regular file is mapped, so that the parse reads the page

@@ -37,7 +37,8 @@ std::size_t Align4(std::size_t n) { return (n + 3) / 4 * 4; }
 
 std::string DataUri(const std::uint8_t* bytes, std::size_t n) {
   if (n > std::numeric_limits<unsigned int>::max())
-    throw Error("a buffer of " + std::to_string(n) + " bytes is too large to embed in a .gltf file");
+    throw Error("a buffer of " + std::to_string(n) +
+                " bytes is too large to embed in a .gltf file");
   return "data:application/octet-stream;base64," +
          tinygltf::base64_encode(bytes, static_cast<unsigned int>(n));
 }

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "meshio/fan.h"
-#include "meshio/text_cursor.h"
 #include "meshio/progress_report.h"
+#include "meshio/text_cursor.h"
 
 namespace meshio {
 namespace {

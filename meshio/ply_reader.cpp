@@ -11,8 +11,8 @@
 
 #include "meshio/error.h"
 #include "meshio/fan.h"
-#include "meshio/text_cursor.h"
 #include "meshio/progress_report.h"
+#include "meshio/text_cursor.h"
 
 namespace meshio {
 namespace {
@@ -86,7 +86,8 @@ bool IsIntegral(Type t) { return t != Type::kFloat32 && t != Type::kFloat64; }
 // The range of an integral type, for checking ASCII values.
 std::pair<double, double> RangeOf(Type t) {
   return WithType(t, []<class T>(T) {
-    return std::pair<double, double>{std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max()};
+    return std::pair<double, double>{std::numeric_limits<T>::lowest(),
+                                     std::numeric_limits<T>::max()};
   });
 }
 
@@ -328,8 +329,8 @@ void CopyVertices(const VertexLayout& l, const char* p, std::int64_t n, Vertex* 
   }
 }
 
-void CopyVerticesAnyType(const VertexLayout& l, const char* p, std::int64_t n, bool swap,
-                         Vertex* v, Vertex* nv) {
+void CopyVerticesAnyType(const VertexLayout& l, const char* p, std::int64_t n, bool swap, Vertex* v,
+                         Vertex* nv) {
   for (std::int64_t i = 0; i < n; ++i, p += l.stride) {
     v[i] = {Load(l.types[0], p + l.offsets[0], swap), Load(l.types[1], p + l.offsets[1], swap),
             Load(l.types[2], p + l.offsets[2], swap)};
@@ -516,7 +517,8 @@ class BodyReader {
       bool named = true;
       for (std::size_t k = 0; k < m; ++k) named &= index(k) >= 0 && index(k) < vertex_count_;
       if (!named) break;
-      AppendFan(mesh_.triangles, m, [&](std::size_t k) { return static_cast<std::int32_t>(index(k)); });
+      AppendFan(mesh_.triangles, m,
+                [&](std::size_t k) { return static_cast<std::int32_t>(index(k)); });
       p = at + m * sizeof(I) + after;
       if (i % kReportStep == 0) Report(src_.offset() + static_cast<std::size_t>(p - start));
     }

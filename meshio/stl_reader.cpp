@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 #include "meshio/error.h"
-#include "meshio/text_cursor.h"
 #include "meshio/progress_report.h"
+#include "meshio/text_cursor.h"
 
 namespace meshio {
 namespace {

@@ -13,15 +13,15 @@
 #include <filesystem>
 
 #include "host/check.h"
+#include "host/mesh_files.h"
+#include "host/module_run.h"
+#include "host/orientation.h"
+#include "host/shapes/torus_knot.h"
 #include "host/staged_files.h"
 #include "meshio/file_io.h"
 #include "meshio/obj_writer.h"
 #include "meshio/ply_reader.h"
 #include "meshio/ply_writer.h"
-#include "host/mesh_files.h"
-#include "host/module_run.h"
-#include "host/orientation.h"
-#include "host/shapes/torus_knot.h"
 
 namespace {
 

@@ -4,10 +4,9 @@
 #include <cstdlib>
 #include <exception>
 
-#include "host/staged_files.h"
-#include "meshio/file_io.h"
-#include "meshio/ply_writer.h"
 #include "host/shapes/torus_knot.h"
+#include "host/staged_files.h"
+#include "meshio/ply_writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 4 || std::atoi(argv[2]) < 3 || std::atoi(argv[3]) < 3) {

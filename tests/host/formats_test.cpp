@@ -31,10 +31,7 @@ TEST_P(ReadsGoodFile, KeepsEveryVertexAndFaceAndChecks) {
 }
 
 // What each reader holds is tested in tests/meshio; here orvu runs on a file of each format.
-INSTANTIATE_TEST_SUITE_P(
-    Formats, ReadsGoodFile,
-    testing::ValuesIn(CubeFiles()),
-    FileCaseName());
+INSTANTIATE_TEST_SUITE_P(Formats, ReadsGoodFile, testing::ValuesIn(CubeFiles()), FileCaseName());
 
 class RefusesBadFile : public testing::TestWithParam<BadFile> {};
 

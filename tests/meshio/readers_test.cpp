@@ -126,10 +126,7 @@ TEST_P(ReadsCube, EachQuadFannedAroundItsFirstCorner) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, ReadsCube,
-    testing::ValuesIn(CubeFiles()),
-    FileCaseName());
+INSTANTIATE_TEST_SUITE_P(Formats, ReadsCube, testing::ValuesIn(CubeFiles()), FileCaseName());
 
 // The readers that report progress report it in bytes of the file, never past its end.
 TEST(Progress, ReportedInBytesOfTheFile) {
