@@ -19,8 +19,6 @@
 namespace orvu {
 namespace {
 
-using namespace meshio;
-
 constexpr MeshFormat kFormats[] = {MeshFormat::kPly, MeshFormat::kObj,  MeshFormat::kOff,
                                    MeshFormat::kStl, MeshFormat::kGltf, MeshFormat::kGlb};
 
@@ -70,31 +68,31 @@ bool IsGltf(MeshFormat f) { return f == MeshFormat::kGltf || f == MeshFormat::kG
 
 MeshInput ReadMeshInput(const std::string& path, MeshFormat format) {
   ProgressFeed progress;
-  const FileBytes file(path, progress.Callback());
+  const meshio::FileBytes file(path, progress.Callback());
   const std::string_view bytes = file.view();
   const std::string name = path == "-" ? "standard input" : path;
   MeshInput input;
   switch (format) {
     case MeshFormat::kPly:
-      input.meshes.push_back(ReadPly(bytes, name, progress.Callback()));
+      input.meshes.push_back(meshio::ReadPly(bytes, name, progress.Callback()));
       break;
     case MeshFormat::kObj:
-      input.meshes.push_back(ReadObj(bytes, name));
+      input.meshes.push_back(meshio::ReadObj(bytes, name));
       break;
     case MeshFormat::kOff:
-      input.meshes.push_back(ReadOff(bytes, name, progress.Callback()));
+      input.meshes.push_back(meshio::ReadOff(bytes, name, progress.Callback()));
       break;
     case MeshFormat::kStl:
-      input.meshes.push_back(ReadStl(bytes, name, progress.Callback()));
+      input.meshes.push_back(meshio::ReadStl(bytes, name, progress.Callback()));
       break;
     case MeshFormat::kGltf:
     case MeshFormat::kGlb: {
       const std::string folder = Folder(path);
       // The container is told by its first bytes, whatever the file's name says.
       const bool binary = bytes.rfind("glTF", 0) == 0;
-      auto file = std::make_shared<GltfFile>(ReadGltf(std::string(bytes), name, binary,
-                                                      FolderResources(folder, progress.Callback()),
-                                                      input.meshes));
+      auto file = std::make_shared<GltfFile>(
+          meshio::ReadGltf(std::string(bytes), name, binary,
+                           meshio::FolderResources(folder, progress.Callback()), input.meshes));
       file->folder = folder;
       for (const GltfPrimitive& p : file->primitives) input.labels.push_back(p.label);
       input.gltf = std::move(file);
@@ -120,8 +118,8 @@ std::string FormatNames(const std::string& separator, bool writable) {
 }
 
 std::string EncodeMesh(const Mesh& mesh, MeshFormat format, bool ascii_ply) {
-  if (format == MeshFormat::kPly) return WritePly(mesh, ascii_ply);
-  if (format == MeshFormat::kObj) return WriteObj(mesh);
+  if (format == MeshFormat::kPly) return meshio::WritePly(mesh, ascii_ply);
+  if (format == MeshFormat::kObj) return meshio::WriteObj(mesh);
   throw Error(std::string("orvu writes PLY, OBJ and glTF, not ") + FormatName(format));
 }
 
@@ -132,13 +130,14 @@ std::string EncodeResults(const MeshInput& input, const std::vector<Mesh>& resul
     return EncodeMesh(results.size() == 1 ? results[0] : CombineMeshes(results), format,
                       o.ascii_ply);
   }
-  const GltfWriteOptions options{format == MeshFormat::kGlb, o.strip_colors, o.path};
+  const meshio::GltfWriteOptions options{format == MeshFormat::kGlb, o.strip_colors, o.path};
   if (input.gltf) {
     std::vector<const Mesh*> meshes;
     for (const Mesh& m : results) meshes.push_back(&m);
-    return WriteGltf(*input.gltf, meshes, options, notes);
+    return meshio::WriteGltf(*input.gltf, meshes, options, notes);
   }
-  return WriteGltf(results.size() == 1 ? results[0] : CombineMeshes(results), options, notes);
+  return meshio::WriteGltf(results.size() == 1 ? results[0] : CombineMeshes(results), options,
+                           notes);
 }
 
 Mesh CombineMeshes(const std::vector<Mesh>& meshes) {

@@ -113,7 +113,7 @@ struct ObjReader {
       if (slash != std::string_view::npos) {
         const std::string_view rest = t.substr(slash + 1);
         const std::size_t second = rest.find('/');
-        // A texture index is checked for form only: orvu does not read texture coordinates.
+        // A texture index is checked for form only: the mesh has no texture coordinates.
         if (second != 0) RawIndex(rest.substr(0, second), t);
         if (second != std::string_view::npos) n = Index(rest.substr(second + 1), normals.size(), t);
       }

@@ -73,7 +73,7 @@ Mesh ReadBinary(std::string_view bytes, const std::string& file, const Progress&
   welder.Reserve(n);
   if (progress) progress("parsing", 0, bytes.size());
   for (std::size_t t = 0; t < n; ++t) {
-    // Each facet: a normal (not used: orvu keeps per-vertex normals only), three corners,
+    // Each facet: a normal (not used: the mesh keeps per-vertex normals only), three corners,
     // two attribute bytes.
     const char* facet = bytes.data() + kBinaryHeader + t * kBinaryFacet;
     Triangle tri;
