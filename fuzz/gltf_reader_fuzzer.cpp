@@ -10,36 +10,24 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/mesh_checks.h"
 #include "meshio/error.h"
 #include "meshio/gltf_reader.h"
 #include "meshio/gltf_writer.h"
 
 namespace {
 
-[[noreturn]] void Finding(const char* what) {
-  std::fprintf(stderr, "finding: %s\n", what);
-  std::abort();
-}
-
-bool IsVertex(std::int32_t index, const meshio::Mesh& mesh) {
-  return index >= 0 && static_cast<std::size_t>(index) < mesh.vertices.size();
-}
+using fuzz::Finding;
 
 bool IsDegenerate(const meshio::Triangle& t) {
   return t[0] == t[1] || t[1] == t[2] || t[0] == t[2];
 }
 
 void CheckMesh(const meshio::Mesh& mesh, const meshio::GltfPrimitive& p) {
-  if (!mesh.normals.empty() && mesh.normals.size() != mesh.vertices.size())
-    Finding("normals without one per vertex");
+  fuzz::CheckMesh(mesh);
   if (!p.source.empty() && p.source.size() != mesh.vertices.size())
     Finding("a weld map without one entry per vertex");
   if (mesh.triangles.empty()) Finding("a primitive read without triangles");
-  for (const meshio::Triangle& t : mesh.triangles) {
-    for (int k = 0; k < 3; ++k) {
-      if (!IsVertex(t[k], mesh)) Finding("a triangle index outside the vertices");
-    }
-  }
 }
 
 std::size_t RealTriangles(const meshio::Mesh& mesh) {
