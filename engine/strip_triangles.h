@@ -9,13 +9,19 @@
 
 namespace lintavor {
 
+// Whether three corners repeat a vertex: such a triple is no triangle.
+template <class Index>
+constexpr bool IsDegenerate(Index a, Index b, Index c) {
+  return a == b || b == c || a == c;
+}
+
 // Calls visit(a, b, c, position) for each non-degenerate triangle of the strip
 // indices[0] .. indices[count - 1], position being the place of its first entry.
 template <class Index, class Visit>
 void ForEachStripTriangle(const Index* indices, std::size_t count, Visit visit) {
   for (std::size_t i = 0; i + 2 < count; ++i) {
     const Index a = indices[i], b = indices[i + 1], c = indices[i + 2];
-    if (a == b || b == c || a == c) continue;
+    if (IsDegenerate(a, b, c)) continue;
     if (i % 2 == 0) {
       visit(a, b, c, i);
     } else {

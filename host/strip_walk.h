@@ -8,9 +8,7 @@
 
 namespace orvu {
 
-inline bool IsDegenerate(const TTriangle& t) {
-  return t[0] == t[1] || t[1] == t[2] || t[0] == t[2];
-}
+inline bool IsDegenerate(const TTriangle& t) { return lintavor::IsDegenerate(t[0], t[1], t[2]); }
 
 // Calls visit(triangle, position) for each non-degenerate triangle of the strip.
 template <class Visit>

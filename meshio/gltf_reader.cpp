@@ -212,7 +212,7 @@ std::vector<Triangle> Triangles(int mode, const std::vector<std::uint32_t>& s) {
   // glTF's fan: vertices i + 1, i + 2 and 0 for each i.
   for (std::size_t i = 0; i + 2 < s.size(); ++i) {
     const Triangle t{{at(i + 1), at(i + 2), at(0)}};
-    if (t[0] != t[1] && t[1] != t[2] && t[0] != t[2]) out.push_back(t);
+    if (!lintavor::IsDegenerate(t[0], t[1], t[2])) out.push_back(t);
   }
   return out;
 }
