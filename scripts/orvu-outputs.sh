@@ -3,7 +3,8 @@
 # can be compared byte for byte:
 #   scripts/orvu-outputs.sh BUILD/bin/orvu DIR [MESH...]
 #   diff -r DIR_BEFORE DIR_AFTER
-# Without MESH: the bundled mesh, tests/data and Debian's assimp-testmodels of each format.
+# Without MESH: the bundled mesh, tests/data and, when the Debian package assimp-testmodels is
+# installed, its models of each format.
 # Every run writes into the same scratch folder, so that paths in the outputs (and the
 # relative URIs of glTF files) do not depend on DIR.
 set -u
