@@ -40,12 +40,9 @@ class ProgressFeed {
   ProgressFeed(const ProgressFeed&) = delete;
   ProgressFeed& operator=(const ProgressFeed&) = delete;
 
-  // For the readers; valid while the feed lives.
-  meshio::Progress Callback() {
-    return [this](std::string_view stage, std::uint64_t done, std::uint64_t total) {
-      Report(stage, done, total);
-    };
-  }
+  // For the readers; valid while the feed lives. Empty when no bar would be drawn, so
+  // that the readers spend nothing on reports then.
+  meshio::Progress Callback();
 
  private:
   void Report(std::string_view stage, std::uint64_t done, std::uint64_t total);
