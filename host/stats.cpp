@@ -57,9 +57,34 @@ void AddStats(StripStats& total, const StripStats& part) {
                                                    : 0;
 }
 
-std::int64_t IndexCount(const StripStats& s, const std::string& form) {
-  if (form == "restart") return s.restart_indices;
-  if (form == "separate") return s.strip_indices;
+const char* IndexFormName(IndexForm form) {
+  switch (form) {
+    case IndexForm::kJoined:
+      return "joined";
+    case IndexForm::kRestart:
+      return "restart";
+    case IndexForm::kSeparate:
+      return "separate";
+  }
+  return "";
+}
+
+std::optional<IndexForm> IndexFormNamed(const std::string& word) {
+  for (const IndexForm form : {IndexForm::kJoined, IndexForm::kRestart, IndexForm::kSeparate}) {
+    if (word == IndexFormName(form)) return form;
+  }
+  return std::nullopt;
+}
+
+std::int64_t IndexCount(const StripStats& s, IndexForm form) {
+  switch (form) {
+    case IndexForm::kJoined:
+      return s.joined_indices;
+    case IndexForm::kRestart:
+      return s.restart_indices;
+    case IndexForm::kSeparate:
+      return s.strip_indices;
+  }
   return s.joined_indices;
 }
 

@@ -1,0 +1,57 @@
+#include "host/mesh_format.h"
+
+#include <strings.h>
+
+#include <vector>
+
+namespace orvu {
+namespace {
+
+constexpr MeshFormat kFormats[] = {MeshFormat::kPly, MeshFormat::kObj,  MeshFormat::kOff,
+                                   MeshFormat::kStl, MeshFormat::kGltf, MeshFormat::kGlb};
+
+}  // namespace
+
+std::optional<MeshFormat> FormatNamed(const std::string& word) {
+  for (const MeshFormat f : kFormats) {
+    if (strcasecmp(word.c_str(), FormatName(f)) == 0) return f;
+  }
+  return std::nullopt;
+}
+
+const char* FormatName(MeshFormat f) {
+  switch (f) {
+    case MeshFormat::kPly:
+      return "ply";
+    case MeshFormat::kObj:
+      return "obj";
+    case MeshFormat::kOff:
+      return "off";
+    case MeshFormat::kStl:
+      return "stl";
+    case MeshFormat::kGltf:
+      return "gltf";
+    case MeshFormat::kGlb:
+      return "glb";
+  }
+  return "";
+}
+
+bool IsGltf(MeshFormat f) { return f == MeshFormat::kGltf || f == MeshFormat::kGlb; }
+
+bool CanWrite(MeshFormat f) { return f == MeshFormat::kPly || f == MeshFormat::kObj || IsGltf(f); }
+
+std::string FormatNames(bool writable, const std::string& separator, const std::string& last) {
+  std::vector<const char*> names;
+  for (const MeshFormat f : kFormats) {
+    if (!writable || CanWrite(f)) names.push_back(FormatName(f));
+  }
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? last : separator;
+    text += names[i];
+  }
+  return text;
+}
+
+}  // namespace orvu
