@@ -171,7 +171,8 @@ std::string Json(const RunOptions& o, const std::vector<BatchItem>& items,
                                       {"files", files},
                                       {"failed", failed},
                                       {"seconds", seconds}};
-  return all.dump(2) + "\n";
+  // A file name that is not UTF-8 gets U+FFFD in place of its bytes, as in the summaries.
+  return all.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace

@@ -88,6 +88,21 @@ TEST(Batch, ABrokenFileFailsAloneAndIsListed) {
 }
 
 // A module that takes its process down takes only its file's worker with it.
+// The summaries are JSON whatever the file names: bytes that are not UTF-8 become U+FFFD.
+TEST(Batch, AFileNameThatIsNotUtf8RunsAndItsSummariesStayJson) {
+  const std::string dir = TempFolder("batch_latin1");
+  CopyBundled(dir + "/in/caf\xe9.ply");
+  const Outcome o = RunOrvu(
+      {"run", dir + "/in", "-d", dir + "/out", "--json", dir + "/batch.json", "--no-gui"}, dir);
+  EXPECT_EQ(o.exit_code, 0) << o.out << o.err;
+  EXPECT_NE(o.out.find("1 files, 1 ok, 0 failed, 20000 triangles"), std::string::npos) << o.out;
+  const std::string json = ReadFile(dir + "/batch.json");
+  EXPECT_NE(json.find("\"input\": \"" + dir + "/in/caf\xef\xbf\xbd.ply\""), std::string::npos)
+      << json;
+  EXPECT_EQ(json.find('\xe9'), std::string::npos) << json;
+  EXPECT_NE(json.find("\"failed\": 0"), std::string::npos) << json;
+}
+
 TEST(Batch, AWorkerThatDiesFailsOnlyItsFile) {
   const std::string dir = TempFolder("batch_abort");
   CopyBundled(dir + "/in/a.ply");
