@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <iterator>
 #include <vector>
 
 namespace orvu {
@@ -9,6 +10,10 @@ namespace {
 
 constexpr MeshFormat kFormats[] = {MeshFormat::kPly, MeshFormat::kObj,  MeshFormat::kOff,
                                    MeshFormat::kStl, MeshFormat::kGltf, MeshFormat::kGlb};
+
+// By the order of MeshFormat.
+constexpr const char* kFormatNames[] = {"ply", "obj", "off", "stl", "gltf", "glb"};
+static_assert(std::size(kFormatNames) == std::size(kFormats));
 
 }  // namespace
 
@@ -19,23 +24,7 @@ std::optional<MeshFormat> FormatNamed(const std::string& word) {
   return std::nullopt;
 }
 
-const char* FormatName(MeshFormat f) {
-  switch (f) {
-    case MeshFormat::kPly:
-      return "ply";
-    case MeshFormat::kObj:
-      return "obj";
-    case MeshFormat::kOff:
-      return "off";
-    case MeshFormat::kStl:
-      return "stl";
-    case MeshFormat::kGltf:
-      return "gltf";
-    case MeshFormat::kGlb:
-      return "glb";
-  }
-  return "";
-}
+const char* FormatName(MeshFormat f) { return kFormatNames[static_cast<std::size_t>(f)]; }
 
 bool IsGltf(MeshFormat f) { return f == MeshFormat::kGltf || f == MeshFormat::kGlb; }
 

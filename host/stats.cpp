@@ -1,6 +1,7 @@
 #include "host/stats.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "engine/index_buffer.h"
@@ -57,21 +58,20 @@ void AddStats(StripStats& total, const StripStats& part) {
                                                    : 0;
 }
 
+namespace {
+
+// By the order of IndexForm.
+constexpr const char* kIndexFormNames[] = {"joined", "restart", "separate"};
+
+}  // namespace
+
 const char* IndexFormName(IndexForm form) {
-  switch (form) {
-    case IndexForm::kJoined:
-      return "joined";
-    case IndexForm::kRestart:
-      return "restart";
-    case IndexForm::kSeparate:
-      return "separate";
-  }
-  return "";
+  return kIndexFormNames[static_cast<std::size_t>(form)];
 }
 
 std::optional<IndexForm> IndexFormNamed(const std::string& word) {
-  for (const IndexForm form : {IndexForm::kJoined, IndexForm::kRestart, IndexForm::kSeparate}) {
-    if (word == IndexFormName(form)) return form;
+  for (std::size_t i = 0; i < std::size(kIndexFormNames); ++i) {
+    if (word == kIndexFormNames[i]) return static_cast<IndexForm>(i);
   }
   return std::nullopt;
 }
