@@ -57,8 +57,11 @@ std::vector<std::string> WorkerCommand(const std::string& self, const RunOptions
   if (o.method) c.push_back("--method=" + MethodName(*o.method));
   if (o.force) c.push_back(*o.force ? "--force" : "--keep-strips");
   if (o.check) c.emplace_back(o.check_strict ? "--check=strict" : "--check");
-  for (const auto& [on, flag] : {std::pair{o.ascii, "--ascii"}, std::pair{o.compare, "--compare"},
-                                 std::pair{o.no_gui, "--no-gui"}}) {
+  c.push_back(std::string("--index-buffer=") + IndexFormName(o.index_buffer));
+  c.push_back(std::string("--best-by=") + IndexFormName(o.best_by));
+  for (const auto& [on, flag] :
+       {std::pair{o.ascii, "--ascii"}, std::pair{o.compare, "--compare"},
+        std::pair{o.no_gui, "--no-gui"}, std::pair{o.strip_colors, "--strip-colors"}}) {
     if (on) c.emplace_back(flag);
   }
   c.emplace_back("--");

@@ -103,6 +103,25 @@ TEST(Batch, AFileNameThatIsNotUtf8RunsAndItsSummariesStayJson) {
   EXPECT_NE(json.find("\"failed\": 0"), std::string::npos) << json;
 }
 
+// Each worker runs with the batch's index buffer options.
+TEST(Batch, TheIndexBufferOptionsReachEveryFile) {
+  const std::string dir = TempFolder("batch_index_buffer");
+  CopyBundled(dir + "/in/a.ply");
+  const Outcome best =
+      RunOrvu({"run", dir + "/in", "-d", dir + "/out", "--method", "best", "--best-by", "separate",
+               "--index-buffer", "restart", "--json", "-", "--no-gui"},
+              dir);
+  EXPECT_EQ(best.exit_code, 0) << best.out << best.err;
+  EXPECT_NE(best.out.find("\"index_buffer\": \"restart\""), std::string::npos) << best.out;
+  EXPECT_NE(best.out.find("\"best_by\": \"separate\""), std::string::npos) << best.out;
+  EXPECT_NE(best.out.find("best of five by separate indices"), std::string::npos) << best.out;
+
+  const Outcome colors = RunOrvu(
+      {"run", dir + "/in", "-d", dir + "/glb", "--to", "glb", "--strip-colors", "--no-gui"}, dir);
+  EXPECT_EQ(colors.exit_code, 0) << colors.out << colors.err;
+  EXPECT_NE(ReadFile(dir + "/glb/a.glb").find("\"COLOR_0\""), std::string::npos);
+}
+
 TEST(Batch, AWorkerThatDiesFailsOnlyItsFile) {
   const std::string dir = TempFolder("batch_abort");
   CopyBundled(dir + "/in/a.ply");
