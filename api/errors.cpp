@@ -8,10 +8,11 @@ namespace {
 // The sentence of LINTAVOR_E_TOO_LARGE, from the limits as the header states them; made
 // once, in a buffer of its own, so that the call neither allocates nor throws.
 const char* TooLargeMessage() {
-  static const std::array<char, 96> text = [] {
-    std::array<char, 96> t{};
-    std::snprintf(t.data(), t.size(), "more than %u triangles, or more than %u vertices",
-                  LINTAVOR_MAX_TRIANGLES, LINTAVOR_MAX_VERTICES);
+  static const std::array<char, 128> text = [] {
+    std::array<char, 128> t{};
+    std::snprintf(t.data(), t.size(),
+                  "more than %u triangles, or more than %u vertices (%u with 16-bit indices)",
+                  LINTAVOR_MAX_TRIANGLES, LINTAVOR_MAX_VERTICES, LINTAVOR_MAX_VERTICES16);
     return t;
   }();
   return text.data();
