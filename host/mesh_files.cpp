@@ -1,8 +1,5 @@
 #include "host/mesh_files.h"
 
-#include <strings.h>
-
-#include <cctype>
 #include <limits>
 
 #include "host/error.h"
@@ -19,9 +16,6 @@
 namespace orvu {
 namespace {
 
-constexpr MeshFormat kFormats[] = {MeshFormat::kPly, MeshFormat::kObj,  MeshFormat::kOff,
-                                   MeshFormat::kStl, MeshFormat::kGltf, MeshFormat::kGlb};
-
 std::string Folder(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   if (path == "-" || slash == std::string::npos) return "";
@@ -29,42 +23,6 @@ std::string Folder(const std::string& path) {
 }
 
 }  // namespace
-
-std::string Extension(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string ext = path.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext;
-}
-
-std::optional<MeshFormat> FormatNamed(const std::string& word) {
-  for (const MeshFormat f : kFormats) {
-    if (strcasecmp(word.c_str(), FormatName(f)) == 0) return f;
-  }
-  return std::nullopt;
-}
-
-const char* FormatName(MeshFormat f) {
-  switch (f) {
-    case MeshFormat::kPly:
-      return "ply";
-    case MeshFormat::kObj:
-      return "obj";
-    case MeshFormat::kOff:
-      return "off";
-    case MeshFormat::kStl:
-      return "stl";
-    case MeshFormat::kGltf:
-      return "gltf";
-    case MeshFormat::kGlb:
-      return "glb";
-  }
-  return "";
-}
-
-bool IsGltf(MeshFormat f) { return f == MeshFormat::kGltf || f == MeshFormat::kGlb; }
 
 MeshInput ReadMeshInput(const std::string& path, MeshFormat format) {
   ProgressFeed progress;
@@ -105,16 +63,6 @@ MeshInput ReadMeshInput(const std::string& path, MeshFormat format) {
 Mesh ReadMeshFile(const std::string& path, MeshFormat format) {
   MeshInput input = ReadMeshInput(path, format);
   return input.meshes.size() == 1 ? std::move(input.meshes[0]) : CombineMeshes(input.meshes);
-}
-
-bool CanWrite(MeshFormat f) { return f == MeshFormat::kPly || f == MeshFormat::kObj || IsGltf(f); }
-
-std::string FormatNames(const std::string& separator, bool writable) {
-  std::string names;
-  for (const MeshFormat f : kFormats) {
-    if (!writable || CanWrite(f)) names += (names.empty() ? "" : separator) + FormatName(f);
-  }
-  return names;
 }
 
 std::string EncodeMesh(const Mesh& mesh, MeshFormat format, bool ascii_ply) {
