@@ -93,6 +93,9 @@ void AddIndexBufferOptions(CLI::App& app, RunOptions& o) {
   app.add_flag("--strip-colors", o.strip_colors,
                "glTF outputs get a COLOR_0 attribute in each strip's colour (vertices\n"
                "are split where strips meet)");
+  app.add_flag("--allow-8bit-indices", o.allow_8bit_indices,
+               "glTF outputs get 8-bit indices where they suffice (by default at least\n"
+               "16-bit, which WebGPU and many engines need)");
 }
 
 void CheckIndexBufferOptions(RunOptions& o) {
@@ -106,6 +109,9 @@ void CheckIndexBufferOptions(RunOptions& o) {
   bool gltf = o.to == "gltf" || o.to == "glb";
   for (const Output& out : o.outputs) gltf = gltf || out.format == "gltf" || out.format == "glb";
   if (o.strip_colors && !gltf) throw UsageError{"--strip-colors needs a .gltf or .glb output"};
+  if (o.allow_8bit_indices && !gltf) {
+    throw UsageError{"--allow-8bit-indices needs a .gltf or .glb output"};
+  }
   if (o.index_buffer == "restart" && gltf) {
     throw UsageError{
         "glTF allows no restart index: its strips are written joined (leave out --index-buffer "

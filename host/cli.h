@@ -42,6 +42,7 @@ struct RunOptions {
 
   // glTF and GPU index buffers.
   bool strip_colors = false;            // glTF outputs: COLOR_0 in each strip's colour
+  bool allow_8bit_indices = false;      // glTF outputs: 8-bit indices where they suffice
   std::string index_buffer = "joined";  // "joined" or "restart"
   std::string best_by;  // what --method best ranks by: "joined", "restart" or "separate"
 };

@@ -264,14 +264,15 @@ StripList ListStrips(const Mesh& mesh) {
 }
 
 // The joined strips as the smallest index type whose largest value, which glTF reserves
-// for primitive restart, no index reaches; returns the accessor.
-int WriteIndices(NewData& out, const StripList& list) {
+// for primitive restart, no index reaches, 16-bit at least unless 8-bit is allowed;
+// returns the accessor.
+int WriteIndices(NewData& out, const StripList& list, bool allow_8bit) {
   const std::size_t strip_count = list.strips.size();
   std::vector<std::uint32_t> joined(lintavor::JoinedIndexCount(list.offsets.data(), strip_count));
   lintavor::JoinStrips(joined.data(), list.vertices.data(), list.offsets.data(), strip_count);
   const std::uint32_t largest =
       joined.empty() ? 0 : *std::max_element(joined.begin(), joined.end());
-  const std::size_t size = largest < 0xFF ? 1 : largest < 0xFFFF ? 2 : 4;
+  const std::size_t size = largest < 0xFF && allow_8bit ? 1 : largest < 0xFFFF ? 2 : 4;
   const int component = size == 1   ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE
                         : size == 2 ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT
                                     : TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
@@ -326,7 +327,8 @@ std::vector<std::uint32_t> SplitByStrip(StripList& list, Column& colors) {
 // Without columns and strip colours the primitive keeps its attributes. False when the
 // result has no strips, leaving primitive as it is.
 bool WriteStrips(NewData& out, Json& primitive, const Mesh& result, std::vector<Column> columns,
-                 const std::vector<std::uint32_t>& source, bool strip_colors) {
+                 const std::vector<std::uint32_t>& source, const GltfWriteOptions& o) {
+  const bool strip_colors = o.strip_colors;
   StripList list = ListStrips(result);
   if (list.strips.empty()) return false;
   std::vector<std::uint32_t> behind;  // mesh vertex of each written vertex
@@ -354,7 +356,7 @@ bool WriteStrips(NewData& out, Json& primitive, const Mesh& result, std::vector<
     for (std::uint32_t k = 0; k < written.size(); ++k) written[k] = k;
     primitive["attributes"]["COLOR_0"] = WriteColumn(out, colors, written);
   }
-  primitive["indices"] = WriteIndices(out, list);
+  primitive["indices"] = WriteIndices(out, list, o.allow_8bit_indices);
   primitive["mode"] = TINYGLTF_MODE_TRIANGLE_STRIP;
   return true;
 }
@@ -540,10 +542,8 @@ Json Parse(const std::string& text) {
   }
 }
 
-}  // namespace
-
-std::string WriteGltf(const GltfFile& file, const std::vector<const Mesh*>& results,
-                      const GltfWriteOptions& o, std::vector<std::string>& notes) {
+std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& results,
+                        const GltfWriteOptions& o, std::vector<std::string>& notes) {
   Json doc = Parse(file.json);
   const tinygltf::Model& model = *file.model;
   try {
@@ -555,20 +555,26 @@ std::string WriteGltf(const GltfFile& file, const std::vector<const Mesh*>& resu
       if (o.strip_colors || !p.source.empty()) {
         columns = PrimitiveColumns(model, model.meshes[p.mesh_index].primitives[p.primitive_index]);
       }
-      if (!WriteStrips(data, primitive, *results[i], std::move(columns), p.source,
-                       o.strip_colors)) {
+      const bool had_colors = primitive.contains("attributes") &&
+                              primitive["attributes"].is_object() &&
+                              primitive["attributes"].contains("COLOR_0");
+      if (!WriteStrips(data, primitive, *results[i], std::move(columns), p.source, o)) {
         notes.push_back(p.label + " has no strips and is written as it was");
+      } else if (o.strip_colors && had_colors) {
+        // Each output of a run says it again; the user needs to hear it once.
+        const std::string note = p.label + ": its COLOR_0 is replaced by the strips' colours";
+        if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
       }
     }
     const UriRebase rebase(file.folder, o.output);
     return Finish(doc, data, &model, &rebase, o.binary);
   } catch (const Json::exception& e) {
-    throw Error(std::string("cannot edit the glTF JSON: ") + e.what());
+    throw Error(std::string("the file's JSON is not as glTF has it where the strips go (") +
+                e.what() + ")");
   }
 }
 
-std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o,
-                      std::vector<std::string>& notes) {
+std::string WriteNew(const Mesh& mesh, const GltfWriteOptions& o, std::vector<std::string>& notes) {
   Json doc = {{"asset", {{"version", "2.0"}, {"generator", "orvu"}}},
               {"scene", 0},
               {"scenes", {{{"nodes", {0}}}}},
@@ -610,11 +616,34 @@ std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o,
     }
   }
   NewData data(doc);
-  if (!WriteStrips(data, doc["meshes"][0]["primitives"][0], mesh, std::move(columns), {},
-                   o.strip_colors)) {
+  if (!WriteStrips(data, doc["meshes"][0]["primitives"][0], mesh, std::move(columns), {}, o)) {
     throw Error("the mesh has no strips to write as glTF");
   }
   return Finish(doc, data, nullptr, nullptr, o.binary);
+}
+
+std::string OutputName(const GltfWriteOptions& o) {
+  return o.output == "-" ? "standard output" : o.output;
+}
+
+}  // namespace
+
+std::string WriteGltf(const GltfFile& file, const std::vector<const Mesh*>& results,
+                      const GltfWriteOptions& o, std::vector<std::string>& notes) {
+  try {
+    return WriteEdited(file, results, o, notes);
+  } catch (const Error& e) {
+    throw Error(OutputName(o) + ": " + e.what());
+  }
+}
+
+std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o,
+                      std::vector<std::string>& notes) {
+  try {
+    return WriteNew(mesh, o, notes);
+  } catch (const Error& e) {
+    throw Error(OutputName(o) + ": " + e.what());
+  }
 }
 
 }  // namespace orvu
