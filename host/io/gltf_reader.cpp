@@ -361,6 +361,49 @@ void CheckGlbBuffers(const nlohmann::json& doc) {
   }
 }
 
+// A primitive whose index accessor has no buffer view: zeros by glTF, with sparse values
+// perhaps, which tinygltf refuses ("invalid bufferView").
+struct UnbackedIndices {
+  std::size_t mesh = 0, primitive = 0;
+  int accessor = -1;
+};
+
+std::vector<UnbackedIndices> FindUnbackedIndices(const nlohmann::json& doc) {
+  std::vector<UnbackedIndices> found;
+  if (!doc.is_object() || !doc.contains("meshes") || !doc["meshes"].is_array() ||
+      !doc.contains("accessors") || !doc["accessors"].is_array())
+    return found;
+  const nlohmann::json& accessors = doc["accessors"];
+  const nlohmann::json& meshes = doc["meshes"];
+  for (std::size_t m = 0; m < meshes.size(); ++m) {
+    if (!meshes[m].is_object() || !meshes[m].contains("primitives") ||
+        !meshes[m]["primitives"].is_array())
+      continue;
+    const nlohmann::json& primitives = meshes[m]["primitives"];
+    for (std::size_t p = 0; p < primitives.size(); ++p) {
+      if (!primitives[p].is_object() || !primitives[p].contains("indices")) continue;
+      const nlohmann::json& indices = primitives[p]["indices"];
+      if (!indices.is_number_unsigned() || indices.get<std::size_t>() >= accessors.size()) continue;
+      const nlohmann::json& accessor = accessors[indices.get<std::size_t>()];
+      if (accessor.is_object() && !accessor.contains("bufferView") &&
+          indices.get<std::size_t>() <= static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        found.push_back({m, p, indices.get<int>()});
+    }
+  }
+  return found;
+}
+
+// The file as tinygltf is to read it: without the index accessors it refuses, which go back
+// into its model once it is read.
+std::string WithoutIndices(nlohmann::json doc, const std::vector<UnbackedIndices>& unbacked,
+                           const std::string& bytes, bool binary) {
+  for (const UnbackedIndices& u : unbacked)
+    doc["meshes"][u.mesh]["primitives"][u.primitive].erase("indices");
+  if (!binary) return doc.dump();
+  const GlbChunks chunks = SplitGlb(bytes);
+  return JoinGlb(doc.dump(), std::string(chunks.bin), chunks.has_bin);
+}
+
 bool Absolute(const std::string& path) {
   if (path.empty() || path[0] == '/' || path[0] == '\\') return true;
   const std::size_t colon = path.find(':');
@@ -394,10 +437,15 @@ GltfFile ReadGltf(const std::string& bytes, const std::string& file, bool binary
     out.json = binary ? std::string(SplitGlb(bytes).json) : bytes;
     const nlohmann::json doc = ParseJson(out.json);
     if (binary) CheckGlbBuffers(doc);
+    const std::vector<UnbackedIndices> unbacked = FindUnbackedIndices(doc);
     Resources r{&resources, {}, {}};
-    out.model = Parse(bytes, binary, r);
+    const std::shared_ptr<tinygltf::Model> read =
+        Parse(unbacked.empty() ? bytes : WithoutIndices(doc, unbacked, bytes, binary), binary, r);
+    CheckNumbering(doc, *read);
+    for (const UnbackedIndices& u : unbacked)
+      read->meshes[u.mesh].primitives[u.primitive].indices = u.accessor;
+    out.model = read;
     const tinygltf::Model& model = *out.model;
-    CheckNumbering(doc, model);
     for (std::size_t m = 0; m < model.meshes.size(); ++m) {
       for (std::size_t p = 0; p < model.meshes[m].primitives.size(); ++p) {
         GltfPrimitive primitive;

@@ -235,11 +235,12 @@ void PrintTo(const HandMade& c, std::ostream* os) { *os << c.file << " to " << c
 
 class GltfWithoutData : public testing::TestWithParam<HandMade> {};
 
-// Files whose accessors have no buffer view (zeros by glTF, or zeros with sparse values),
-// with no bufferViews or no buffers at all: their primitives get new attribute data (welded,
-// or strip colours), which the writer adds to arrays the file may not have. Each is written
-// with nothing the validator did not find in the input, its zero accessors still without
-// data, and (where its triangles have an area) reads back with the same triangles and windings.
+// Files whose accessors have no buffer view (zeros by glTF, or zeros with sparse values, an
+// index accessor among them), with no bufferViews or no buffers at all: their primitives get new
+// attribute data (welded, or strip colours), which the writer adds to arrays the file may not have.
+// Each is written with nothing the validator did not find in the input, its zero accessors still
+// without data, and (where its triangles have an area) reads back with the same triangles and
+// windings.
 TEST_P(GltfWithoutData, WritesWhatGltfAllows) {
   const HandMade& c = GetParam();
   const std::string dir = TempFolder(std::string("gltf_no_data_") + c.file + "_" + c.output +
@@ -287,7 +288,9 @@ INSTANTIATE_TEST_SUITE_P(
                     HandMade{"sparse_only.gltf", "out.gltf", true, true},
                     HandMade{"sparse_only.gltf", "out.glb", false, true},
                     HandMade{"unbacked_beside_backed.gltf", "out.gltf", false, true},
-                    HandMade{"unbacked_beside_backed.gltf", "out.glb", true, true}),
+                    HandMade{"unbacked_beside_backed.gltf", "out.glb", true, true},
+                    HandMade{"sparse_indices.gltf", "out.glb", false, true},
+                    HandMade{"sparse_indices.glb", "out.gltf", true, true}),
     [](const testing::TestParamInfo<HandMade>& i) {
       std::string name =
           std::string(i.param.file) + "_" + i.param.output + (i.param.colors ? "_colors" : "");
