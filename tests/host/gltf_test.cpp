@@ -593,6 +593,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "glTF allows no restart"},
         BadOptions{
             "colors_without_gltf", {"--strip-colors", "-o", "x.ply"}, "--strip-colors needs"},
+        BadOptions{"8bit_without_gltf",
+                   {"--allow-8bit-indices", "-o", "x.obj"},
+                   "--allow-8bit-indices needs a .gltf or .glb output"},
         BadOptions{
             "unknown_form", {"--index-buffer", "fan"}, "--index-buffer wants joined or restart"},
         BadOptions{"unknown_ranking", {"--best-by", "fewest"}, "--best-by wants joined, restart"},
