@@ -160,6 +160,7 @@ Json Summary(const RunReport& r) {
     if (p.best >= 0) part[key::kBest] = MethodName(p.best);
     parts.push_back(std::move(part));
   }
+  j[key::kDecoded] = r.decoded;
   j[key::kSkipped] = r.skipped;
   j[key::kNotes] = r.notes;
   j[key::kWritten] = r.written;

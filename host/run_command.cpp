@@ -163,7 +163,10 @@ int Run(const RunOptions& o) {
     report.input_normals = report.input_normals || !m.normals.empty();
     report.input_strips += static_cast<std::int64_t>(m.strips.size());
   }
-  if (input.gltf) report.skipped = input.gltf->skipped;
+  if (input.gltf) {
+    report.decoded = input.gltf->decoded;
+    report.skipped = input.gltf->skipped;
+  }
   report.module = module.name;
   const auto cache_start = Clock::now();
   // A glTF file's primitives are measured as one mesh, each drawn after the other.

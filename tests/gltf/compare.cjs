@@ -6,8 +6,15 @@
 // (with --8bit: of any size) that holds them, and no restart value;
 // the other primitives, the nodes, materials, textures and extensions are as they were. --colors
 // also asks for a COLOR_0 in every stripified primitive. Prints one line per primitive and
-// exits 1 at the first difference.
+// exits 1 at the first difference. A compressed INPUT (Draco, meshopt) is read through
+// @gltf-transform/extensions with the npm decoders, and OUTPUT is to hold it uncompressed:
+// the compression extensions are to be gone from its lists and nothing else.
 const { NodeIO } = require('@gltf-transform/core');
+const { KHRDracoMeshCompression, EXTMeshoptCompression, KHRMeshQuantization } = require('@gltf-transform/extensions');
+const draco3d = require('draco3dgltf');
+const { MeshoptDecoder } = require('meshoptimizer');
+
+const kCompression = ['KHR_draco_mesh_compression', 'EXT_meshopt_compression', 'KHR_meshopt_compression'];
 
 const kTriangles = 4, kStrip = 5, kFan = 6;
 
@@ -66,9 +73,16 @@ function same(a, b, what) {
 
 (async () => {
   const [input, output, ...flags] = process.argv.slice(2);
-  const io = new NodeIO();
+  await MeshoptDecoder.ready;
+  const io = new NodeIO()
+    .registerExtensions([KHRDracoMeshCompression, EXTMeshoptCompression, KHRMeshQuantization])
+    .registerDependencies({ 'draco3d.decoder': await draco3d.createDecoderModule(), 'meshopt.decoder': MeshoptDecoder });
   const raw = [(await io.readAsJSON(input)).json, (await io.readAsJSON(output)).json];
-  same(raw[0].extensionsUsed, raw[1].extensionsUsed, 'extensions used');
+  const uncompressed = (list) => list && list.filter((e) => !kCompression.includes(e));
+  for (const list of ['extensionsUsed', 'extensionsRequired']) {
+    if ((raw[1][list] || []).some((e) => kCompression.includes(e))) fail(`${list} of the output names compression`);
+    same(uncompressed(raw[0][list]) || [], raw[1][list] || [], list);
+  }
   same((raw[0].materials || []).map((m) => m.extensions), (raw[1].materials || []).map((m) => m.extensions),
        'material extensions');
   const a = (await io.read(input)).getRoot(), b = (await io.read(output)).getRoot();

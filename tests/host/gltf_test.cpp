@@ -42,8 +42,9 @@ std::string Figure(const std::string& out, const std::string& label) {
 // A folder holding a copy of the fixtures, so that outputs can lie beside them.
 std::string FixtureFolder(const std::string& name) {
   const std::string dir = TempFolder(name);
-  for (const char* f :
-       {"scene.gltf", "scene.bin", "dot.png", "big.glb", "parts.gltf", "parts.bin"}) {
+  for (const char* f : {"scene.gltf", "scene.bin", "dot.png", "big.glb", "parts.gltf", "parts.bin",
+                        "draco.glb", "draco.gltf", "draco.bin", "meshopt.glb", "meshopt.gltf",
+                        "meshopt.bin", "meshopt_khr.gltf"}) {
     fs::copy_file(std::string(GLTF_FIXTURES) + "/" + f, dir + "/" + f);
   }
   fs::create_directories(dir + "/elsewhere");
@@ -104,6 +105,73 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"embedded_buffers_to_gltf", "parts.gltf", "parts_strips.gltf", {}},
         RoundTrip{"gltf_8bit_indices", "scene.gltf", "small.glb", {"--allow-8bit-indices"}}),
     [](const testing::TestParamInfo<RoundTrip>& i) { return std::string(i.param.name); });
+
+struct Compressed {
+  const char* name;
+  const char* input;      // a fixture
+  const char* reference;  // the fixture the second reader compares with (the same data)
+  const char* output;
+  const char* extension;  // what the input is compressed by
+  std::size_t decoded;    // lines of the summary's "decompressed"
+};
+
+void PrintTo(const Compressed& c, std::ostream* os) { *os << c.name; }
+
+class GltfCompressed : public testing::TestWithParam<Compressed> {};
+
+// A compressed input is decoded, stripified and written uncompressed: validator-clean, the
+// decoded triangles with their winding as a second reader decodes them, and no trace of the
+// compression left (extension lists, fallback buffers, the compressed bytes' buffer).
+TEST_P(GltfCompressed, DecodedStripifiedAndWrittenUncompressed) {
+  const Compressed& c = GetParam();
+  const std::string dir = FixtureFolder(std::string("gltf_") + c.name);
+  const std::string input = dir + "/" + c.input, output = dir + "/" + c.output;
+  const Outcome run = RunOrvu({"run", input, "-o", output, "--check", "--no-gui"}, dir);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("checked         yes"), std::string::npos) << run.out;
+  std::size_t lines = 0;
+  for (std::size_t at = run.out.find("\ndecompressed "); at != std::string::npos;
+       at = run.out.find("\ndecompressed ", at + 1)) {
+    EXPECT_NE(run.out.find(c.extension, at), std::string::npos) << run.out;
+    ++lines;
+  }
+  EXPECT_EQ(lines, c.decoded) << run.out;
+  const Outcome valid = RunNode("validate.cjs", {output});
+  EXPECT_EQ(valid.exit_code, 0) << valid.out;
+  EXPECT_NE(valid.out.find(": 0 errors, 0 warnings"), std::string::npos) << valid.out;
+  const Outcome same = RunNode("compare.cjs", {dir + "/" + c.reference, output});
+  EXPECT_EQ(same.exit_code, 0) << same.out;
+  EXPECT_NE(same.out.find("compare: the same " + Figure(run.out, "triangles") +
+                          " triangles with their winding"),
+            std::string::npos)
+      << same.out << run.out;
+  std::string json = ReadFile(output);
+  if (fs::path(output).extension() == ".glb") {
+    std::uint32_t length = 0;
+    std::memcpy(&length, json.data() + 12, 4);
+    json = json.substr(20, length);
+  }
+  const nlohmann::json doc = nlohmann::json::parse(json);
+  EXPECT_EQ(json.find("_compression"), std::string::npos) << json;
+  for (const nlohmann::json& buffer : doc["buffers"]) {
+    EXPECT_NE(buffer.value("uri", std::string()), "meshopt.bin") << json;
+    EXPECT_NE(buffer.value("uri", std::string()), "../meshopt.bin") << json;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, GltfCompressed,
+    testing::Values(Compressed{"draco_glb", "draco.glb", "draco.glb", "strips.glb",
+                               "KHR_draco_mesh_compression", 2},
+                    Compressed{"draco_gltf_elsewhere", "draco.gltf", "draco.gltf",
+                               "elsewhere/strips.gltf", "KHR_draco_mesh_compression", 2},
+                    Compressed{"meshopt_glb_to_gltf", "meshopt.glb", "meshopt.glb", "strips.gltf",
+                               "EXT_meshopt_compression", 8},
+                    Compressed{"meshopt_gltf_to_glb", "meshopt.gltf", "meshopt.gltf",
+                               "elsewhere/strips.glb", "EXT_meshopt_compression", 8},
+                    Compressed{"khr_meshopt", "meshopt_khr.gltf", "meshopt.gltf", "strips.glb",
+                               "KHR_meshopt_compression", 8}),
+    [](const testing::TestParamInfo<Compressed>& i) { return std::string(i.param.name); });
 
 // A .glb holds its embedded buffers in its BIN chunk, not as data URIs, while a buffer that
 // is a file stays that file, named from where the .glb lies.
@@ -517,6 +585,37 @@ std::string EmptyUri() {
   return file.replace(file.find("EMPTY"), 5, "");
 }
 
+// One triangle whose positions lie compressed in buffer 0 as EXT_meshopt_compression's
+// view of a fallback buffer: bytes in the mode given.
+std::string MeshoptTriangle(const std::string& bytes, const std::string& mode,
+                            std::size_t stride = 12) {
+  return R"({"asset":{"version":"2.0"},"extensionsUsed":["EXT_meshopt_compression"],)"
+         R"("extensionsRequired":["EXT_meshopt_compression"],)"
+         R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],)"
+         R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]}],)"
+         R"("bufferViews":[{"buffer":1,"byteLength":36,"extensions":{"EXT_meshopt_compression":)"
+         R"({"buffer":0,"byteLength":)" +
+         std::to_string(bytes.size()) + R"(,"byteStride":)" + std::to_string(stride) +
+         R"(,"count":3,"mode":")" + mode + R"("}}}],"buffers":[{"byteLength":)" +
+         std::to_string(bytes.size()) + R"(,"uri":"data:application/octet-stream;base64,)" +
+         Base64(bytes) +
+         R"("},{"byteLength":36,"extensions":{"EXT_meshopt_compression":{"fallback":true}}}]})";
+}
+
+// One triangle of KHR_draco_mesh_compression whose Draco data are the bytes given.
+std::string DracoTriangle(const std::string& bytes) {
+  return R"({"asset":{"version":"2.0"},"extensionsUsed":["KHR_draco_mesh_compression"],)"
+         R"("extensionsRequired":["KHR_draco_mesh_compression"],)"
+         R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1,"extensions":)"
+         R"({"KHR_draco_mesh_compression":{"bufferView":0,"attributes":{"POSITION":0}}}}]}],)"
+         R"("accessors":[{"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]},)"
+         R"({"componentType":5123,"count":3,"type":"SCALAR"}],)"
+         R"("bufferViews":[{"buffer":0,"byteLength":)" +
+         std::to_string(bytes.size()) + R"(}],"buffers":[{"byteLength":)" +
+         std::to_string(bytes.size()) + R"(,"uri":"data:application/octet-stream;base64,)" +
+         Base64(bytes) + R"("}]})";
+}
+
 struct BadGltf {
   const char* name;
   std::string file;  // written as bad.gltf, or bad.glb when it starts with glTF
@@ -565,7 +664,24 @@ INSTANTIATE_TEST_SUITE_P(
                 "buffer 0 has a byteLength of 0, and glTF wants at least one byte"},
         BadGltf{"glb_without_bin_chunk", GlbOfTwoBuffers(36, false),
                 "a buffer without a URI, but the .glb has no BIN chunk to hold its bytes"},
-        BadGltf{"empty_buffer_uri", EmptyUri(), "a buffer has an empty URI or none"}),
+        BadGltf{"empty_buffer_uri", EmptyUri(), "a buffer has an empty URI or none"},
+        BadGltf{"meshopt_bytes_that_do_not_decode",
+                MeshoptTriangle(std::string(16, '\xff'), "ATTRIBUTES"),
+                "buffer view 0's EXT_meshopt_compression: a buffer view compressed by meshopt does "
+                "not decode"},
+        BadGltf{"meshopt_unknown_mode", MeshoptTriangle(std::string(16, '\0'), "STRIPS"),
+                "buffer view 0's EXT_meshopt_compression has no mode that orvu knows"},
+        BadGltf{"meshopt_stride_unfit", MeshoptTriangle(std::string(16, '\0'), "ATTRIBUTES", 6),
+                "buffer view 0's EXT_meshopt_compression: a compressed vertex stream's stride must "
+                "be a multiple of 4 up to 256"},
+        BadGltf{"meshopt_past_its_buffer",
+                MeshoptTriangle(std::string(16, '\0'), "ATTRIBUTES")
+                    .replace(MeshoptTriangle(std::string(16, '\0'), "ATTRIBUTES")
+                                 .find("\"byteLength\":16"),
+                             15, "\"byteLength\":99"),
+                "buffer view 0's EXT_meshopt_compression reaches past the end of buffer 0"},
+        BadGltf{"draco_bytes_that_do_not_decode", DracoTriangle("DRACO\2\2\1\1\0\0\0\0\0"),
+                "mesh 0, primitive 0: its Draco data does not decode"}),
     [](const testing::TestParamInfo<BadGltf>& i) { return std::string(i.param.name); });
 
 struct BadOptions {
