@@ -293,7 +293,8 @@ void DecodeDracoPrimitive(Json& doc, Json& primitive, Store& store, std::vector<
   Drop(primitive, kDraco);
 }
 
-void DecodeDraco(Json& doc, Store& store, std::vector<std::string>& decoded) {
+void DecodeDraco(Json& doc, Store& store, std::vector<std::string>& decoded,
+                 std::vector<std::size_t>& unused_views) {
   std::vector<bool> filled;
   Json& meshes = Array(doc, "meshes");
   for (std::size_t m = 0; m < meshes.size(); ++m) {
@@ -302,6 +303,8 @@ void DecodeDraco(Json& doc, Store& store, std::vector<std::string>& decoded) {
     for (std::size_t p = 0; p < primitives.size(); ++p) {
       if (!Has(primitives[p], kDraco)) continue;
       const std::string what = "mesh " + std::to_string(m) + ", primitive " + std::to_string(p);
+      unused_views.push_back(
+          Unsigned(primitives[p]["extensions"][kDraco], "bufferView", what + "'s " + kDraco));
       DecodeDracoPrimitive(doc, primitives[p], store, filled, what);
       decoded.push_back(what + ": decoded from " + kDraco);
     }
@@ -387,14 +390,15 @@ bool Compressed(const Json& doc) {
 
 }  // namespace
 
-bool DecompressGltf(Json& doc, const BufferBytes& bytes, std::vector<std::string>& decoded) {
+bool DecompressGltf(Json& doc, const BufferBytes& bytes, std::vector<std::string>& decoded,
+                    std::vector<std::size_t>& unused_views) {
   if (!doc.is_object() || !Compressed(doc)) return false;
   if (doc.contains("buffers") && !doc["buffers"].is_array())
     throw Error("its buffers are not an array");
   Store store(bytes, doc.contains("buffers") ? doc["buffers"].size() : 0);
   std::vector<bool> held_compressed(store.decoded_buffer(), false);
   DecodeMeshoptViews(doc, store, held_compressed, decoded);
-  DecodeDraco(doc, store, decoded);
+  DecodeDraco(doc, store, decoded, unused_views);
   if (!store.decoded().empty()) {
     if (store.decoded().size() > std::numeric_limits<unsigned int>::max())
       throw Error("its decoded data pass 4 GiB");

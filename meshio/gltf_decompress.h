@@ -20,9 +20,10 @@ namespace meshio {
 using BufferBytes = std::function<std::string(std::size_t b)>;
 
 // Decodes what doc holds compressed; adds to decoded a line for each primitive or view
-// decoded. False (and doc untouched) when nothing in it is compressed. Throws Error
-// (without a file name).
+// decoded, and to unused_views the views of Draco data, which nothing names once decoded.
+// False (and doc untouched) when nothing in it is compressed. Throws Error (without a file
+// name).
 bool DecompressGltf(nlohmann::ordered_json& doc, const BufferBytes& bytes,
-                    std::vector<std::string>& decoded);
+                    std::vector<std::string>& decoded, std::vector<std::size_t>& unused_views);
 
 }  // namespace meshio

@@ -442,14 +442,15 @@ BufferBytes FileBuffers(const nlohmann::ordered_json& doc, const std::string& by
 // The file with its compressed parts decoded (gltf_decompress.h): its JSON text and its
 // bytes as tinygltf is to read them; both stay as they are when nothing is compressed.
 void Decompress(std::string& json, std::string& bytes, bool binary, const ResourceReader& resources,
-                std::vector<std::string>& decoded) {
+                std::vector<std::string>& decoded, std::vector<std::size_t>& unused_views) {
   nlohmann::ordered_json doc;
   try {
     doc = nlohmann::ordered_json::parse(json);
   } catch (const nlohmann::json::exception&) {
     return;  // ParseJson says what is wrong
   }
-  if (!DecompressGltf(doc, FileBuffers(doc, bytes, binary, resources), decoded)) return;
+  if (!DecompressGltf(doc, FileBuffers(doc, bytes, binary, resources), decoded, unused_views))
+    return;
   json = doc.dump();
   if (!binary) {
     bytes = json;
@@ -485,7 +486,7 @@ GltfFile ReadGltf(const std::string& bytes, const std::string& file, bool binary
   try {
     out.json = binary ? std::string(SplitGlb(bytes).json) : bytes;
     std::string source = bytes;
-    Decompress(out.json, source, binary, resources, out.decoded);
+    Decompress(out.json, source, binary, resources, out.decoded, out.unused_views);
     const nlohmann::json doc = ParseJson(out.json);
     if (binary) CheckGlbBuffers(doc);
     const std::vector<UnbackedIndices> unbacked = FindUnbackedIndices(doc);

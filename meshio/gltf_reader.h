@@ -44,8 +44,9 @@ struct GltfFile {
   bool binary = false;
   std::string folder;  // where the file's relative URIs start ("" for the current folder)
   std::vector<GltfPrimitive> primitives;
-  std::vector<std::string> skipped;  // primitives left as they are, each with why
-  std::vector<std::string> decoded;  // the compressed primitives and views decoded
+  std::vector<std::string> skipped;       // primitives left as they are, each with why
+  std::vector<std::string> decoded;       // the compressed primitives and views decoded
+  std::vector<std::size_t> unused_views;  // buffer views only compressed data named
 };
 
 // The bytes of an external buffer, by its URI's path relative to the file. Throws Error.

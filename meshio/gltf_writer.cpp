@@ -11,12 +11,14 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/index_buffer.h"
 #include "meshio/error.h"
 #include "meshio/glb_container.h"
 #include "meshio/gltf_accessor.h"
+#include "meshio/gltf_prune.h"
 
 // tinygltf's base64 encoder, built in tiny_gltf.cpp: its header declares it only in the
 // part that holds the implementation.
@@ -320,8 +322,15 @@ std::vector<std::uint32_t> SplitByStrip(StripList& list, Column& colors) {
 // per source vertex; source maps a mesh vertex to its source vertex (empty: the same).
 // Without columns and strip colours the primitive keeps its attributes. False when the
 // result has no strips, leaving primitive as it is.
+// The accessors replaced go to replaced.
 bool WriteStrips(NewData& out, Json& primitive, const Mesh& result, std::vector<Column> columns,
-                 const std::vector<std::uint32_t>& source, const GltfWriteOptions& o) {
+                 const std::vector<std::uint32_t>& source, const GltfWriteOptions& o,
+                 std::vector<std::size_t>& replaced) {
+  auto replace = [&](Json& holder, const std::string& key, int accessor) {
+    if (holder.contains(key) && holder[key].is_number_unsigned())
+      replaced.push_back(holder[key].get<std::size_t>());
+    holder[key] = accessor;
+  };
   const bool strip_colors = o.strip_colors;
   StripList list = ListStrips(result);
   if (list.strips.empty()) return false;
@@ -340,17 +349,17 @@ bool WriteStrips(NewData& out, Json& primitive, const Mesh& result, std::vector<
   for (const Column& c : columns) {
     const int accessor = WriteColumn(out, c, sources);
     if (c.target < 0) {
-      primitive["attributes"][c.name] = accessor;
+      replace(primitive["attributes"], c.name, accessor);
     } else {
-      primitive.at("targets").at(static_cast<std::size_t>(c.target))[c.name] = accessor;
+      replace(primitive.at("targets").at(static_cast<std::size_t>(c.target)), c.name, accessor);
     }
   }
   if (strip_colors) {
     std::vector<std::uint32_t> written(behind.size());
     for (std::uint32_t k = 0; k < written.size(); ++k) written[k] = k;
-    primitive["attributes"]["COLOR_0"] = WriteColumn(out, colors, written);
+    replace(primitive["attributes"], "COLOR_0", WriteColumn(out, colors, written));
   }
-  primitive["indices"] = WriteIndices(out, list, o.allow_8bit_indices);
+  replace(primitive, "indices", WriteIndices(out, list, o.allow_8bit_indices));
   primitive["mode"] = TINYGLTF_MODE_TRIANGLE_STRIP;
   return true;
 }
@@ -471,61 +480,84 @@ std::vector<std::size_t> MergeEmbedded(Json& doc, const Original& original, std:
 }
 
 // Buffers and images after the primitives: the new bytes join buffer 0 in the BIN chunk of
-// a .glb, with the bytes of the other embedded buffers, or go into a buffer of their own in
-// a .gltf, where every buffer is a file or a data URI.
+// a .glb, with the bytes of the other embedded buffers, or go into the last embedded buffer
+// of a .gltf (one of their own when it has none), where every buffer is a file or a data URI. What
+// the strips made unused is left out first (gltf_prune.h) from the buffers written here.
 std::string Finish(Json& doc, const NewData& data, const tinygltf::Model* model,
-                   const UriRebase* rebase, bool binary) {
+                   const UriRebase* rebase, bool binary, const PruneCandidates& candidates) {
   data.Append(doc);
   if (!doc.contains("buffers")) doc["buffers"] = Json::array();
-  Json& buffers = doc["buffers"];
   auto original = [&](std::size_t b) -> const std::vector<unsigned char>& {
     return model->buffers[b].data;
   };
   std::string bin;
-  std::vector<std::size_t> former(buffers.size());  // the model's index of each buffer
+  std::vector<std::size_t> former(doc["buffers"].size());  // the model's index of each buffer
   std::iota(former.begin(), former.end(), std::size_t{0});
-  if (binary && !buffers.empty()) {
+  if (binary && !doc["buffers"].empty()) {
     bin.assign(original(0).begin(), original(0).end());
     former = MergeEmbedded(doc, original, bin);
   }
+  Json& buffers = doc["buffers"];
+  // The bytes of the buffers written here: the BIN chunk's and a .gltf's embedded ones.
+  std::vector<std::optional<std::string>> bytes(buffers.size());
   for (std::size_t b = 0; b < buffers.size(); ++b) {
     if (rebase) rebase->Apply(buffers[b]);
-    if (!buffers[b].contains("uri") && (!binary || b > 0)) {
-      const std::vector<unsigned char>& bytes = original(former[b]);
-      buffers[b]["uri"] = DataUri(bytes.data(), bytes.size());
+    const bool embedded =
+        !buffers[b].contains("uri") ||
+        (buffers[b]["uri"].is_string() && IsDataUri(buffers[b]["uri"].get<std::string>()));
+    const std::vector<unsigned char>& held = original(former[b]);
+    if (binary && b == 0) {
+      bytes[b] = std::move(bin);
+      buffers[b].erase("uri");
+    } else if (embedded && !binary) {
+      bytes[b] = std::string(held.begin(), held.end());
+    } else if (!buffers[b].contains("uri")) {
+      buffers[b]["uri"] = DataUri(held.data(), held.size());
     }
   }
   if (rebase && doc.contains("images")) {
     for (Json& image : doc["images"]) rebase->Apply(image);
   }
-  if (!binary) {
-    if (!data.bytes().empty()) {
-      const std::string& bytes = data.bytes();
-      buffers.push_back(
-          {{"byteLength", bytes.size()},
-           {"uri", DataUri(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())}});
-      data.Place(doc, buffers.size() - 1, 0);
-    }
-    if (buffers.empty()) doc.erase("buffers");
-    return doc.dump(2) + "\n";
-  }
-  if (!buffers.empty()) {
-    buffers[0].erase("uri");
-  } else if (!data.bytes().empty()) {
-    buffers.push_back(Json::object());
-  }
-  const std::size_t base = Align4(bin.size());
   if (!data.bytes().empty()) {
-    bin.append(base - bin.size(), '\0');
-    bin += data.bytes();
-    data.Place(doc, 0, base);
+    if (binary && buffers.empty()) {
+      buffers.push_back(Json::object());
+      bytes.emplace_back(std::string());
+    }
+    // A .gltf's new bytes join its last embedded buffer, so that a run on orvu's own output
+    // does not add a buffer each time.
+    std::size_t b = 0;
+    if (!binary) {
+      b = bytes.size();
+      while (b > 0 && !bytes[b - 1]) --b;
+      if (b == 0) {
+        buffers.push_back({{"byteLength", 0}});
+        bytes.emplace_back(std::string());
+        b = bytes.size();
+      }
+      --b;
+    }
+    const std::size_t base = Align4(bytes[b]->size());
+    bytes[b]->append(base - bytes[b]->size(), '\0');
+    *bytes[b] += data.bytes();
+    data.Place(doc, b, base);
   }
-  if (buffers.empty()) {
-    doc.erase("buffers");
-    return JoinGlb(doc.dump(), "", false);
+  PruneGltf(doc, candidates, bytes);
+  std::string chunk;
+  bool has_bin = false;
+  for (std::size_t b = 0; b < buffers.size(); ++b) {
+    if (!bytes[b]) continue;
+    buffers[b]["byteLength"] = bytes[b]->size();
+    if (binary && !buffers[b].contains("uri")) {
+      chunk = std::move(*bytes[b]);
+      has_bin = true;
+    } else {
+      buffers[b]["uri"] =
+          DataUri(reinterpret_cast<const std::uint8_t*>(bytes[b]->data()), bytes[b]->size());
+    }
   }
-  buffers[0]["byteLength"] = bin.size();
-  return JoinGlb(doc.dump(), bin, true);
+  if (buffers.empty()) doc.erase("buffers");
+  if (!binary) return doc.dump(2) + "\n";
+  return JoinGlb(doc.dump(), chunk, has_bin);
 }
 
 Json Parse(const std::string& text) {
@@ -542,6 +574,8 @@ std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& re
   const tinygltf::Model& model = *file.model;
   try {
     NewData data(doc);
+    PruneCandidates unused;
+    unused.views = file.unused_views;
     for (std::size_t i = 0; i < file.primitives.size(); ++i) {
       const GltfPrimitive& p = file.primitives[i];
       Json& primitive = doc.at("meshes").at(p.mesh_index).at("primitives").at(p.primitive_index);
@@ -552,7 +586,8 @@ std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& re
       const bool had_colors = primitive.contains("attributes") &&
                               primitive["attributes"].is_object() &&
                               primitive["attributes"].contains("COLOR_0");
-      if (!WriteStrips(data, primitive, *results[i], std::move(columns), p.source, o)) {
+      if (!WriteStrips(data, primitive, *results[i], std::move(columns), p.source, o,
+                       unused.accessors)) {
         notes.push_back(p.label + " has no strips and is written as it was");
       } else if (o.strip_colors && had_colors) {
         // Each output of a run says it again; the user needs to hear it once.
@@ -561,7 +596,7 @@ std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& re
       }
     }
     const UriRebase rebase(file.folder, o.output);
-    return Finish(doc, data, &model, &rebase, o.binary);
+    return Finish(doc, data, &model, &rebase, o.binary, unused);
   } catch (const Json::exception& e) {
     throw Error(std::string("the file's JSON is not as glTF has it where the strips go (") +
                 e.what() + ")");
@@ -610,10 +645,12 @@ std::string WriteNew(const Mesh& mesh, const GltfWriteOptions& o, std::vector<st
     }
   }
   NewData data(doc);
-  if (!WriteStrips(data, doc["meshes"][0]["primitives"][0], mesh, std::move(columns), {}, o)) {
+  std::vector<std::size_t> replaced;
+  if (!WriteStrips(data, doc["meshes"][0]["primitives"][0], mesh, std::move(columns), {}, o,
+                   replaced)) {
     throw Error("the mesh has no strips to write as glTF");
   }
-  return Finish(doc, data, nullptr, nullptr, o.binary);
+  return Finish(doc, data, nullptr, nullptr, o.binary, {});
 }
 
 std::string OutputName(const GltfWriteOptions& o) {

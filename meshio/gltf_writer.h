@@ -3,9 +3,12 @@
 // winding (glTF allows no restart index), in the smallest index type of at least 16 bits
 // (8 bits only when allowed: WebGPU and many engines draw no 8-bit indices) whose reserved
 // largest value no index reaches. Everything else of a glTF input stays as the file has
-// it: its nodes, materials, extensions, other attributes, images and buffers. New data
-// goes to the BIN chunk of a .glb, after the bytes of buffer 0, or to a new embedded
-// buffer of a .gltf; relative URIs are rewritten when the output lies in another folder.
+// it: its nodes, materials, extensions, other attributes, images and buffers, but for what
+// the strips made unused (gltf_prune.h): the index and attribute accessors they replaced,
+// the views only those named and those views' bytes in the buffers written here. New data
+// goes to the BIN chunk of a .glb, after the bytes of buffer 0, or to the last embedded
+// buffer of a .gltf (a new one when it has none); relative URIs are rewritten when the
+// output lies in another folder.
 // A primitive read without indices, or written with strip colours, gets new attribute
 // accessors too, one element per vertex that its strips use.
 #pragma once

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <meshoptimizer.h>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "orvu_process.h"
@@ -51,6 +54,14 @@ std::string FixtureFolder(const std::string& name) {
   return dir;
 }
 
+// The validator's report names no accessor, buffer view or buffer that nothing uses: the
+// ones the strips replaced are left out. (Attributes that no material reads are the input's.)
+void ExpectNothingUnused(const std::string& report) {
+  for (const char* unused :
+       {"UNUSED_OBJECT /accessors", "UNUSED_OBJECT /bufferViews", "UNUSED_OBJECT /buffers"})
+    EXPECT_EQ(report.find(unused), std::string::npos) << report;
+}
+
 struct RoundTrip {
   const char* name;
   const char* input;   // a fixture
@@ -74,6 +85,7 @@ TEST_P(GltfRoundTrip, ValidatesAndKeepsEveryTriangleWithItsWinding) {
   const Outcome valid = RunNode("validate.cjs", {output});
   EXPECT_EQ(valid.exit_code, 0) << valid.out;
   EXPECT_NE(valid.out.find(": 0 errors, 0 warnings"), std::string::npos) << valid.out;
+  ExpectNothingUnused(valid.out);
   std::vector<std::string> compare{input, output};
   for (const std::string& o : c.options) {
     if (o == "--strip-colors") compare.push_back("--colors");
@@ -139,6 +151,7 @@ TEST_P(GltfCompressed, DecodedStripifiedAndWrittenUncompressed) {
   const Outcome valid = RunNode("validate.cjs", {output});
   EXPECT_EQ(valid.exit_code, 0) << valid.out;
   EXPECT_NE(valid.out.find(": 0 errors, 0 warnings"), std::string::npos) << valid.out;
+  ExpectNothingUnused(valid.out);
   const Outcome same = RunNode("compare.cjs", {dir + "/" + c.reference, output});
   EXPECT_EQ(same.exit_code, 0) << same.out;
   EXPECT_NE(same.out.find("compare: the same " + Figure(run.out, "triangles") +
@@ -172,6 +185,27 @@ INSTANTIATE_TEST_SUITE_P(
                     Compressed{"khr_meshopt", "meshopt_khr.gltf", "meshopt.gltf", "strips.glb",
                                "KHR_meshopt_compression", 8}),
     [](const testing::TestParamInfo<Compressed>& i) { return std::string(i.param.name); });
+
+// orvu's own output, run again, comes out the same size within 1 %: the strips it replaces
+// leave nothing behind, and it gets the same triangles with their winding.
+TEST(Gltf, OwnOutputRunAgainKeepsItsSize) {
+  const std::string dir = FixtureFolder("gltf_again");
+  for (const char* name : {"big.glb", "scene.gltf", "draco.glb"}) {
+    const std::string ext = fs::path(name).extension().string();
+    const std::string once = dir + "/once_" + name, twice = dir + "/twice_" + name;
+    ASSERT_EQ(RunOrvu({"run", dir + "/" + name, "-o", once, "--no-gui"}, dir).exit_code, 0);
+    const Outcome again = RunOrvu({"run", once, "-o", twice, "--no-gui"}, dir);
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    const double a = static_cast<double>(fs::file_size(once)),
+                 b = static_cast<double>(fs::file_size(twice));
+    EXPECT_LE(std::abs(b - a), 0.01 * a) << name << ": " << a << " bytes became " << b;
+    const Outcome valid = RunNode("validate.cjs", {twice});
+    EXPECT_EQ(valid.exit_code, 0) << valid.out;
+    ExpectNothingUnused(valid.out);
+    const Outcome same = RunNode("compare.cjs", {once, twice});
+    EXPECT_EQ(same.exit_code, 0) << same.out;
+  }
+}
 
 // A .glb holds its embedded buffers in its BIN chunk, not as data URIs, while a buffer that
 // is a file stays that file, named from where the .glb lies.
@@ -211,10 +245,10 @@ void PrintTo(const ViewExtension& c, std::ostream* os) { *os << c.name; }
 
 class GltfViewExtension : public testing::TestWithParam<ViewExtension> {};
 
-// A view whose extension names a buffer of its own (as meshopt compression does) keeps
-// naming the same bytes once its buffers join the BIN chunk of a .glb; a view extension
-// orvu does not know might name a buffer where orvu cannot see it, so then every buffer
-// stays where it was.
+// A view compressed by meshopt, whose extension names a buffer of its own, is decoded and
+// written as a plain view of the .glb's BIN chunk, beside the other buffers' bytes, with the
+// buffers that only the compressed data used left out; a view extension orvu does not know
+// might name a buffer where orvu cannot see it, so then every buffer stays where it was.
 TEST_P(GltfViewExtension, NamesTheSameBytesInTheGlb) {
   const ViewExtension& c = GetParam();
   const std::string dir = TempFolder(std::string("gltf_view_") + c.name);
@@ -222,8 +256,15 @@ TEST_P(GltfViewExtension, NamesTheSameBytesInTheGlb) {
   const float one = 1;
   std::memcpy(&positions[12], &one, 4);
   std::memcpy(&positions[28], &one, 4);
-  const std::string fallback(36, '\0'), packed = "ABCDEFGH";
-  nlohmann::json extension = {{"buffer", 2}, {"byteOffset", 2},  {"byteLength", 6},
+  const float second[9] = {0, 0, 1, 2, 0, 1, 0, 2, 1};
+  std::string decoded(36, '\0');
+  std::memcpy(decoded.data(), second, 36);
+  std::string packed(meshopt_encodeVertexBufferBound(3, 12), '\0');
+  packed.resize(meshopt_encodeVertexBuffer(reinterpret_cast<unsigned char*>(packed.data()),
+                                           packed.size(), second, 3, 12));
+  packed = "AB" + packed;
+  const std::string fallback(36, '\0');
+  nlohmann::json extension = {{"buffer", 2}, {"byteOffset", 2},  {"byteLength", packed.size() - 2},
                               {"count", 3},  {"byteStride", 12}, {"mode", "ATTRIBUTES"}};
   nlohmann::json doc = {
       {"asset", {{"version", "2.0"}}},
@@ -231,7 +272,7 @@ TEST_P(GltfViewExtension, NamesTheSameBytesInTheGlb) {
       {"buffers",
        {{{"byteLength", 36}, {"uri", DataUri(positions)}},
         {{"byteLength", 36}, {"uri", DataUri(fallback)}},
-        {{"byteLength", 8}, {"uri", DataUri(packed)}}}},
+        {{"byteLength", packed.size()}, {"uri", DataUri(packed)}}}},
       {"bufferViews",
        {{{"buffer", 0}, {"byteLength", 36}},
         {{"buffer", 1}, {"byteLength", 36}, {"extensions", {{c.name, extension}}}}}},
@@ -254,7 +295,6 @@ TEST_P(GltfViewExtension, NamesTheSameBytesInTheGlb) {
   const nlohmann::json out = nlohmann::json::parse(glb.substr(20, json_length));
   const std::string bin = glb.substr(20 + json_length + 8);
   const nlohmann::json& view = out.at("bufferViews").at(1);
-  const nlohmann::json& moved = view.at("extensions").at(c.name);
   if (!c.gathered) {
     EXPECT_EQ(out.at("buffers").size(), 3u) << out.dump();
     EXPECT_EQ(view, doc["bufferViews"][1]);
@@ -262,12 +302,19 @@ TEST_P(GltfViewExtension, NamesTheSameBytesInTheGlb) {
   }
   ASSERT_EQ(out.at("buffers").size(), 1u) << out.dump();
   EXPECT_EQ(glb.find("data:"), std::string::npos);
-  ASSERT_EQ(moved.at("buffer"), 0);
-  EXPECT_EQ(bin.substr(moved.at("byteOffset").get<std::size_t>(), 6), "CDEFGH");
-  ASSERT_EQ(view.at("buffer"), 0);
-  EXPECT_EQ(bin.substr(view.value("byteOffset", std::size_t{0}), 36), fallback);
-  const nlohmann::json& first = out.at("bufferViews").at(0);
-  EXPECT_EQ(bin.substr(first.value("byteOffset", std::size_t{0}), 36), positions);
+  EXPECT_EQ(glb.find(c.name), std::string::npos);
+  // Both primitives were welded and got new positions: the old ones, compressed or not,
+  // are used by nothing and left out, with their bytes, so that only the new views remain.
+  EXPECT_EQ(out.at("bufferViews").size(), 4u) << out.dump();
+  EXPECT_EQ(out.at("accessors").size(), 4u) << out.dump();
+  const std::string* expected[] = {&positions, &decoded};
+  for (std::size_t p = 0; p < 2; ++p) {
+    const std::size_t a = out["meshes"][0]["primitives"][p]["attributes"]["POSITION"];
+    const nlohmann::json& v =
+        out.at("bufferViews").at(out["accessors"][a].at("bufferView").get<std::size_t>());
+    ASSERT_EQ(v.at("buffer"), 0);
+    EXPECT_EQ(bin.substr(v.value("byteOffset", std::size_t{0}), 36), *expected[p]) << p;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Extensions, GltfViewExtension,
