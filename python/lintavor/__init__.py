@@ -80,10 +80,14 @@ def _integer(value, name, limit, too_large=None):
     return number
 
 
-def _triangles(triangles):
-    if triangles is None:
-        raise TypeError("triangles must be an integer array, not None")
-    return numpy.asarray(triangles)
+def _array(value, name):
+    if value is None:
+        raise TypeError(f"{name} must be an integer array, not None")
+    if isinstance(value, numpy.ndarray):
+        return value
+    array = numpy.asarray(value)
+    # numpy makes float64 of an empty list; an empty list of indices is no float.
+    return array.astype(numpy.uint32) if array.size == 0 and array.dtype.kind == "f" else array
 
 
 def _vertex_count(vertex_count):
@@ -137,7 +141,7 @@ def stripify(triangles, vertex_count=None, method="LNLN", form="joined", restart
     method = _method(method)
     if form not in FORMS:
         raise ValueError(f"form must be one of {', '.join(FORMS)}, not {form!r}")
-    triangles = _triangles(triangles)
+    triangles = _array(triangles, "triangles")
     if form == "joined" and restart_index is not None:
         raise ValueError('restart_index is for form="restart"; the joined form has none')
     return _core.stripify(
@@ -167,7 +171,7 @@ def strips(triangles, vertex_count=None, method="LNLN", seed=0):
     ((2, 4), dtype('float32'))
     """
     method = _method(method)
-    triangles = _triangles(triangles)
+    triangles = _array(triangles, "triangles")
     return _core.strips(
         triangles, _vertex_count(vertex_count), method, _integer(seed, "seed", _SIZE_MAX)
     )
@@ -189,9 +193,7 @@ def unstripify(buffer, restart_index=None):
            [4, 1, 5],
            [5, 1, 2]], dtype=uint16)
     """
-    if buffer is None:
-        raise TypeError("buffer must be an integer array, not None")
-    buffer = numpy.asarray(buffer)
+    buffer = _array(buffer, "buffer")
     return _core.unstripify(buffer, _restart(restart_index, buffer))
 
 

@@ -64,8 +64,8 @@ struct TApi<std::uint32_t> {
   static int Strips(std::uint32_t* vertices, std::size_t* offsets, float* colors,
                     std::size_t* strip_count, const std::uint32_t* in, std::size_t count,
                     std::size_t vertex_count, int method, std::uint64_t seed) {
-    return lintavor_stripify_strips(vertices, offsets, colors, strip_count, in, count,
-                                    vertex_count, method, seed);
+    return lintavor_stripify_strips(vertices, offsets, colors, strip_count, in, count, vertex_count,
+                                    method, seed);
   }
   static std::size_t Unstripify(std::uint32_t* out, const std::uint32_t* in, std::size_t count,
                                 std::uint32_t restart) {
@@ -90,9 +90,8 @@ struct TApi<std::uint16_t> {
                       std::uint16_t restart) {
     try {
       TWide wide = Widen(in, count), result(lintavor_stripify_bound(count));
-      const int code =
-          lintavor_stripify(result.data(), written, wide.data(), count, vertex_count, method,
-                            restart);
+      const int code = lintavor_stripify(result.data(), written, wide.data(), count, vertex_count,
+                                         method, restart);
       if (code == LINTAVOR_OK) Narrow(out, result, *written);
       return code;
     } catch (const std::bad_alloc&) {
@@ -103,8 +102,8 @@ struct TApi<std::uint16_t> {
                     std::size_t count, std::size_t vertex_count, int method) {
     try {
       TWide wide = Widen(in, count), result(lintavor_stripify_bound(count));
-      const int code =
-          lintavor_stripify_joined(result.data(), written, wide.data(), count, vertex_count, method);
+      const int code = lintavor_stripify_joined(result.data(), written, wide.data(), count,
+                                                vertex_count, method);
       if (code == LINTAVOR_OK) Narrow(out, result, *written);
       return code;
     } catch (const std::bad_alloc&) {
@@ -290,12 +289,11 @@ std::size_t VertexCount(const TIndices<Index>& indices, const std::optional<std:
 }
 
 template <class Index>
-py::array Stripify(const py::array& triangles, std::optional<std::size_t> vertex_count,
-                   int method, bool joined, std::optional<std::uint64_t> restart) {
+py::array Stripify(const py::array& triangles, std::optional<std::size_t> vertex_count, int method,
+                   bool joined, std::optional<std::uint64_t> restart) {
   const TIndices<Index> in = ReadTriangles<Index>(triangles, !vertex_count);
   const std::size_t vertices = VertexCount(in, vertex_count);
-  const Index restart_index =
-      restart ? static_cast<Index>(*restart) : TApi<Index>::kDefaultRestart;
+  const Index restart_index = restart ? static_cast<Index>(*restart) : TApi<Index>::kDefaultRestart;
   py::array_t<Index> out(static_cast<py::ssize_t>(lintavor_stripify_bound(in.Count)));
   std::size_t written = 0;
   int code;
@@ -303,8 +301,8 @@ py::array Stripify(const py::array& triangles, std::optional<std::size_t> vertex
     py::gil_scoped_release release;
     code = joined ? TApi<Index>::Joined(out.mutable_data(), &written, in.Data, in.Count, vertices,
                                         method)
-                  : TApi<Index>::Stripify(out.mutable_data(), &written, in.Data, in.Count,
-                                          vertices, method, restart_index);
+                  : TApi<Index>::Stripify(out.mutable_data(), &written, in.Data, in.Count, vertices,
+                                          method, restart_index);
   }
   if (code != LINTAVOR_OK) RaiseCode(code);
   out.resize({static_cast<py::ssize_t>(written)}, false);
@@ -327,10 +325,9 @@ py::tuple Strips(const py::array& triangles, std::optional<std::size_t> vertex_c
   int code;
   {
     py::gil_scoped_release release;
-    code = TApi<Index>::Strips(strip_vertices.mutable_data(),
-                               reinterpret_cast<std::size_t*>(offsets.mutable_data()),
-                               colors.mutable_data(), &strip_count, in.Data, in.Count, vertices,
-                               method, seed);
+    code = TApi<Index>::Strips(
+        strip_vertices.mutable_data(), reinterpret_cast<std::size_t*>(offsets.mutable_data()),
+        colors.mutable_data(), &strip_count, in.Data, in.Count, vertices, method, seed);
   }
   if (code != LINTAVOR_OK) RaiseCode(code);
   const auto strips = static_cast<py::ssize_t>(strip_count);
@@ -353,8 +350,7 @@ py::array Unstripify(const py::array& buffer, std::optional<std::uint64_t> resta
     RaiseWith(PyExc_OverflowError, "buffer is too long for a triangle list in memory");
   }
   const TIndices<Index> in = ReadIndices<Index>(buffer, buffer.shape(0), 1, false, "buffer");
-  const Index restart_index =
-      restart ? static_cast<Index>(*restart) : TApi<Index>::kDefaultRestart;
+  const Index restart_index = restart ? static_cast<Index>(*restart) : TApi<Index>::kDefaultRestart;
   py::array_t<Index> out(static_cast<py::ssize_t>(bound));
   std::size_t written;
   try {
