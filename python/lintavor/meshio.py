@@ -1,0 +1,37 @@
+"""lintavor for meshio meshes (optional: needs meshio, imported only with this module).
+
+>>> import meshio, numpy as np, lintavor.meshio
+>>> mesh = meshio.Mesh(np.zeros((4, 3)), [("triangle", np.array([[0, 1, 2], [0, 2, 3]]))])
+>>> lintavor.meshio.stripify_mesh(mesh)
+array([1, 2, 0, 3], dtype=uint32)
+"""
+
+import meshio as _meshio  # noqa: F401  (fails here, and clearly, when meshio is missing)
+import numpy
+
+import lintavor
+
+
+def triangles(mesh):
+    """All "triangle" cell blocks of a meshio.Mesh, in their order, as one (n, 3) array.
+
+    Raises ValueError when the mesh has no triangle cells."""
+    blocks = [block.data for block in mesh.cells if block.type == "triangle"]
+    if not blocks:
+        kinds = ", ".join(sorted({block.type for block in mesh.cells})) or "none"
+        raise ValueError(f"the mesh has no triangle cells (cell types: {kinds})")
+    return blocks[0] if len(blocks) == 1 else numpy.concatenate(blocks)
+
+
+def stripify_mesh(mesh, method="LNLN", form="joined", restart_index=None):
+    """The strips of a meshio.Mesh's triangles as one index buffer into mesh.points.
+
+    meshio has no strip cell type, so the result is the index buffer lintavor.stripify
+    gives (uint32; uint16 when the mesh's triangles are uint16), for mesh.points as they
+    are: the vertex count is len(mesh.points). Other cell types are left out."""
+    return lintavor.stripify(triangles(mesh), len(mesh.points), method, form, restart_index)
+
+
+def strips_mesh(mesh, method="LNLN", seed=0):
+    """lintavor.strips on a meshio.Mesh's triangles: (vertices, offsets, colors)."""
+    return lintavor.strips(triangles(mesh), len(mesh.points), method, seed)
