@@ -4,6 +4,7 @@ The C library is compiled from this repository's api/, engine/ and mesh/ sources
 lists their CMakeLists.txt give, so that the extension needs no CMake build first and its
 strips are the C library's. The version is the one of the top CMakeLists.txt's project().
 """
+import glob
 import os
 import re
 import sys
@@ -51,6 +52,13 @@ def library_sources():
         "engine/CMakeLists.txt", "lintavor_engine")
 
 
+def library_headers():
+    # The extension is built again when any of them changes, not only its sources.
+    patterns = ["include/lintavor/*.h", "api/*.h", "engine/*.h", "mesh/*.h"]
+    return sorted(os.path.relpath(path, HERE) for pattern in patterns
+                  for path in glob.glob(os.path.join(ROOT, pattern)))
+
+
 VERSION = project_version()
 
 extension = Pybind11Extension(
@@ -58,6 +66,8 @@ extension = Pybind11Extension(
     ["src/core.cpp"] + library_sources(),
     include_dirs=[os.path.join(ROOT, "include"), ROOT],
     define_macros=[("LINTAVOR_VERSION", f'"{VERSION}"'), ("NDEBUG", None)],
+    depends=library_headers() + ["../CMakeLists.txt", "../api/CMakeLists.txt",
+                                 "../engine/CMakeLists.txt"],
     cxx_std=20,
     # The release build's flags, so that the extension runs the C library as fast as it does.
     extra_compile_args=["-O3", "-fvisibility=hidden", "-pthread"],

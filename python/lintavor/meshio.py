@@ -6,7 +6,7 @@
 array([1, 2, 0, 3], dtype=uint32)
 """
 
-import meshio as _meshio  # noqa: F401  (fails here, and clearly, when meshio is missing)
+import meshio as _meshio
 import numpy
 
 import lintavor
@@ -35,3 +35,11 @@ def stripify_mesh(mesh, method="LNLN", form="joined", restart_index=None):
 def strips_mesh(mesh, method="LNLN", seed=0):
     """lintavor.strips on a meshio.Mesh's triangles: (vertices, offsets, colors)."""
     return lintavor.strips(triangles(mesh), len(mesh.points), method, seed)
+
+
+def stripify_file(path, method="LNLN", form="joined", restart_index=None):
+    """stripify_mesh on the mesh meshio reads from path (any format meshio reads).
+
+    A plain function of a path, for a pool or a cluster to map over a folder of meshes:
+    see examples/dask_folder.py."""
+    return stripify_mesh(_meshio.read(path), method, form, restart_index)

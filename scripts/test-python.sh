@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The Python package (python/): installed offline into a new virtual environment of Debian's
+# Python (/usr/bin/python3, whose numpy, pybind11, meshio, Open3D, VTK and Dask are Debian's;
+# the python3 of a pyenv on the PATH has none of them), a wheel made of it, and its tests:
+# against the release build's C library on the golden corpus, bad inputs, threads, the
+# adapters, a Dask cluster on the loopback address, the doctests, the wheel in another venv.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$(nproc)" --target lintavor_c_shared python_corpus_writer >/dev/null
+
+venv=build/python-venv
+wheels=build/python-wheel
+rm -rf "$venv" "$wheels"
+/usr/bin/python3 -m venv --system-site-packages "$venv"
+# --no-index: nothing is fetched; numpy, setuptools and pybind11 are Debian's.
+"$venv/bin/pip" install -q --no-index --no-build-isolation ./python
+"$venv/bin/pip" wheel -q --no-index --no-build-isolation --no-deps -w "$wheels" ./python
+LINTAVOR_WHEEL=$(echo "$wheels"/lintavor-*.whl) "$venv/bin/python" -m pytest -q -p no:cacheprovider python/tests
