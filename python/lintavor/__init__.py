@@ -197,4 +197,27 @@ def unstripify(buffer, restart_index=None):
     return _core.unstripify(buffer, _restart(restart_index, buffer))
 
 
-__all__ = ["FORMS", "METHODS", "Method", "stripify", "strips", "unstripify", "__version__"]
+def set_threads(count):
+    """Sets the threads every later call in this process may use, besides the calling one,
+    for the phases whose result does not depend on them: 0 (or below) the default, the
+    machine's hardware threads but at most 8; 1 none besides the calling thread; at most 16
+    are used. The strips are the same whatever the count; a call that runs reads it once as
+    it starts. The environment's LINTAVOR_THREADS is the module's, not read here.
+
+    >>> import lintavor
+    >>> lintavor.set_threads(1)
+    >>> lintavor.stripify([[0, 1, 2]]).tolist()
+    [1, 2, 0]
+    >>> lintavor.set_threads(0)
+    """
+    if isinstance(count, bool):
+        raise TypeError("count must be an integer, not a bool")
+    try:
+        count = operator.index(count)
+    except TypeError:
+        raise TypeError(f"count must be an integer, not {type(count).__name__}") from None
+    # Any count below 0 is the default and any above 16 is 16: no int is refused.
+    _core.set_threads(max(-1, min(count, 17)))
+
+
+__all__ = ["FORMS", "METHODS", "Method", "stripify", "strips", "unstripify", "set_threads", "__version__"]

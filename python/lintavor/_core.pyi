@@ -5,6 +5,7 @@ import numpy
 __version__: str
 MAX_TRIANGLES: int
 MAX_VERTICES: int
+MAX_VERTICES16: int
 METHOD_VALUES: Tuple[Tuple[str, int], ...]
 METHOD_ERROR: str
 TOO_LARGE_ERROR: str
@@ -14,3 +15,4 @@ def stripify(triangles: numpy.ndarray, vertex_count: Optional[int], method: int,
 def strips(triangles: numpy.ndarray, vertex_count: Optional[int], method: int,
            seed: int) -> Tuple[numpy.ndarray, numpy.ndarray, numpy.ndarray]: ...
 def unstripify(buffer: numpy.ndarray, restart_index: Optional[int]) -> numpy.ndarray: ...
+def set_threads(count: int) -> None: ...

@@ -14,7 +14,6 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
-#include <vector>
 
 #include "lintavor/lintavor.h"
 
@@ -74,63 +73,30 @@ struct TApi<std::uint32_t> {
 };
 static_assert(sizeof(unsigned int) == sizeof(std::uint32_t));
 
-// 16-bit indices through the 32-bit functions: widened on the way in, narrowed on the way
-// out. Every index of the result is one of the input's or restart, so it fits 16 bits.
 template <>
 struct TApi<std::uint16_t> {
   static constexpr std::uint16_t kDefaultRestart = 0xFFFFu;
-  using TWide = std::vector<std::uint32_t>;
-  static TWide Widen(const std::uint16_t* in, std::size_t count) { return TWide(in, in + count); }
-  static void Narrow(std::uint16_t* out, const TWide& wide, std::size_t count) {
-    std::transform(wide.begin(), wide.begin() + static_cast<std::ptrdiff_t>(count), out,
-                   [](std::uint32_t i) { return static_cast<std::uint16_t>(i); });
-  }
   static int Stripify(std::uint16_t* out, std::size_t* written, const std::uint16_t* in,
                       std::size_t count, std::size_t vertex_count, int method,
                       std::uint16_t restart) {
-    try {
-      TWide wide = Widen(in, count), result(lintavor_stripify_bound(count));
-      const int code = lintavor_stripify(result.data(), written, wide.data(), count, vertex_count,
-                                         method, restart);
-      if (code == LINTAVOR_OK) Narrow(out, result, *written);
-      return code;
-    } catch (const std::bad_alloc&) {
-      return LINTAVOR_E_OUT_OF_MEMORY;
-    }
+    return lintavor_stripify16(out, written, in, count, vertex_count, method, restart);
   }
   static int Joined(std::uint16_t* out, std::size_t* written, const std::uint16_t* in,
                     std::size_t count, std::size_t vertex_count, int method) {
-    try {
-      TWide wide = Widen(in, count), result(lintavor_stripify_bound(count));
-      const int code = lintavor_stripify_joined(result.data(), written, wide.data(), count,
-                                                vertex_count, method);
-      if (code == LINTAVOR_OK) Narrow(out, result, *written);
-      return code;
-    } catch (const std::bad_alloc&) {
-      return LINTAVOR_E_OUT_OF_MEMORY;
-    }
+    return lintavor_stripify_joined16(out, written, in, count, vertex_count, method);
   }
   static int Strips(std::uint16_t* vertices, std::size_t* offsets, float* colors,
                     std::size_t* strip_count, const std::uint16_t* in, std::size_t count,
                     std::size_t vertex_count, int method, std::uint64_t seed) {
-    try {
-      TWide wide = Widen(in, count), result(lintavor_stripify_bound(count));
-      const int code = lintavor_stripify_strips(result.data(), offsets, colors, strip_count,
-                                                wide.data(), count, vertex_count, method, seed);
-      if (code == LINTAVOR_OK) Narrow(vertices, result, offsets[*strip_count]);
-      return code;
-    } catch (const std::bad_alloc&) {
-      return LINTAVOR_E_OUT_OF_MEMORY;
-    }
+    return lintavor_stripify_strips16(vertices, offsets, colors, strip_count, in, count,
+                                      vertex_count, method, seed);
   }
   static std::size_t Unstripify(std::uint16_t* out, const std::uint16_t* in, std::size_t count,
                                 std::uint16_t restart) {
-    TWide wide = Widen(in, count), result(lintavor_unstripify_bound(count));
-    const std::size_t written = lintavor_unstripify(result.data(), wide.data(), count, restart);
-    Narrow(out, result, written);
-    return written;
+    return lintavor_unstripify16(out, in, count, restart);
   }
 };
+static_assert(sizeof(unsigned short) == sizeof(std::uint16_t));
 
 // An index array as the C library reads it: contiguous, native, of the width it was asked
 // for. Array is the caller's own array when it already was that (no copy), else the copy.
@@ -353,11 +319,9 @@ py::array Unstripify(const py::array& buffer, std::optional<std::uint64_t> resta
   const Index restart_index = restart ? static_cast<Index>(*restart) : TApi<Index>::kDefaultRestart;
   py::array_t<Index> out(static_cast<py::ssize_t>(bound));
   std::size_t written;
-  try {
+  {
     py::gil_scoped_release release;
     written = TApi<Index>::Unstripify(out.mutable_data(), in.Data, in.Count, restart_index);
-  } catch (const std::bad_alloc&) {
-    RaiseCode(LINTAVOR_E_OUT_OF_MEMORY);
   }
   out.resize({static_cast<py::ssize_t>(written / 3), py::ssize_t{3}}, false);
   return std::move(out);
@@ -374,6 +338,8 @@ PYBIND11_MODULE(_core, m) {
   m.attr("__version__") = LINTAVOR_VERSION;
   m.attr("MAX_TRIANGLES") = LINTAVOR_MAX_TRIANGLES;
   m.attr("MAX_VERTICES") = LINTAVOR_MAX_VERTICES;
+  m.attr("MAX_VERTICES16") = LINTAVOR_MAX_VERTICES16;
+  m.def("set_threads", &lintavor_set_threads, py::arg("count"));
   m.attr("METHOD_VALUES") =
       py::make_tuple(py::make_tuple("RN", LINTAVOR_RN), py::make_tuple("LNRN", LINTAVOR_LNRN),
                      py::make_tuple("LS", LINTAVOR_LS), py::make_tuple("LNLN", LINTAVOR_LNLN),

@@ -44,16 +44,66 @@ class CLibrary:
                      "lintavor_unstripify_bound"):
             getattr(lib, name).argtypes = [size]
             getattr(lib, name).restype = size
+        u16p = ctypes.POINTER(ctypes.c_ushort)
+        lib.lintavor_stripify16.argtypes = [u16p, sizep, u16p, size, size, ctypes.c_int,
+                                            ctypes.c_ushort]
+        lib.lintavor_stripify_joined16.argtypes = [u16p, sizep, u16p, size, size, ctypes.c_int]
+        lib.lintavor_stripify_strips16.argtypes = [
+            u16p, sizep, ctypes.POINTER(ctypes.c_float), sizep, u16p, size, size, ctypes.c_int,
+            ctypes.c_ulonglong,
+        ]
+        lib.lintavor_unstripify16.argtypes = [u16p, u16p, size, ctypes.c_ushort]
+        lib.lintavor_unstripify16.restype = size
         self.lib = lib
 
     @staticmethod
     def _p(array, ctype=ctypes.c_uint):
         return array.ctypes.data_as(ctypes.POINTER(ctype))
 
-    def _indices(self, indices):
-        indices = numpy.ascontiguousarray(indices, dtype=numpy.uint32).reshape(-1)
-        out = numpy.empty(self.lib.lintavor_stripify_bound(indices.size), numpy.uint32)
+    def _indices(self, indices, dtype=numpy.uint32):
+        indices = numpy.ascontiguousarray(indices, dtype=dtype).reshape(-1)
+        out = numpy.empty(self.lib.lintavor_stripify_bound(indices.size), dtype)
         return indices, out
+
+    def stripify16(self, indices, vertex_count, method, restart=0xFFFF):
+        indices, out = self._indices(indices, numpy.uint16)
+        written = ctypes.c_size_t()
+        code = self.lib.lintavor_stripify16(self._p(out, ctypes.c_ushort), ctypes.byref(written),
+                                            self._p(indices, ctypes.c_ushort), indices.size,
+                                            vertex_count, method, restart)
+        assert code == 0
+        return out[: written.value]
+
+    def joined16(self, indices, vertex_count, method):
+        indices, out = self._indices(indices, numpy.uint16)
+        written = ctypes.c_size_t()
+        code = self.lib.lintavor_stripify_joined16(
+            self._p(out, ctypes.c_ushort), ctypes.byref(written),
+            self._p(indices, ctypes.c_ushort), indices.size, vertex_count, method)
+        assert code == 0
+        return out[: written.value]
+
+    def strips16(self, indices, vertex_count, method, seed):
+        indices, vertices = self._indices(indices, numpy.uint16)
+        bound = self.lib.lintavor_strip_count_bound(indices.size)
+        offsets = numpy.empty(bound + 1, numpy.uintp)
+        colors = numpy.empty(4 * bound, numpy.float32)
+        count = ctypes.c_size_t()
+        code = self.lib.lintavor_stripify_strips16(
+            self._p(vertices, ctypes.c_ushort), self._p(offsets, ctypes.c_size_t),
+            self._p(colors, ctypes.c_float), ctypes.byref(count),
+            self._p(indices, ctypes.c_ushort), indices.size, vertex_count, method, seed)
+        assert code == 0
+        n = count.value
+        return vertices[: offsets[n]], offsets[: n + 1], colors[: 4 * n].reshape(n, 4)
+
+    def unstripify16(self, buffer, restart=0xFFFF):
+        buffer = numpy.ascontiguousarray(buffer, dtype=numpy.uint16)
+        out = numpy.empty(self.lib.lintavor_unstripify_bound(buffer.size), numpy.uint16)
+        written = self.lib.lintavor_unstripify16(self._p(out, ctypes.c_ushort),
+                                                 self._p(buffer, ctypes.c_ushort), buffer.size,
+                                                 restart)
+        return out[:written].reshape(-1, 3)
 
     def stripify(self, indices, vertex_count, method, restart=0xFFFFFFFF):
         indices, out = self._indices(indices)

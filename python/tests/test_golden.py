@@ -50,32 +50,34 @@ def test_layouts_and_dtypes_give_the_same_strips(corpus, c_library):
             lintavor.stripify(layout(triangles), vertex_count), expected, err_msg=name)
 
 
-def test_uint16_meshes_give_uint16_strips_equal_to_the_32_bit_ones(corpus, c_library):
-    small = [(n, t, v) for n, t, v in corpus if v <= 0xFFFF]
+def test_uint16_meshes_go_through_the_16_bit_functions(corpus, c_library):
+    small = [(n, t, v) for n, t, v in corpus if v <= 0x10000]
     assert len(small) > 15
     for name, triangles, vertex_count in small:
         narrow = triangles.astype(numpy.uint16)
-        for method in (0, 3, 4):
+        for method in range(5):
             joined = lintavor.stripify(narrow, vertex_count, method)
             assert joined.dtype == numpy.uint16
+            numpy.testing.assert_array_equal(
+                joined, c_library.joined16(narrow, vertex_count, method), err_msg=name)
+            # The 16-bit strips are the 32-bit ones.
             numpy.testing.assert_array_equal(
                 joined, c_library.joined(triangles, vertex_count, method), err_msg=name)
             restart = lintavor.stripify(narrow, vertex_count, method, form="restart")
             assert restart.dtype == numpy.uint16
             numpy.testing.assert_array_equal(
-                restart, c_library.stripify(triangles, vertex_count, method, restart=0xFFFF),
-                err_msg=name)
+                restart, c_library.stripify16(narrow, vertex_count, method), err_msg=name)
             vertices, offsets, colors = lintavor.strips(narrow, vertex_count, method, seed=7)
-            c_vertices, c_offsets, c_colors = c_library.strips(triangles, vertex_count, method, 7)
+            c_vertices, c_offsets, c_colors = c_library.strips16(narrow, vertex_count, method, 7)
             assert vertices.dtype == numpy.uint16
             numpy.testing.assert_array_equal(vertices, c_vertices, err_msg=name)
             numpy.testing.assert_array_equal(offsets, c_offsets, err_msg=name)
-            numpy.testing.assert_array_equal(colors, c_colors, err_msg=name)
+            numpy.testing.assert_array_equal(colors.view(numpy.uint32),
+                                             c_colors.view(numpy.uint32), err_msg=name)
             back = lintavor.unstripify(restart)
             assert back.dtype == numpy.uint16
-            numpy.testing.assert_array_equal(
-                back, c_library.unstripify(restart.astype(numpy.uint32), restart=0xFFFF),
-                err_msg=name)
+            numpy.testing.assert_array_equal(back, c_library.unstripify16(restart),
+                                             err_msg=name)
 
 
 def test_the_default_vertex_count_is_the_largest_index_plus_one(corpus):

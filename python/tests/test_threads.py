@@ -38,3 +38,19 @@ def test_threads_share_one_input_array_and_its_other_dtypes():
         numpy.testing.assert_array_equal(colors, first[2])
     for triangles in back:
         numpy.testing.assert_array_equal(triangles, back[0])
+
+
+def test_the_strips_do_not_depend_on_the_library_s_thread_count(corpus):
+    meshes = [t for _, t, _ in corpus[::3]]
+    try:
+        lintavor.set_threads(1)
+        expected = [lintavor.stripify(t, method="LNLS", form="restart") for t in meshes]
+        for count in (2, 5, 16, 10**30, -(10**30), 0):
+            lintavor.set_threads(count)
+            with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
+                got = list(pool.map(
+                    lambda t: lintavor.stripify(t, method="LNLS", form="restart"), meshes))
+            for a, b in zip(got, expected):
+                numpy.testing.assert_array_equal(a, b)
+    finally:
+        lintavor.set_threads(0)
