@@ -50,7 +50,7 @@ def _method(method):
     if isinstance(method, str):
         member = Method.__members__.get(method.upper())
         if member is None:
-            raise ValueError(f"{_core.METHOD_ERROR}: {method!r} is none of {', '.join(METHODS)}")
+            raise ValueError(f"{_core.METHOD_ERROR}: {method!r}")
         return int(member)
     if isinstance(method, bool):
         raise TypeError("method must be a Method, a name or a number, not a bool")
