@@ -3,7 +3,8 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer build, the C library installed and built
 # against (and its Debian package), its threaded test and the engine and module tests with
 # worker threads on under ThreadSanitizer, a short run of each fuzz target on its committed
-# seeds, the 32-bit Windows build under Wine, and a short soak of both libraries.
+# seeds, the 32-bit Windows build under Wine, a short soak of both libraries, and the Python
+# package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -49,3 +50,6 @@ scripts/test-windows.sh
 
 # 2000 of the soak's runs on each library: about 70 s, on two cores too.
 scripts/soak.sh 2000
+
+echo "=== Python package: installed offline, its wheel, its tests"
+scripts/test-python.sh
