@@ -6,13 +6,17 @@
 array([1, 2, 0, 3], dtype=uint32)
 """
 
+from __future__ import annotations
+
+import os
+
 import meshio as _meshio
 import numpy
 
 import lintavor
 
 
-def triangles(mesh):
+def triangles(mesh: _meshio.Mesh) -> numpy.ndarray:
     """All "triangle" cell blocks of a meshio.Mesh, in their order, as one (n, 3) array.
 
     Raises ValueError when the mesh has no triangle cells."""
@@ -23,7 +27,8 @@ def triangles(mesh):
     return blocks[0] if len(blocks) == 1 else numpy.concatenate(blocks)
 
 
-def stripify_mesh(mesh, method="LNLN", form="joined", restart_index=None):
+def stripify_mesh(mesh: _meshio.Mesh, method: lintavor.Method | str | int = "LNLN",
+                  form: str = "joined", restart_index: int | None = None) -> numpy.ndarray:
     """The strips of a meshio.Mesh's triangles as one index buffer into mesh.points.
 
     meshio has no strip cell type, so the result is the index buffer lintavor.stripify
@@ -32,12 +37,14 @@ def stripify_mesh(mesh, method="LNLN", form="joined", restart_index=None):
     return lintavor.stripify(triangles(mesh), len(mesh.points), method, form, restart_index)
 
 
-def strips_mesh(mesh, method="LNLN", seed=0):
+def strips_mesh(mesh: _meshio.Mesh, method: lintavor.Method | str | int = "LNLN",
+                seed: int = 0) -> tuple[numpy.ndarray, numpy.ndarray, numpy.ndarray]:
     """lintavor.strips on a meshio.Mesh's triangles: (vertices, offsets, colors)."""
     return lintavor.strips(triangles(mesh), len(mesh.points), method, seed)
 
 
-def stripify_file(path, method="LNLN", form="joined", restart_index=None):
+def stripify_file(path: str | os.PathLike, method: lintavor.Method | str | int = "LNLN",
+                  form: str = "joined", restart_index: int | None = None) -> numpy.ndarray:
     """stripify_mesh on the mesh meshio reads from path (any format meshio reads).
 
     A plain function of a path, for a pool or a cluster to map over a folder of meshes:

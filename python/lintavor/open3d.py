@@ -10,13 +10,18 @@ std::vector<Eigen::Vector3i> with 2 elements.
 Use numpy.asarray() to access data.
 """
 
+from __future__ import annotations
+
 import numpy
+import numpy.typing
 import open3d as _open3d
 
 import lintavor
 
 
-def stripify_mesh(mesh, method="LNLN", form="joined", restart_index=None):
+def stripify_mesh(mesh: _open3d.geometry.TriangleMesh,
+                  method: lintavor.Method | str | int = "LNLN",
+                  form: str = "joined", restart_index: int | None = None) -> numpy.ndarray:
     """The strips of an open3d.geometry.TriangleMesh as one uint32 index buffer into its
     vertices (the vertex count is len(mesh.vertices)).
 
@@ -26,12 +31,15 @@ def stripify_mesh(mesh, method="LNLN", form="joined", restart_index=None):
                              restart_index)
 
 
-def strips_mesh(mesh, method="LNLN", seed=0):
+def strips_mesh(mesh: _open3d.geometry.TriangleMesh,
+                method: lintavor.Method | str | int = "LNLN",
+                seed: int = 0) -> tuple[numpy.ndarray, numpy.ndarray, numpy.ndarray]:
     """lintavor.strips on an open3d.geometry.TriangleMesh: (vertices, offsets, colors)."""
     return lintavor.strips(numpy.asarray(mesh.triangles), len(mesh.vertices), method, seed)
 
 
-def triangle_mesh(mesh, buffer, restart_index=None):
+def triangle_mesh(mesh: _open3d.geometry.TriangleMesh, buffer: numpy.typing.ArrayLike,
+                  restart_index: int | None = None) -> _open3d.geometry.TriangleMesh:
     """A new open3d.geometry.TriangleMesh: mesh's vertices (and their normals and colours)
     with the triangles of a strip buffer, as lintavor.unstripify gives them."""
     out = _open3d.geometry.TriangleMesh(mesh)

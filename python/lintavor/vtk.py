@@ -14,6 +14,8 @@ vtkStripper (optional: needs VTK, imported only with this module).
 (3, 0, 20)
 """
 
+from __future__ import annotations
+
 import numpy
 import vtkmodules.vtkCommonCore  # noqa: F401  (vtkIdTypeArray)
 import vtkmodules.vtkCommonDataModel as _data
@@ -39,7 +41,8 @@ def _triangles(polydata):
     return connectivity.reshape(-1, 3)
 
 
-def strip_polydata(polydata, method="LNLN", seed=0):
+def strip_polydata(polydata: _data.vtkPolyData, method: lintavor.Method | str | int = "LNLN",
+                   seed: int = 0) -> _data.vtkPolyData:
     """A new vtkPolyData: the points and point data of polydata, its vertices, lines and
     strips as they are, and its triangles (its polys) covered with lintavor's strips, one
     strip cell each, after the strips it had. Cell data is left out, as the cells change.

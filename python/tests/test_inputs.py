@@ -112,7 +112,7 @@ GOOD_INPUTS = [
     T.astype(numpy.int64),
     T.astype(numpy.uint64),
     T.astype(">i8"),
-    T.astype(">u2").astype(numpy.uint32),
+    T.astype(">u4"),
     numpy.asfortranarray(T),
     numpy.repeat(T, 3, axis=1)[:, ::3],
     T[::-1][::-1],
@@ -125,6 +125,19 @@ def test_any_integer_layout_gives_the_strips_of_the_uint32_array(triangles):
         out = lintavor.stripify(triangles, method=method, form="restart")
         assert out.dtype == numpy.uint32
         numpy.testing.assert_array_equal(out, lintavor.stripify(T, method=method, form="restart"))
+
+
+def test_uint16_of_any_layout_and_byte_order_gives_the_native_uint16_strips():
+    t = grid(7, 4, numpy.uint16)
+    expected = lintavor.stripify(t, form="restart")
+    assert expected.dtype == numpy.uint16
+    for triangles in (t.astype(">u2"), numpy.asfortranarray(t), numpy.repeat(t, 2, axis=0)[::2],
+                      t.reshape(-1)):
+        out = lintavor.stripify(triangles, form="restart")
+        assert out.dtype == numpy.uint16
+        numpy.testing.assert_array_equal(out, expected)
+        numpy.testing.assert_array_equal(lintavor.unstripify(out.astype(">u2")),
+                                         lintavor.unstripify(expected))
 
 
 def test_methods_may_be_given_as_member_name_or_number():
