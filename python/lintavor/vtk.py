@@ -17,7 +17,6 @@ vtkStripper (optional: needs VTK, imported only with this module).
 from __future__ import annotations
 
 import numpy
-import vtkmodules.vtkCommonCore  # noqa: F401  (vtkIdTypeArray)
 import vtkmodules.vtkCommonDataModel as _data
 from vtkmodules.util import numpy_support as _numpy_support
 
