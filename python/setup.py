@@ -61,6 +61,13 @@ def library_headers():
 
 VERSION = project_version()
 
+# LINTAVOR_SANITIZE=1: AddressSanitizer and UndefinedBehaviorSanitizer in the extension, for
+# scripts/test-python.sh's checked run (Python itself then needs libasan preloaded). Built
+# apart, in build-sanitize/, so that neither build takes the other's objects for its own.
+SANITIZE = os.environ.get("LINTAVOR_SANITIZE") == "1"
+SANITIZE_FLAGS = ["-fsanitize=address,undefined", "-fno-sanitize-recover=undefined",
+                  "-fno-omit-frame-pointer"] if SANITIZE else []
+
 extension = Pybind11Extension(
     "lintavor._core",
     ["src/core.cpp"] + library_sources(),
@@ -70,12 +77,13 @@ extension = Pybind11Extension(
                                  "../engine/CMakeLists.txt"],
     cxx_std=20,
     # The release build's flags, so that the extension runs the C library as fast as it does.
-    extra_compile_args=["-O3", "-fvisibility=hidden", "-pthread"],
-    extra_link_args=["-pthread"],
+    extra_compile_args=["-O3", "-fvisibility=hidden", "-pthread"] + SANITIZE_FLAGS,
+    extra_link_args=["-pthread"] + SANITIZE_FLAGS,
 )
 
 # The C library's sources are many small files: compiled side by side, four at a time unless
 # LINTAVOR_BUILD_JOBS says otherwise.
 ParallelCompile("LINTAVOR_BUILD_JOBS", default=4).install()
 
-setup(version=VERSION, ext_modules=[extension])
+setup(version=VERSION, ext_modules=[extension],
+      options={"build": {"build_base": "build-sanitize"}} if SANITIZE else {})

@@ -19,3 +19,16 @@ rm -rf "$venv" "$wheels"
 "$venv/bin/pip" install -q --no-index --no-build-isolation ./python
 "$venv/bin/pip" wheel -q --no-index --no-build-isolation --no-deps -w "$wheels" ./python
 LINTAVOR_WHEEL=$(echo "$wheels"/lintavor-*.whl) "$venv/bin/python" -m pytest -q -p no:cacheprovider python/tests
+
+# The same tests (but the one that caps the address space, which AddressSanitizer's shadow
+# memory cannot live under) on the extension built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, the sanitizers' runtimes preloaded into Debian's Python.
+checked=build/python-sanitize-venv
+rm -rf "$checked"
+/usr/bin/python3 -m venv --system-site-packages "$checked"
+LINTAVOR_SANITIZE=1 "$checked/bin/pip" install -q --no-index --no-build-isolation ./python
+LD_PRELOAD="$(gcc -print-file-name=libasan.so) $(gcc -print-file-name=libubsan.so)" \
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  "$checked/bin/python" -m pytest -q -p no:cacheprovider python/tests/test_golden.py \
+  python/tests/test_inputs.py python/tests/test_threads.py python/tests/test_adapters.py \
+  -k "not running_out_of_memory"

@@ -13,6 +13,7 @@ def test_the_docstring_examples_hold():
 
 
 def test_the_examples_of_the_documentation_hold():
-    result = doctest.testfile(str(ROOT / "docs" / "python.md"), module_relative=False,
-                              optionflags=doctest.ELLIPSIS | doctest.NORMALIZE_WHITESPACE)
-    assert result.failed == 0 and result.attempted >= 6
+    for page, examples in (("docs/python.md", 15), ("python/README.md", 2)):
+        result = doctest.testfile(str(ROOT / page), module_relative=False,
+                                  optionflags=doctest.ELLIPSIS | doctest.NORMALIZE_WHITESPACE)
+        assert result.failed == 0 and result.attempted >= examples, page
