@@ -199,7 +199,11 @@ TIndices<Index> ReadIndices(const py::array& array, py::ssize_t rows, py::ssize_
                   !native);
   }
   if (bad != static_cast<std::size_t>(-1)) {
-    const py::object value = array.attr("reshape")(-1)[py::int_(bad)];
+    // Picked by its place, not through a flat copy, which a broadcast view would make huge.
+    const auto place = static_cast<py::ssize_t>(bad);
+    const py::object value = array.ndim() == 2
+                                 ? array[py::make_tuple(place / columns, place % columns)]
+                                 : array[py::int_(place)];
     const std::string what = value.attr("__lt__")(0).cast<bool>()
                                  ? "a negative index"
                                  : "an index past " + std::to_string(8 * sizeof(Index)) + " bits";

@@ -16,9 +16,9 @@ MAX_TRIANGLES = 357913939
 T = numpy.array([[0, 1, 2], [0, 2, 3]], dtype=numpy.uint32)
 
 
-def huge(shape, dtype=numpy.uint32):
+def huge(shape, dtype=numpy.uint32, value=0):
     """A view of shape that holds one value: no memory behind its size."""
-    return numpy.broadcast_to(numpy.zeros((), dtype), shape)
+    return numpy.broadcast_to(numpy.array(value, dtype), shape)
 
 
 BAD_CALLS = [
@@ -38,6 +38,12 @@ BAD_CALLS = [
     (lambda: lintavor.stripify([[0, 1, -1]]), ValueError, "negative index: -1 at flat position 2"),
     (lambda: lintavor.stripify(numpy.array([[0, -5, 1]], numpy.int8)), ValueError, "negative"),
     (lambda: lintavor.stripify([[0, 1, 2**40]]), ValueError, "past 32 bits"),
+    (lambda: lintavor.stripify(numpy.array([[0, 1, 2], [3, -4, 5]])[:, ::-1]), ValueError,
+     "-4 at flat position 4"),
+    (lambda: lintavor.stripify(numpy.array([0, 1, 2, 3, 4, -5])[::-1]), ValueError,
+     "-5 at flat position 0"),
+    (lambda: lintavor.stripify(huge((MAX_TRIANGLES // 64, 3), numpy.int64, -1)), ValueError,
+     "negative index: -1 at flat position 0"),
     (lambda: lintavor.stripify([[0, 1, 5]], vertex_count=3), ValueError, "not below the vertex"),
     (lambda: lintavor.stripify(T, vertex_count=-1), ValueError, "negative"),
     (lambda: lintavor.stripify(T, vertex_count=1.0), TypeError, "float"),
