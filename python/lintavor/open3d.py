@@ -41,9 +41,13 @@ def strips_mesh(mesh: _open3d.geometry.TriangleMesh,
 def triangle_mesh(mesh: _open3d.geometry.TriangleMesh, buffer: numpy.typing.ArrayLike,
                   restart_index: int | None = None) -> _open3d.geometry.TriangleMesh:
     """A new open3d.geometry.TriangleMesh: mesh's vertices (and their normals and colours)
-    with the triangles of a strip buffer, as lintavor.unstripify gives them."""
+    with the triangles of a strip buffer, as lintavor.unstripify gives them; the old
+    triangles' normals, texture coordinates and material ids are left out."""
     out = _open3d.geometry.TriangleMesh(mesh)
     triangles = lintavor.unstripify(buffer, restart_index).astype(numpy.int32)
     out.triangles = _open3d.utility.Vector3iVector(triangles)
+    # What belongs to the old triangles would not fit the new ones.
     out.triangle_normals = _open3d.utility.Vector3dVector()
+    out.triangle_uvs = _open3d.utility.Vector2dVector()
+    out.triangle_material_ids = _open3d.utility.IntVector()
     return out
