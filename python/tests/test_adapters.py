@@ -64,6 +64,7 @@ def test_meshio_takes_every_triangle_block_and_leaves_other_cells_out():
 def test_open3d_mesh_and_back():
     import open3d
     mesh = open3d.io.read_triangle_mesh(str(TORUS_KNOT))
+    mesh.compute_triangle_normals()
     triangles = numpy.asarray(mesh.triangles)
     assert len(triangles) == 20000
     buffer = lintavor.open3d.stripify_mesh(mesh, method="LNLN", form="restart")
@@ -71,6 +72,8 @@ def test_open3d_mesh_and_back():
         buffer, lintavor.stripify(triangles, len(mesh.vertices), "LNLN", "restart"))
     back = lintavor.open3d.triangle_mesh(mesh, buffer)
     assert len(back.vertices) == len(mesh.vertices)
+    # The old triangles' normals do not come along; the vertices' normals do.
+    assert not back.has_triangle_normals() and back.has_vertex_normals()
     numpy.testing.assert_array_equal(numpy.asarray(back.vertices), numpy.asarray(mesh.vertices))
     numpy.testing.assert_array_equal(canonical(back.triangles), canonical(triangles))
     numpy.testing.assert_array_equal(lintavor.open3d.strips_mesh(mesh, seed=4)[1],
