@@ -1,6 +1,7 @@
 #include "api/run.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "api/threads.h"
 #include "engine/Lintavor_main.h"
@@ -26,32 +27,33 @@ int CheckTriangles(const Index* indices, std::size_t index_count, std::size_t ve
 }
 
 template <class Index>
-TMeshPtr BuildStrips(const Index* indices, std::size_t index_count, std::size_t vertex_count,
-                     int method, std::uint64_t seed) {
+void BuildStrips(const Index* indices, std::size_t index_count, std::size_t vertex_count,
+                 int method, std::uint64_t seed, TStripSink& sink) {
   static_assert(kMaxTriangleCount == LINTAVOR_MAX_TRIANGLES);
+  struct TMeshRelease {
+    void operator()(TTriStrips* mesh) const { ReleaseTriStrips(mesh); }
+  };
+  const std::unique_ptr<TTriStrips, TMeshRelease> mesh(CreateTriStrips());
   const auto triangle_count = static_cast<std::int32_t>(index_count / 3);
-  TMeshPtr mesh(CreateTriStrips());
   mesh->VertexCount = static_cast<std::int32_t>(vertex_count);
   mesh->TriangleCount = triangle_count;
   SetLengthForOverwrite(mesh->Triangles, triangle_count);
   // Checked: every index is below vertex_count, which fits a signed 32-bit index.
   std::transform(indices, indices + index_count, mesh->Triangles.get()->V,
                  [](Index i) { return static_cast<std::int32_t>(i); });
-  {
-    TEngine engine;
-    engine.Threads = CallThreads();
-    engine.SeedRandom(seed);
-    engine.MakeStrips(mesh.get(), method);
-  }
-  Drop(mesh->Triangles);
-  return mesh;
+  TEngine engine;
+  engine.Threads = CallThreads();
+  engine.SeedRandom(seed);
+  engine.MakeStrips(mesh.get(), method, sink);
 }
 
 template int CheckTriangles(const unsigned int*, std::size_t, std::size_t, int,
                             const unsigned int*);
 template int CheckTriangles(const unsigned short*, std::size_t, std::size_t, int,
                             const unsigned short*);
-template TMeshPtr BuildStrips(const unsigned int*, std::size_t, std::size_t, int, std::uint64_t);
-template TMeshPtr BuildStrips(const unsigned short*, std::size_t, std::size_t, int, std::uint64_t);
+template void BuildStrips(const unsigned int*, std::size_t, std::size_t, int, std::uint64_t,
+                          TStripSink&);
+template void BuildStrips(const unsigned short*, std::size_t, std::size_t, int, std::uint64_t,
+                          TStripSink&);
 
 }  // namespace lintavor::api
