@@ -16,14 +16,20 @@ int CheckTriangles(const Index* indices, std::size_t index_count, std::size_t ve
   if (index_count / 3 > LINTAVOR_MAX_TRIANGLES || vertex_count > kMaxVertices<Index>) {
     return LINTAVOR_E_TOO_LARGE;
   }
-  const Index* end = indices + index_count;
-  if (std::any_of(indices, end, [&](Index i) { return i >= vertex_count; })) {
-    return LINTAVOR_E_INDEX_RANGE;
+  // One pass for both checks, without an early exit, so that the loop stays branch-free; a
+  // restart index at or above vertex_count is found out of range first anyway.
+  // In 32 bits, which vectorise: vertex_count is at most 2^31 - 1 here.
+  const auto limit = static_cast<std::uint32_t>(vertex_count);
+  const std::uint32_t restart_index = restart == nullptr ? limit : *restart;
+  std::uint32_t outside = 0;
+  std::uint32_t restarts = 0;
+  for (std::size_t k = 0; k < index_count; ++k) {
+    const std::uint32_t i = indices[k];
+    outside |= static_cast<std::uint32_t>(i >= limit);
+    restarts |= static_cast<std::uint32_t>(i == restart_index);
   }
-  if (restart != nullptr && *restart < vertex_count && std::find(indices, end, *restart) != end) {
-    return LINTAVOR_E_RESTART_INDEX;
-  }
-  return LINTAVOR_OK;
+  if (outside) return LINTAVOR_E_INDEX_RANGE;
+  return restarts ? LINTAVOR_E_RESTART_INDEX : LINTAVOR_OK;
 }
 
 template <class Index>
