@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/strip_sink.h"
-#include "mesh/Deklarace.h"
+#include "mesh/dyn_array.h"
 
 namespace lintavor::api {
 
@@ -17,9 +17,9 @@ enum class TForm { kRestart, kJoined, kApart };
 // Writes strip after strip into destination (unsigned int or unsigned short entries), which
 // holds lintavor_stripify_bound entries of the run's triangles, in form; for kApart,
 // offsets[s] gets the start of strip s and colors, unless null, its colour. 32-bit strips
-// are built in place; 16-bit ones in a list of the whole mesh's longest strip, taken at the
-// first Open, and copied out as each ends. Nothing is written before the first Close and
-// nothing allocated after it, so that a failed run leaves the buffers as they were.
+// are built in place; 16-bit ones in one list with room for the longest strip of the run's
+// triangles, taken at the first Open, and copied out as each ends. Nothing is written before the
+// first Close and nothing allocated after it, so that a failed run leaves the buffers as they were.
 template <class Index>
 class TBufferSink final : public TStripSink {
  public:

@@ -9,7 +9,7 @@
 
 namespace lintavor {
 
-// Colour component c of a strip: three draws per strip, in strip order.
+// One component of a strip's colour: three draws per strip, in strip order.
 inline float DrawColorComponent(TRandom& random) {
   return static_cast<float>(random.Next() / 3 + 0.5);
 }
