@@ -4,7 +4,9 @@
 // Both give degenerate-joined output (meshopt with restart index 0). Rows: the library
 // with its default threads, on one thread, and on a malloc-style allocator hook (default
 // threads) whose cost is the median ratio hooked / unhooked; the hook also counts the
-// call's allocations and its peak working memory beyond input and output.
+// call's allocations and its peak working memory beyond input and output. The last column
+// times a call on a hook that hands the previous call's blocks out again: the cost of the
+// fresh pages a call's tables take.
 //
 // clib_bench [W H REPS [MODELS_DIR]]: grids of W by H quads (default 1000 by 1000, 2 M
 // triangles) in row order, quad order and shuffled, and every mesh file orvu reads under
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -122,6 +125,27 @@ void CountingRelease(void* block) {
   std::free(raw);
 }
 
+// A hook that keeps every block it is given back and hands it out again for a request of
+// the same size: repeated calls on one mesh then find their tables' pages already there, as
+// the module's heap does between runs. What it costs a call to take fresh pages.
+std::multimap<std::size_t, void*> kept_blocks;
+void* KeepingAllocate(std::size_t n) {
+  const auto kept = kept_blocks.find(n);
+  if (kept == kept_blocks.end()) return CountingAllocate(n);
+  void* block = kept->second;
+  kept_blocks.erase(kept);
+  return block;
+}
+void KeepingRelease(void* block) {
+  std::size_t n = 0;
+  std::memcpy(&n, static_cast<unsigned char*>(block) - 16, sizeof n);
+  kept_blocks.emplace(n, block);
+}
+void ReleaseKept() {
+  for (const auto& kept : kept_blocks) CountingRelease(kept.second);
+  kept_blocks.clear();
+}
+
 double RunMeshopt(const TInput& in, std::vector<unsigned int>& out, std::size_t& written) {
   const auto start = std::chrono::steady_clock::now();
   written = meshopt_stripify(out.data(), in.Indices.data(), in.Indices.size(), in.VertexCount, 0);
@@ -150,12 +174,12 @@ void Bench(const TInput& in, int reps) {
   const double triangles = static_cast<double>(in.Indices.size() / 3);
   std::vector<unsigned int> out(std::max(meshopt_stripifyBound(in.Indices.size()),
                                          lintavor_stripify_bound(in.Indices.size())));
-  std::vector<double> meshopt_ms, ours_ms, ours1_ms, ratio, ratio1, hook_cost;
+  std::vector<double> meshopt_ms, ours_ms, ours1_ms, ratio, ratio1, hook_cost, kept_ms;
   std::size_t meshopt_written = 0, ours_written = 0;
   double peak_per_triangle = 0;
   std::size_t call_allocations = 0;
   for (int rep = 0; rep < reps; ++rep) {
-    double m = 0, ours = 0, ours1 = 0, hooked = 0;
+    double m = 0, ours = 0, ours1 = 0, hooked = 0, kept = 0;
     const auto run_ours = [&] {
       lintavor_set_threads(0);
       ours = RunLintavor(in, out, ours_written);
@@ -168,6 +192,12 @@ void Bench(const TInput& in, int reps) {
       lintavor_set_allocator(nullptr, nullptr);
       peak_per_triangle = static_cast<double>(peak) / triangles;
       call_allocations = allocations;
+      // Twice, so that the second call finds the first one's blocks.
+      lintavor_set_allocator(KeepingAllocate, KeepingRelease);
+      RunLintavor(in, out, ours_written);
+      kept = RunLintavor(in, out, ours_written);
+      lintavor_set_allocator(nullptr, nullptr);
+      ReleaseKept();
     };
     if (rep % 2 == 0) {
       m = RunMeshopt(in, out, meshopt_written);
@@ -182,13 +212,15 @@ void Bench(const TInput& in, int reps) {
     ratio.push_back(m / ours);
     ratio1.push_back(m / ours1);
     hook_cost.push_back(hooked / ours);
+    kept_ms.push_back(1e3 * kept);
   }
   std::printf(
-      "| %s | %.0f | %.1f | %.2f | %.1f | %.2f | %.2f | %.1f | %.2f | %.2f | %.1f | %zu |\n",
+      "| %s | %.0f | %.1f | %.2f | %.1f | %.2f | %.2f | %.1f | %.2f | %.2f | %.1f | %zu | %.1f "
+      "|\n",
       in.Name.c_str(), triangles, Median(meshopt_ms),
       static_cast<double>(meshopt_written) / triangles, Median(ours_ms), Median(ratio),
       static_cast<double>(ours_written) / triangles, Median(ours1_ms), Median(ratio1),
-      Median(hook_cost), peak_per_triangle, call_allocations);
+      Median(hook_cost), peak_per_triangle, call_allocations, Median(kept_ms));
   std::fflush(stdout);
 }
 
@@ -201,8 +233,9 @@ int main(int argc, char** argv) {
   const std::string models = argc > 4 ? argv[4] : "/usr/share/assimp/models";
   std::printf(
       "| input | triangles | meshopt ms | meshopt idx/tri | ours ms | × meshopt | ours idx/tri "
-      "| 1 thread ms | × meshopt | hook / plain | peak B/tri (hook) | allocations |\n"
-      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+      "| 1 thread ms | × meshopt | hook / plain | peak B/tri (hook) | allocations "
+      "| kept pages ms |\n"
+      "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   Bench(RowOrderedGrid(w, h), reps);
   const lintavor::meshgen::TMeshData grid = lintavor::meshgen::Grid(w, h);
   Bench(TInput{"grid, quad order", IndicesOf(grid.Triangles),
