@@ -6,8 +6,30 @@
 #include "api/threads.h"
 #include "engine/Lintavor_main.h"
 #include "engine/methods.h"
+#include "engine/workers.h"
 
 namespace lintavor::api {
+namespace {
+
+// Copies the checked indices to corners: every index is below vertex_count, which fits a
+// signed 32-bit index, so a 32-bit one keeps its bits and a 16-bit one is widened.
+template <class Index>
+void CopyTriangles(std::int32_t* corners, const Index* indices, std::size_t index_count,
+                   TWorkers& workers) {
+  if constexpr (sizeof(Index) == sizeof(std::int32_t)) {
+    CopyInParts(corners, indices, index_count * sizeof(Index), workers);
+  } else {
+    constexpr std::int64_t kMinPart = std::int64_t{1} << 18;
+    const auto n = static_cast<std::int64_t>(index_count);
+    const int parts = PartsFor(2 * workers.Threads(), n, kMinPart);
+    workers.Run(parts, [&](int p) {
+      const TSlice s = Slice(n, p, parts);
+      std::copy(indices + s.First, indices + s.Last, corners + s.First);
+    });
+  }
+}
+
+}  // namespace
 
 // The header's method numbers go to the engine as they are: they are its method indices.
 static_assert(LINTAVOR_RN == kRN && LINTAVOR_LNRN == kLNRN && LINTAVOR_LS == kLS &&
@@ -50,13 +72,17 @@ void BuildStrips(const Index* indices, std::size_t index_count, std::size_t vert
   mesh->VertexCount = static_cast<std::int32_t>(vertex_count);
   mesh->TriangleCount = triangle_count;
   SetLengthForOverwrite(mesh->Triangles, triangle_count);
-  // Checked: every index is below vertex_count, which fits a signed 32-bit index.
-  std::transform(indices, indices + index_count, mesh->Triangles.get()->V,
-                 [](Index i) { return static_cast<std::int32_t>(i); });
+  // One set of workers for the copy and every phase of the run. The copy is the first touch
+  // of a fresh block, where the kernel sets up its pages: on several cores it takes a
+  // fraction of the time.
+  const int threads = CallThreads();
+  TWorkers workers(threads);
+  CopyTriangles(mesh->Triangles.get()->V, indices, index_count, workers);
   TEngine engine;
-  engine.Threads = CallThreads();
+  // Set, so that no phase asks the environment.
+  engine.Threads = threads;
   engine.SeedRandom(seed);
-  engine.MakeStrips(mesh.get(), method, sink);
+  engine.MakeStrips(mesh.get(), method, sink, workers);
 }
 
 template int CheckTriangles(const unsigned int*, std::size_t, std::size_t, int,

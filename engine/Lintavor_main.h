@@ -41,11 +41,10 @@ class TEngine : private TEngineCore {
   // thread; the caller's workers object still joins them. The strips do not depend on them.
   void MakeStrips(TTriStrips* mesh, std::int32_t method, TWorkers& workers);
 
-  // MakeStrips on the triangles of mesh alone, the strips handed to sink one by one as they
-  // are built instead of written into the mesh, which stays as it was; on the threads that
-  // Threads or the environment give. The same refusals; a failure leaves in sink the strips
-  // closed so far.
-  void MakeStrips(const TTriStrips* mesh, std::int32_t method, TStripSink& sink);
+  // MakeStrips on workers on the triangles of mesh alone, the strips handed to sink one by
+  // one as they are built instead of written into the mesh, which stays as it was. The same
+  // refusals; a failure leaves in sink the strips closed so far.
+  void MakeStrips(const TTriStrips* mesh, std::int32_t method, TStripSink& sink, TWorkers& workers);
 
   // Releases the working tables kept from the last run; the next run makes them anew. The
   // destructor releases them too.

@@ -98,8 +98,8 @@ void TEngine::MakeStrips(TTriStrips* mesh, std::int32_t method, TWorkers& worker
   BuildStrips(method);
 }
 
-void TEngine::MakeStrips(const TTriStrips* mesh, std::int32_t method, TStripSink& sink) {
-  TWorkers workers(Workers());
+void TEngine::MakeStrips(const TTriStrips* mesh, std::int32_t method, TStripSink& sink,
+                         TWorkers& workers) {
   const TWorkersScope scope(CallWorkers, workers);
   CheckRun(*mesh, method, workers);
   // Only the triangles and counts are read: the builder writes the mesh only through the

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Lintavor_main.h"
+#include "engine/workers.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/engine_peer.h"
 #include "tests/support/tracked_heap.h"
@@ -182,7 +183,8 @@ TEST(Builder, ASinkGetsTheStripsAndColoursOfTheRecordsAndTheMeshStaysAsItWas) {
         TEngine by_sink;
         run(by_sink);
         TCollectingSink sink(mesh->TriangleCount, -1);
-        by_sink.MakeStrips(static_cast<const TTriStrips*>(mesh.get()), method, sink);
+        TWorkers workers(3);
+        by_sink.MakeStrips(static_cast<const TTriStrips*>(mesh.get()), method, sink, workers);
         EXPECT_EQ(sink.Strips, AllStrips(*records)) << "method " << method;
         ASSERT_EQ(sink.Colors.size(), sink.Strips.size());
         for (std::size_t s = 0; s < sink.Strips.size(); ++s) {
@@ -201,12 +203,13 @@ TEST(Builder, ASinkThatFailsEndsTheRunWithTheStripsClosedSoFar) {
   const TMeshPtr mesh = MakeMesh(meshgen::NonManifoldMix(12, 9));
   TEngine engine;
   TCollectingSink sink(mesh->TriangleCount, 3);
-  EXPECT_THROW(engine.MakeStrips(static_cast<const TTriStrips*>(mesh.get()), kLNLN, sink),
+  TWorkers workers(2);
+  EXPECT_THROW(engine.MakeStrips(static_cast<const TTriStrips*>(mesh.get()), kLNLN, sink, workers),
                std::bad_alloc);
   EXPECT_EQ(sink.Strips.size(), 3u);
   // The engine is whole again for the next run.
   TCollectingSink again(mesh->TriangleCount, -1);
-  engine.MakeStrips(static_cast<const TTriStrips*>(mesh.get()), kLNLN, again);
+  engine.MakeStrips(static_cast<const TTriStrips*>(mesh.get()), kLNLN, again, workers);
   EXPECT_GT(again.Strips.size(), 3u);
 }
 
