@@ -75,7 +75,8 @@ std::string EncodeResults(const MeshInput& input, const std::vector<Mesh>& resul
     return EncodeMesh(results.size() == 1 ? results[0] : CombineMeshes(results), format,
                       o.ascii_ply);
   }
-  const GltfWriteOptions options{format == MeshFormat::kGlb, o.strip_colors, o.path};
+  const GltfWriteOptions options{format == MeshFormat::kGlb, o.strip_colors, o.path,
+                                 o.allow_8bit_indices};
   if (input.gltf) {
     std::vector<const Mesh*> meshes;
     for (const Mesh& m : results) meshes.push_back(&m);

@@ -30,8 +30,9 @@ std::string EncodeMesh(const Mesh& mesh, MeshFormat format, bool ascii_ply);
 
 struct EncodeOptions {
   bool ascii_ply = false;
-  bool strip_colors = false;  // glTF: COLOR_0 in the strips' colours
-  std::string path;           // where the bytes go ("-": standard output)
+  bool strip_colors = false;        // glTF: COLOR_0 in the strips' colours
+  std::string path;                 // where the bytes go ("-": standard output)
+  bool allow_8bit_indices = false;  // glTF: 8-bit indices where they suffice
 };
 
 // The bytes of an output file for the results of a run on input (results[i] from

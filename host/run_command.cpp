@@ -119,7 +119,7 @@ void WriteResults(const RunOptions& o, const MeshInput& input, const Result& res
   const auto start = Clock::now();
   StagedFiles files;
   for (const Output& out : o.outputs) {
-    const EncodeOptions options{o.ascii, o.strip_colors, out.path};
+    const EncodeOptions options{o.ascii, o.strip_colors, out.path, o.allow_8bit_indices};
     files.Add(out.path, EncodeResults(input, result.meshes, out.format, options, report.notes));
     report.written.push_back(out.path == "-" ? "standard output" : out.path);
   }
