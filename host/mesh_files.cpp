@@ -1,24 +1,20 @@
 #include "host/mesh_files.h"
 
-#include <strings.h>
-
 #include <limits>
 
 #include "host/error.h"
-#include "host/io/file_io.h"
-#include "host/io/gltf_writer.h"
-#include "host/io/obj_reader.h"
-#include "host/io/obj_writer.h"
-#include "host/io/off_reader.h"
-#include "host/io/ply_reader.h"
-#include "host/io/ply_writer.h"
-#include "host/io/stl_reader.h"
+#include "host/progress.h"
+#include "meshio/file_io.h"
+#include "meshio/gltf_writer.h"
+#include "meshio/obj_reader.h"
+#include "meshio/obj_writer.h"
+#include "meshio/off_reader.h"
+#include "meshio/ply_reader.h"
+#include "meshio/ply_writer.h"
+#include "meshio/stl_reader.h"
 
 namespace orvu {
 namespace {
-
-constexpr MeshFormat kFormats[] = {MeshFormat::kPly, MeshFormat::kObj,  MeshFormat::kOff,
-                                   MeshFormat::kStl, MeshFormat::kGltf, MeshFormat::kGlb};
 
 std::string Folder(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -28,50 +24,24 @@ std::string Folder(const std::string& path) {
 
 }  // namespace
 
-std::optional<MeshFormat> FormatNamed(const std::string& word) {
-  for (const MeshFormat f : kFormats) {
-    if (strcasecmp(word.c_str(), FormatName(f)) == 0) return f;
-  }
-  return std::nullopt;
-}
-
-const char* FormatName(MeshFormat f) {
-  switch (f) {
-    case MeshFormat::kPly:
-      return "ply";
-    case MeshFormat::kObj:
-      return "obj";
-    case MeshFormat::kOff:
-      return "off";
-    case MeshFormat::kStl:
-      return "stl";
-    case MeshFormat::kGltf:
-      return "gltf";
-    case MeshFormat::kGlb:
-      return "glb";
-  }
-  return "";
-}
-
-bool IsGltf(MeshFormat f) { return f == MeshFormat::kGltf || f == MeshFormat::kGlb; }
-
 MeshInput ReadMeshInput(const std::string& path, MeshFormat format) {
-  const FileBytes file(path);
+  ProgressFeed progress;
+  const meshio::FileBytes file(path, progress.Callback());
   const std::string_view bytes = file.view();
   const std::string name = path == "-" ? "standard input" : path;
   MeshInput input;
   switch (format) {
     case MeshFormat::kPly:
-      input.meshes.push_back(ReadPly(bytes, name));
+      input.meshes.push_back(meshio::ReadPly(bytes, name, progress.Callback()));
       break;
     case MeshFormat::kObj:
-      input.meshes.push_back(ReadObj(bytes, name));
+      input.meshes.push_back(meshio::ReadObj(bytes, name));
       break;
     case MeshFormat::kOff:
-      input.meshes.push_back(ReadOff(bytes, name));
+      input.meshes.push_back(meshio::ReadOff(bytes, name, progress.Callback()));
       break;
     case MeshFormat::kStl:
-      input.meshes.push_back(ReadStl(bytes, name));
+      input.meshes.push_back(meshio::ReadStl(bytes, name, progress.Callback()));
       break;
     case MeshFormat::kGltf:
     case MeshFormat::kGlb: {
@@ -79,7 +49,8 @@ MeshInput ReadMeshInput(const std::string& path, MeshFormat format) {
       // The container is told by its first bytes, whatever the file's name says.
       const bool binary = bytes.rfind("glTF", 0) == 0;
       auto file = std::make_shared<GltfFile>(
-          ReadGltf(std::string(bytes), name, binary, FolderResources(folder), input.meshes));
+          meshio::ReadGltf(std::string(bytes), name, binary,
+                           meshio::FolderResources(folder, progress.Callback()), input.meshes));
       file->folder = folder;
       for (const GltfPrimitive& p : file->primitives) input.labels.push_back(p.label);
       input.gltf = std::move(file);
@@ -94,19 +65,9 @@ Mesh ReadMeshFile(const std::string& path, MeshFormat format) {
   return input.meshes.size() == 1 ? std::move(input.meshes[0]) : CombineMeshes(input.meshes);
 }
 
-bool CanWrite(MeshFormat f) { return f == MeshFormat::kPly || f == MeshFormat::kObj || IsGltf(f); }
-
-std::string FormatNames(const std::string& separator, bool writable) {
-  std::string names;
-  for (const MeshFormat f : kFormats) {
-    if (!writable || CanWrite(f)) names += (names.empty() ? "" : separator) + FormatName(f);
-  }
-  return names;
-}
-
 std::string EncodeMesh(const Mesh& mesh, MeshFormat format, bool ascii_ply) {
-  if (format == MeshFormat::kPly) return WritePly(mesh, ascii_ply);
-  if (format == MeshFormat::kObj) return WriteObj(mesh);
+  if (format == MeshFormat::kPly) return meshio::WritePly(mesh, ascii_ply);
+  if (format == MeshFormat::kObj) return meshio::WriteObj(mesh);
   throw Error(std::string("orvu writes PLY, OBJ and glTF, not ") + FormatName(format));
 }
 
@@ -117,13 +78,15 @@ std::string EncodeResults(const MeshInput& input, const std::vector<Mesh>& resul
     return EncodeMesh(results.size() == 1 ? results[0] : CombineMeshes(results), format,
                       o.ascii_ply);
   }
-  const GltfWriteOptions options{format == MeshFormat::kGlb, o.strip_colors, o.path};
+  const meshio::GltfWriteOptions options{format == MeshFormat::kGlb, o.strip_colors, o.path,
+                                         o.allow_8bit_indices};
   if (input.gltf) {
     std::vector<const Mesh*> meshes;
     for (const Mesh& m : results) meshes.push_back(&m);
-    return WriteGltf(*input.gltf, meshes, options, notes);
+    return meshio::WriteGltf(*input.gltf, meshes, options, notes);
   }
-  return WriteGltf(results.size() == 1 ? results[0] : CombineMeshes(results), options, notes);
+  return meshio::WriteGltf(results.size() == 1 ? results[0] : CombineMeshes(results), options,
+                           notes);
 }
 
 Mesh CombineMeshes(const std::vector<Mesh>& meshes) {
