@@ -97,3 +97,17 @@ test('a second run changes nothing more', async () => {
 test('an unknown method is refused when the transform is made', () => {
   assert.throws(() => strips({ method: 'best' }), RangeError);
 });
+
+test('a real file: valid, the same triangles, smaller', async () => {
+  const file = '/usr/share/assimp/models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb';
+  const before = primitiveTriangles(await io.read(file));
+  const document = await io.read(file);
+  await document.transform(strips({ method: 'LNLS' }));
+  const glb = await io.writeBinary(document);
+  await validate(glb);
+  const after = primitiveTriangles(await io.readBinary(glb));
+  assert.deepEqual(after.map((p) => p.triangles), before.map((p) => p.triangles));
+  assert.ok(after.some((p) => p.mode === Primitive.Mode.TRIANGLE_STRIP));
+  assert.deepEqual(unusedAccessors(document), []);
+  assert.ok(glb.byteLength < (await io.writeBinary(await io.read(file))).byteLength);
+});
