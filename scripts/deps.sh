@@ -4,6 +4,8 @@
 #   --windows  the mingw-w64 cross compiler and Wine
 #   --aarch64  the 64-bit Arm cross compiler, qemu-user to run its tests, and GoogleTest's
 #              sources to build for it
+#   --js       emscripten (with node-acorn for its optimizer), Chromium and the glTF sample
+#              files for the JavaScript package's tests
 set -euo pipefail
 
 # fluid: FLTK's CMake package refuses to load when the fluid binary it names is absent.
@@ -22,6 +24,8 @@ for option in "$@"; do
       packages+=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine) ;;
     --aarch64)
       packages+=(g++-aarch64-linux-gnu qemu-user googletest) ;;
+    --js)
+      packages+=(emscripten node-acorn chromium assimp-testmodels) ;;
     *)
       echo "deps.sh: unknown option $option" >&2
       exit 2 ;;
