@@ -62,9 +62,9 @@ std::uint32_t HashBuffer(const testing::TBuffer& buffer) {
 bool WriteIndices(const std::string& path, const std::vector<unsigned int>& indices) {
   std::ofstream out(path, std::ios::binary);
   for (unsigned int i : indices) {
-    const unsigned char bytes[4] = {static_cast<unsigned char>(i), static_cast<unsigned char>(i >> 8),
-                                    static_cast<unsigned char>(i >> 16),
-                                    static_cast<unsigned char>(i >> 24)};
+    const unsigned char bytes[4] = {
+        static_cast<unsigned char>(i), static_cast<unsigned char>(i >> 8),
+        static_cast<unsigned char>(i >> 16), static_cast<unsigned char>(i >> 24)};
     out.write(reinterpret_cast<const char*>(bytes), 4);
   }
   return static_cast<bool>(out);
