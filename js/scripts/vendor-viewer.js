@@ -26,4 +26,4 @@ for (const [from, to] of copies) {
   cpSync(`${modules}${from}`, `${vendor}${to}`);
 }
 cpSync(`${js}src`, `${vendor}lintavor/src`, { recursive: true });
-cpSync(`${js}dist/lintavor.wasm`, `${vendor}lintavor/dist/lintavor.wasm`);
+cpSync(`${js}dist`, `${vendor}lintavor/dist`, { recursive: true });

@@ -1,10 +1,18 @@
-// Loads the standalone WebAssembly build of the C library (dist/lintavor.wasm) with
+// Loads a standalone WebAssembly build of the C library from dist/ with
 // WebAssembly.instantiate, in Node and in browsers alike, and gives it the few system
 // functions it imports: an empty environment, a clock, and exit as an exception.
 
-const wasmUrl = new URL('../dist/lintavor.wasm', import.meta.url);
+// The smallest module with a SIMD instruction (a function returning i32x4.splat(0)): it
+// validates exactly where the runtime has WebAssembly SIMD.
+const simdProbe = new Uint8Array([
+  0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, 0x01, 0x05, 0x01, 0x60, 0x00, 0x01, 0x7b, 0x03,
+  0x02, 0x01, 0x00, 0x0a, 0x08, 0x01, 0x06, 0x00, 0x41, 0x00, 0xfd, 0x11, 0x0b,
+]);
 
-async function wasmBytes() {
+/** The build for this runtime: the SIMD one where it has WebAssembly SIMD. */
+export const moduleFile = WebAssembly.validate(simdProbe) ? 'lintavor-simd.wasm' : 'lintavor.wasm';
+
+async function wasmBytes(wasmUrl) {
   if (wasmUrl.protocol === 'file:') {
     // Node's fetch does not read file: URLs.
     const { readFile } = await import('node:fs/promises');
@@ -44,16 +52,14 @@ function systemImports(memoryOf) {
   };
 }
 
-async function instantiate() {
+/** The exports of a new instance of dist/file. */
+export async function instantiate(file) {
   let memory = null;
   const { instance } = await WebAssembly.instantiate(
-    await wasmBytes(),
+    await wasmBytes(new URL(`../dist/${file}`, import.meta.url)),
     systemImports(() => memory),
   );
   memory = instance.exports.memory;
   instance.exports._initialize();
   return instance.exports;
 }
-
-/** The module's exports, once loaded. */
-export const exportsReady = instantiate();

@@ -1,5 +1,6 @@
-// The WebAssembly build against the native C library on the golden corpus: the same strips,
-// colours, joined and restart buffers, bit for bit, for 32-bit and 16-bit input.
+// Both WebAssembly builds (plain and SIMD) against the native C library on the golden
+// corpus: the same strips, colours, joined and restart buffers, bit for bit, for 32-bit and
+// 16-bit input.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -7,7 +8,8 @@ import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
-import { ready, strips, stripify } from '../src/index.js';
+import { bindLibrary } from '../src/library.js';
+import { instantiate } from '../src/wasm.js';
 import { repoDir, wordHash } from './support.js';
 
 // The native writer of the release build, or the one LINTAVOR_CORPUS_WRITER names.
@@ -38,7 +40,6 @@ function widened(buffer16) {
   return Uint32Array.from(buffer16, (i) => (i === 0xffff ? 0xffffffff : i));
 }
 
-await ready;
 const corpus = nativeCorpus();
 
 test('the corpus holds every mesh of the golden file', () => {
@@ -48,27 +49,31 @@ test('the corpus holds every mesh of the golden file', () => {
   for (const entry of corpus) assert.equal(entry.runs.length, 5);
 });
 
-for (const entry of corpus) {
-  test(`${entry.mesh}: the native library's strips, bit for bit`, () => {
-    const { indices, vertexCount } = entry;
-    for (const run of entry.runs) {
-      const options = { vertexCount, method: run.method };
-      const result = strips(indices, { ...options, seed: 1 });
-      assert.equal(result.offsets.length - 1, run.strips, `${run.method}: strip count`);
-      assert.equal(stripsHash(result), run.stripsHash, `${run.method}: strips and colours`);
-      assert.equal(wordHash(stripify(indices, { ...options, form: 'joined' })), run.joinedHash,
-        `${run.method}: joined`);
-      assert.equal(wordHash(stripify(indices, options)), run.restartHash, `${run.method}: restart`);
-      if (vertexCount > 0xffff) continue;
-      const narrow = Uint16Array.from(indices);
-      const joined16 = stripify(narrow, { ...options, form: 'joined' });
-      assert.ok(joined16 instanceof Uint16Array);
-      assert.equal(wordHash(joined16), run.joinedHash, `${run.method}: joined, 16-bit`);
-      assert.equal(wordHash(widened(stripify(narrow, options))), run.restartHash,
-        `${run.method}: restart, 16-bit`);
-      const result16 = strips(narrow, { ...options, seed: 1 });
-      assert.ok(result16.vertices instanceof Uint16Array);
-      assert.equal(stripsHash(result16), run.stripsHash, `${run.method}: strips, 16-bit`);
-    }
-  });
+for (const file of ['lintavor.wasm', 'lintavor-simd.wasm']) {
+  const { ready, strips, stripify } = bindLibrary(instantiate(file));
+  await ready;
+  for (const entry of corpus) {
+    test(`${file}, ${entry.mesh}: the native library's strips, bit for bit`, () => {
+      const { indices, vertexCount } = entry;
+      for (const run of entry.runs) {
+        const options = { vertexCount, method: run.method };
+        const result = strips(indices, { ...options, seed: 1 });
+        assert.equal(result.offsets.length - 1, run.strips, `${run.method}: strip count`);
+        assert.equal(stripsHash(result), run.stripsHash, `${run.method}: strips and colours`);
+        assert.equal(wordHash(stripify(indices, { ...options, form: 'joined' })), run.joinedHash,
+          `${run.method}: joined`);
+        assert.equal(wordHash(stripify(indices, options)), run.restartHash, `${run.method}: restart`);
+        if (vertexCount > 0xffff) continue;
+        const narrow = Uint16Array.from(indices);
+        const joined16 = stripify(narrow, { ...options, form: 'joined' });
+        assert.ok(joined16 instanceof Uint16Array);
+        assert.equal(wordHash(joined16), run.joinedHash, `${run.method}: joined, 16-bit`);
+        assert.equal(wordHash(widened(stripify(narrow, options))), run.restartHash,
+          `${run.method}: restart, 16-bit`);
+        const result16 = strips(narrow, { ...options, seed: 1 });
+        assert.ok(result16.vertices instanceof Uint16Array);
+        assert.equal(stripsHash(result16), run.stripsHash, `${run.method}: strips, 16-bit`);
+      }
+    });
+  }
 }

@@ -4,12 +4,14 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { ready, strips, stripify, unstripify } from '../src/index.js';
-import { exportsReady } from '../src/wasm.js';
+import { bindLibrary } from '../src/library.js';
+import { instantiate, moduleFile } from '../src/wasm.js';
 import { grid, triangleSet } from './support.js';
 
+// An instance of the package's functions of its own, whose module the tests can look into.
+const { ready, strips, stripify, unstripify, exports } = bindLibrary(instantiate(moduleFile));
 await ready;
-const lib = await exportsReady;
+const lib = exports();
 
 // dlmalloc's uordblks: the bytes of the blocks in use.
 function bytesInUse() {

@@ -21,12 +21,13 @@ test.after(() => rmSync(work, { recursive: true, force: true }));
 
 const project = path.join(work, 'project');
 
-test('npm pack gives a tarball with the module, the sources and their declarations', () => {
+test('npm pack gives a tarball with both modules, the sources and their declarations', () => {
   const packed = JSON.parse(npm(['pack', '--json', '--pack-destination', work], jsDir));
   const files = packed[0].files.map((f) => f.path).sort();
   assert.deepEqual(files, [
-    'README.md', 'dist/lintavor.wasm', 'package.json', 'src/gltf-transform.d.ts',
-    'src/gltf-transform.js', 'src/index.d.ts', 'src/index.js', 'src/wasm.js',
+    'README.md', 'dist/lintavor-simd.wasm', 'dist/lintavor.wasm', 'package.json',
+    'src/gltf-transform.d.ts', 'src/gltf-transform.js', 'src/index.d.ts', 'src/index.js',
+    'src/library.js', 'src/wasm.js',
   ]);
 });
 
