@@ -1,6 +1,7 @@
-/* The native C library inside Node, for the WebAssembly build's benchmark: one call,
- * joined(indices, vertexCount, method), that stripifies a Uint32Array into a buffer of its
- * own and returns the number of indices written (negative: the library's result code). */
+/* The native C library inside Node, for the WebAssembly build's benchmark, on one thread
+ * like the WebAssembly build: joined(indices, vertexCount, method) stripifies a Uint32Array
+ * into a buffer of its own and returns the number of indices written (negative: the
+ * library's result code). */
 #include <node_api.h>
 #include <stdlib.h>
 
@@ -34,6 +35,7 @@ static napi_value Joined(napi_env env, napi_callback_info info) {
 }
 
 NAPI_MODULE_INIT() {
+  lintavor_set_threads(1);
   napi_value joined;
   napi_create_function(env, "joined", NAPI_AUTO_LENGTH, Joined, NULL, &joined);
   napi_set_named_property(env, exports, "joined", joined);

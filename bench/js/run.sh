@@ -15,4 +15,4 @@ gcc -O2 -shared -fPIC -I/usr/include/node -Iinclude bench/js/native_addon.c \
 
 js/scripts/build-wasm.sh >/dev/null
 
-LINTAVOR_THREADS=1 node bench/js/wasm_vs_native.mjs "$out/native.node" "$@"
+node bench/js/wasm_vs_native.mjs "$out/native.node" "$@"

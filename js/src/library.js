@@ -62,10 +62,10 @@ function isIndex(value, max) {
   return Number.isInteger(value) && value >= 0 && value <= max;
 }
 
-// The indices as a typed array the module can take, and whether results are 16-bit.
+// The indices as a typed array the module can take, and the call's width.
 function indexInput(indices) {
-  if (indices instanceof Uint32Array) return { values: indices, narrow: false };
-  if (indices instanceof Uint16Array) return { values: indices, narrow: true };
+  if (indices instanceof Uint32Array) return { values: indices, width: WIDE };
+  if (indices instanceof Uint16Array) return { values: indices, width: NARROW };
   if (!Array.isArray(indices) && !(ArrayBuffer.isView(indices) && !(indices instanceof DataView))) {
     throw new TypeError('lintavor: indices must be a Uint32Array, a Uint16Array or an array');
   }
@@ -78,7 +78,7 @@ function indexInput(indices) {
       throw new RangeError(`lintavor: index ${i} (${value}) is not an integer from 0 to 2^32 - 1`);
     }
   }
-  return { values: Uint32Array.from(indices), narrow: false };
+  return { values: Uint32Array.from(indices), width: WIDE };
 }
 
 function methodNumber(exports, method = DEFAULT_METHOD) {
@@ -106,8 +106,8 @@ function vertexCountOf(options, values) {
   return Math.min(count, MAX_UINT32);
 }
 
-function restartIndexOf(options, narrow) {
-  const max = narrow ? MAX_UINT16 : MAX_UINT32;
+function restartIndexOf(options, width) {
+  const max = width === NARROW ? MAX_UINT16 : MAX_UINT32;
   if (options.restartIndex === undefined) return max;
   const index = options.restartIndex;
   if (typeof index !== 'number') throw new TypeError('lintavor: restartIndex must be a number');
@@ -132,18 +132,20 @@ function checkTriangleList(exports, values) {
   if (values.length > MAX_INDICES) throw libraryError(exports, E_TOO_LARGE);
 }
 
-// Copies values into a fresh block of the module's memory as 32-bit indices.
-function copyIn(allocate, exports, values) {
-  const pointer = allocate(4 * values.length);
-  // A 16-bit array is widened element by element; the 16-bit calls of the C library are not
-  // in this build.
-  new Uint32Array(exports.memory.buffer, pointer, values.length).set(values);
+// The index width of a call: 32-bit, or 16-bit (the C library's ...16 functions) for
+// Uint16Array input.
+const WIDE = { bytes: 4, View: Uint32Array, suffix: '' };
+const NARROW = { bytes: 2, View: Uint16Array, suffix: '16' };
+
+// Copies values into a fresh block of the module's memory, in the call's width.
+function copyIn(allocate, exports, values, width) {
+  const pointer = allocate(width.bytes * values.length);
+  new width.View(exports.memory.buffer, pointer, values.length).set(values);
   return pointer;
 }
 
-function copyOut(exports, pointer, count, narrow) {
-  const view = new Uint32Array(exports.memory.buffer, pointer, count);
-  return narrow ? Uint16Array.from(view) : view.slice();
+function copyOut(exports, pointer, count, width) {
+  return new width.View(exports.memory.buffer, pointer, count).slice();
 }
 
 function sizeAt(exports, pointer) {
@@ -168,32 +170,35 @@ export function bindLibrary(exportsPromise) {
   function stripify(indices, options) {
     const exports = loaded();
     const opts = optionsOf(options);
-    const { values, narrow } = indexInput(indices);
+    const { values, width } = indexInput(indices);
     const method = methodNumber(exports, opts.method);
     const vertexCount = vertexCountOf(opts, values);
     const form = opts.form ?? 'restart';
     if (form !== 'restart' && form !== 'joined') {
       throw new RangeError("lintavor: form must be 'restart' or 'joined'");
     }
-    const restart = form === 'restart' ? restartIndexOf(opts, narrow) : 0;
+    const restart = form === 'restart' ? restartIndexOf(opts, width) : 0;
     checkTriangleList(exports, values);
     return withHeap(exports, (allocate) => {
-      const input = copyIn(allocate, exports, values);
-      const output = allocate(4 * exports.lintavor_stripify_bound(values.length));
+      const input = copyIn(allocate, exports, values, width);
+      const output = allocate(width.bytes * exports.lintavor_stripify_bound(values.length));
       const written = allocate(SIZE_BYTES);
+      const { suffix } = width;
       const result =
         form === 'restart'
-          ? exports.lintavor_stripify(output, written, input, values.length, vertexCount, method, restart)
-          : exports.lintavor_stripify_joined(output, written, input, values.length, vertexCount, method);
+          ? exports[`lintavor_stripify${suffix}`](
+              output, written, input, values.length, vertexCount, method, restart)
+          : exports[`lintavor_stripify_joined${suffix}`](
+              output, written, input, values.length, vertexCount, method);
       if (result !== 0) throw libraryError(exports, result);
-      return copyOut(exports, output, sizeAt(exports, written), narrow);
+      return copyOut(exports, output, sizeAt(exports, written), width);
     });
   }
 
   function strips(indices, options) {
     const exports = loaded();
     const opts = optionsOf(options);
-    const { values, narrow } = indexInput(indices);
+    const { values, width } = indexInput(indices);
     const method = methodNumber(exports, opts.method);
     const vertexCount = vertexCountOf(opts, values);
     const seed = opts.seed ?? 0;
@@ -206,19 +211,19 @@ export function bindLibrary(exportsPromise) {
     const seed64 = BigInt.asUintN(64, BigInt(seed));
     checkTriangleList(exports, values);
     return withHeap(exports, (allocate) => {
-      const input = copyIn(allocate, exports, values);
+      const input = copyIn(allocate, exports, values, width);
       const most = exports.lintavor_strip_count_bound(values.length);
-      const vertices = allocate(4 * exports.lintavor_stripify_bound(values.length));
+      const vertices = allocate(width.bytes * exports.lintavor_stripify_bound(values.length));
       const offsets = allocate(SIZE_BYTES * (most + 1));
       const colors = allocate(16 * most);
       const countAt = allocate(SIZE_BYTES);
-      const result = exports.lintavor_stripify_strips(
+      const result = exports[`lintavor_stripify_strips${width.suffix}`](
         vertices, offsets, colors, countAt, input, values.length, vertexCount, method, seed64);
       if (result !== 0) throw libraryError(exports, result);
       const count = sizeAt(exports, countAt);
       const offsetArray = new Uint32Array(exports.memory.buffer, offsets, count + 1).slice();
       return {
-        vertices: copyOut(exports, vertices, offsetArray[count], narrow),
+        vertices: copyOut(exports, vertices, offsetArray[count], width),
         offsets: offsetArray,
         colors: new Float32Array(exports.memory.buffer, colors, 4 * count).slice(),
       };
@@ -228,13 +233,14 @@ export function bindLibrary(exportsPromise) {
   function unstripify(indices, options) {
     const exports = loaded();
     const opts = optionsOf(options);
-    const { values, narrow } = indexInput(indices);
-    const restart = restartIndexOf(opts, narrow);
+    const { values, width } = indexInput(indices);
+    const restart = restartIndexOf(opts, width);
     return withHeap(exports, (allocate) => {
-      const input = copyIn(allocate, exports, values);
-      const output = allocate(4 * exports.lintavor_unstripify_bound(values.length));
-      const count = exports.lintavor_unstripify(output, input, values.length, restart) >>> 0;
-      return copyOut(exports, output, count, narrow);
+      const input = copyIn(allocate, exports, values, width);
+      const bound = exports.lintavor_unstripify_bound(values.length) >>> 0;
+      const output = allocate(width.bytes * bound);
+      const count = exports[`lintavor_unstripify${width.suffix}`](output, input, values.length, restart) >>> 0;
+      return copyOut(exports, output, count, width);
     });
   }
 

@@ -25,6 +25,7 @@ const refusals = [
   ['an unknown form', () => stripify(quad, { form: 'fan' }), RangeError, /form must be 'restart' or 'joined'/],
   ['a negative vertexCount', () => stripify(quad, { vertexCount: -1 }), RangeError, /vertexCount/],
   ['a vertexCount beyond the library limit', () => stripify(quad, { vertexCount: 2 ** 31 }), RangeError, 'LINTAVOR_E_TOO_LARGE'],
+  ['a 16-bit list with more than 65536 vertices', () => stripify(new Uint16Array(quad), { vertexCount: 65537 }), RangeError, 'LINTAVOR_E_TOO_LARGE'],
   ['a vertexCount given as a string', () => stripify(quad, { vertexCount: '4' }), TypeError, /vertexCount must be a number/],
   ['indices given as a string', () => stripify('0 1 2'), TypeError, /indices must be/],
   ['indices given as null', () => stripify(null), TypeError, /indices must be/],
