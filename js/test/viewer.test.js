@@ -16,6 +16,9 @@ import { ready, stripify, strips, unstripify } from '../src/index.js';
 import { jsDir, repoDir, triangleSet } from './support.js';
 
 const model = '/usr/share/assimp/models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb';
+// A .gltf with its buffer and its texture beside it.
+const boxDir = '/usr/share/assimp/models/glTF2/BoxTextured-glTF';
+const box = ['BoxTextured.gltf', 'BoxTextured0.bin', 'CesiumLogoFlat.png'].map((f) => path.join(boxDir, f));
 const page_dir = path.join(jsDir, 'examples/viewer');
 const screenshot = process.env.LINTAVOR_VIEWER_SCREENSHOT ?? path.join(repoDir, 'build/js/viewer.png');
 const chromium = process.env.LINTAVOR_CHROMIUM ?? '/usr/bin/chromium';
@@ -39,8 +42,8 @@ function serve(root) {
 }
 
 // What the page should show for method: this package's figures over the file's primitives.
-async function expectedFigures(method) {
-  const document = await new NodeIO().read(model);
+async function expectedFigures(method, file = model) {
+  const document = await new NodeIO().read(file);
   const figures = { triangles: 0, strips: 0, indices: 0 };
   for (const mesh of document.getRoot().listMeshes()) {
     for (const primitive of mesh.listPrimitives()) {
@@ -152,5 +155,29 @@ test('the page shows the strips of a .glb, their figures, and downloads the stri
     assert.deepEqual(triangleSet(list), triangleSet(p.getIndices().getArray()));
   });
   assert.ok(afterPrims.some((q) => q.getMode() === Primitive.Mode.TRIANGLE_STRIP));
+  assert.deepEqual(problems, []);
+});
+
+test('a .gltf opened with its buffer and image, then a .glb dropped on the picture', async () => {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  await page.setViewport({ width: 800, height: 600 });
+  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.waitForFunction(() => document.body.dataset.state === 'ready');
+
+  await (await page.$('#file')).uploadFile(...box);
+  assert.deepEqual(await shownFigures(page), await expectedFigures('LNLS', box[0]));
+  assert.equal(await page.$eval('#name', (e) => e.textContent), 'BoxTextured.gltf');
+
+  // A drop of the .glb's bytes, as a file manager's drop gives them.
+  const bytes = [...readFileSync(model)];
+  await page.evaluate((data) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(data)], 'engine.glb'));
+    document.querySelector('main').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, bytes);
+  await page.waitForFunction(() => document.getElementById('name').textContent === 'engine.glb');
+  assert.deepEqual(await shownFigures(page), await expectedFigures('LNLS'));
   assert.deepEqual(problems, []);
 });
