@@ -14,7 +14,9 @@ function joinedStrips(list, vertexCount, method) {
   const array = list.getArray();
   // 8-bit lists go through the 16-bit call; the strips hold only the list's indices.
   const indices = array instanceof Uint8Array ? Uint16Array.from(array) : array;
-  const joined = stripify(indices, { vertexCount, method, form: 'joined' });
+  // A 16-bit list may index the first 65536 of more vertices, all the 16-bit call takes.
+  const count = indices instanceof Uint16Array ? Math.min(vertexCount, 0x10000) : vertexCount;
+  const joined = stripify(indices, { vertexCount: count, method, form: 'joined' });
   if (joined.length >= array.length) return null;
   return array instanceof Uint8Array ? Uint8Array.from(joined) : joined;
 }

@@ -48,7 +48,8 @@ function torusMesh(around, tube) {
 /**
  * One document of every case the transform meets: lists of 8, 16 and 32 bits that strips
  * shrink, a triangle they cannot, triangles without indices, lines, a list two primitives
- * share, and a list a line primitive also reads.
+ * share, a list a line primitive also reads, and a 16-bit list of a primitive with more
+ * than 65536 vertices.
  */
 export function mixedDocument() {
   const document = new Document();
@@ -109,6 +110,14 @@ export function mixedDocument() {
   addMesh('lines-share', [
     primitive({ POSITION: linePosition }, lineList),
     primitive({ POSITION: linePosition }, lineList, Primitive.Mode.LINES),
+  ]);
+
+  // A 16-bit list over the first vertices of more than 65536.
+  const wide = gridMesh(10, 10);
+  const widePosition = new Float32Array(3 * 70000);
+  widePosition.set(wide.position);
+  addMesh('wide16', [
+    primitive({ POSITION: accessor('VEC3', widePosition) }, accessor('SCALAR', new Uint16Array(wide.index))),
   ]);
   return document;
 }

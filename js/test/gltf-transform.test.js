@@ -73,10 +73,11 @@ for (const method of METHODS) {
       'no-indices': [TRIANGLES],
       shared8: [TRIANGLE_STRIP, TRIANGLE_STRIP],
       'lines-share': [TRIANGLE_STRIP, LINES],
+      wide16: [TRIANGLE_STRIP],
     });
-    // Four strip accessors came (the two shared8 primitives read one); grid16, torus32 and
-    // shared8's lists went, and lines-share's stays for its lines.
-    assert.equal(document.getRoot().listAccessors().length, accessorsBefore + 4 - 3);
+    // Five strip accessors came (the two shared8 primitives read one); the lists of grid16,
+    // torus32, shared8 and wide16 went, and lines-share's stays for its lines.
+    assert.equal(document.getRoot().listAccessors().length, accessorsBefore + 5 - 4);
     assert.deepEqual(unusedAccessors(document), []);
     const [first, second] = document.getRoot().listMeshes()[4].listPrimitives();
     assert.equal(first.getIndices(), second.getIndices());
