@@ -181,7 +181,7 @@ export function bindLibrary(exportsPromise) {
     checkTriangleList(exports, values);
     return withHeap(exports, (allocate) => {
       const input = copyIn(allocate, exports, values, width);
-      const output = allocate(width.bytes * exports.lintavor_stripify_bound(values.length));
+      const output = allocate(width.bytes * (exports.lintavor_stripify_bound(values.length) >>> 0));
       const written = allocate(SIZE_BYTES);
       const { suffix } = width;
       const result =
@@ -212,8 +212,8 @@ export function bindLibrary(exportsPromise) {
     checkTriangleList(exports, values);
     return withHeap(exports, (allocate) => {
       const input = copyIn(allocate, exports, values, width);
-      const most = exports.lintavor_strip_count_bound(values.length);
-      const vertices = allocate(width.bytes * exports.lintavor_stripify_bound(values.length));
+      const most = exports.lintavor_strip_count_bound(values.length) >>> 0;
+      const vertices = allocate(width.bytes * (exports.lintavor_stripify_bound(values.length) >>> 0));
       const offsets = allocate(SIZE_BYTES * (most + 1));
       const colors = allocate(16 * most);
       const countAt = allocate(SIZE_BYTES);
