@@ -109,3 +109,9 @@ test('a seed changes the colours only', () => {
   assert.notDeepEqual(a.colors, b.colors);
   for (const c of a.colors.filter((_, i) => i % 4 !== 3)) assert.ok(c >= 0.5 && c < 5 / 6);
 });
+
+test('a call before the module is loaded says to await ready', async () => {
+  const { bindLibrary } = await import('../src/library.js');
+  const unloaded = bindLibrary(new Promise(() => {}));
+  assert.throws(() => unloaded.stripify([0, 1, 2]), { name: 'Error', message: 'lintavor: await ready before the first call' });
+});
