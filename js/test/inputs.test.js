@@ -5,6 +5,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
 import { METHODS, ready, strips, stripify, unstripify } from '../src/index.js';
+import { bindLibrary } from '../src/library.js';
 import { grid, triangleSet } from './support.js';
 
 await ready;
@@ -110,8 +111,7 @@ test('a seed changes the colours only', () => {
   for (const c of a.colors.filter((_, i) => i % 4 !== 3)) assert.ok(c >= 0.5 && c < 5 / 6);
 });
 
-test('a call before the module is loaded says to await ready', async () => {
-  const { bindLibrary } = await import('../src/library.js');
+test('a call before the module is loaded says to await ready', () => {
   const unloaded = bindLibrary(new Promise(() => {}));
   assert.throws(() => unloaded.stripify([0, 1, 2]), { name: 'Error', message: 'lintavor: await ready before the first call' });
 });
