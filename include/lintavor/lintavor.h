@@ -46,6 +46,9 @@ extern "C" {
 #define LINTAVOR_E_INDEX_RANGE (-5)   /* an index is not below vertex_count */
 #define LINTAVOR_E_RESTART_INDEX (-6) /* an index equals restart_index */
 #define LINTAVOR_E_OUT_OF_MEMORY (-7) /* the allocator returned null or threw */
+#define LINTAVOR_E_CACHE_SIZE                              \
+  (-8) /* cache_size is not within 3 .. 256 (checked first \
+        * after the buffers, where the others check method) */
 
 #define LINTAVOR_MAX_TRIANGLES 357913939u
 #define LINTAVOR_MAX_VERTICES 2147483647u
@@ -74,6 +77,26 @@ LINTAVOR_API int lintavor_stripify(unsigned int* destination, size_t* written,
 LINTAVOR_API int lintavor_stripify_joined(unsigned int* destination, size_t* written,
                                           const unsigned int* indices, size_t index_count,
                                           size_t vertex_count, int method);
+
+/* Strips grown for a FIFO post-transform vertex cache of cache_size entries (3 .. 256; 16 or
+ * 32 for most GPUs): short strips, each running back along the one before while its
+ * vertices are still cached, so that drawing them transforms about as few vertices as a
+ * cache-optimised triangle list at less than half its indices. Every triangle without a
+ * repeated corner is drawn once, with its winding, odd strip triangles read with their first
+ * two corners swapped. Written as lintavor_stripify writes (restart_index between strips;
+ * destination holds lintavor_stripify_bound(index_count) entries), and deterministic: the
+ * same input always gives the same buffer. Other results as for lintavor_stripify. */
+LINTAVOR_API int lintavor_stripify_cache(unsigned int* destination, size_t* written,
+                                         const unsigned int* indices, size_t index_count,
+                                         size_t vertex_count, unsigned int cache_size,
+                                         unsigned int restart_index);
+
+/* The same strips joined into one strip: between two strips the last index of the one and
+ * the first of the next, whose first triangle is written in the order that keeps its
+ * winding where it lands. Buffers and *written as in lintavor_stripify_cache. */
+LINTAVOR_API int lintavor_stripify_cache_joined(unsigned int* destination, size_t* written,
+                                                const unsigned int* indices, size_t index_count,
+                                                size_t vertex_count, unsigned int cache_size);
 
 /* The number of strips at most, for the offsets (one more) and colors (four per strip) of
  * lintavor_stripify_strips: index_count / 3. */
