@@ -91,9 +91,11 @@ LINTAVOR_API int lintavor_stripify_cache(unsigned int* destination, size_t* writ
                                          size_t vertex_count, unsigned int cache_size,
                                          unsigned int restart_index);
 
-/* The same strips joined into one strip: between two strips the last index of the one and
- * the first of the next, whose first triangle is written in the order that keeps its
- * winding where it lands. Buffers and *written as in lintavor_stripify_cache. */
+/* Strips grown the same way as one strip: between two strips the last index of the one and
+ * the first of the next, two indices per seam. Each strip's first triangle is written in the
+ * order that keeps its winding where it lands, so the strips differ from those of
+ * lintavor_stripify_cache where that order sends them on another way. Buffers and *written
+ * as in lintavor_stripify_cache. */
 LINTAVOR_API int lintavor_stripify_cache_joined(unsigned int* destination, size_t* written,
                                                 const unsigned int* indices, size_t index_count,
                                                 size_t vertex_count, unsigned int cache_size);
