@@ -99,6 +99,7 @@ class TGrower {
     out_ = destination;
     written_ = 0;
     for (std::uint32_t start = PickStart(); start != kNone; start = PickStart()) {
+      start = DeadEndBeside(start);
       const bool seam = written_ > 0;
       if (seam) {
         // A restart index, or the last index again and the next strip's first twice, so
@@ -187,14 +188,12 @@ class TGrower {
     return kNone;
   }
 
-  // How many of t's edges a free triangle lies across, in either winding.
+  // How many of t's edges a free triangle a strip can go on to lies across: one wound the
+  // other way along it.
   int FreeNeighbours(std::uint32_t t) const {
     const std::uint32_t* c = Corners(t);
     int count = 0;
-    for (int k = 0; k < 3; ++k) {
-      const std::uint32_t a = c[k], b = c[(k + 1) % 3];
-      count += FreeAcross(a, b) != kNone || FreeAcross(b, a) != kNone;
-    }
+    for (int k = 0; k < 3; ++k) count += FreeAcross(c[(k + 1) % 3], c[k]) != kNone;
     return count;
   }
 
@@ -217,6 +216,18 @@ class TGrower {
       if (!used_[cursor_]) return cursor_;
     }
     return kNone;
+  }
+
+  // A free neighbour of t whose only free neighbour is t, or t: a strip started at t would
+  // leave it alone, one started there takes both.
+  std::uint32_t DeadEndBeside(std::uint32_t t) const {
+    const std::uint32_t* c = Corners(t);
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t a = c[k], b = c[(k + 1) % 3];
+      const std::uint32_t n = FreeAcross(b, a);
+      if (n != kNone && FreeNeighbours(n) == 1) return n;
+    }
+    return t;
   }
 
   // A free triangle across a side of the last strip, nearest its end, where the next strip
@@ -286,14 +297,24 @@ class TGrower {
 
   // Whether a triangle entered with newest indices p, q at position goes on by a swap to
   // the neighbour across p, r rather than to the one across q, r: when the plain way is
-  // closed, or when the swap's next two steps reach more cached vertices. A swap costs an
-  // index; it is how a strip follows the cached side of an irregular band.
+  // closed, when the swap's neighbour would be left alone, or when its next two steps reach
+  // more cached vertices. A swap costs an index; it is how a strip follows the cached side of
+  // an irregular band.
   bool TakesSwap(std::uint32_t p, std::uint32_t q, std::uint32_t r, std::size_t position,
                  const TExit& plain, const TExit& swapped) const {
     if (swapped.triangle == kNone) return false;
     if (plain.triangle == kNone) return true;
-    return Hits(p, r, position + 2, swapped, kLookahead) >
-           Hits(q, r, position + 1, plain, kLookahead);
+    // A neighbour whose only free neighbour was this triangle is taken now, or it is left
+    // alone for a strip of its own.
+    const int free_plain = FreeNeighbours(plain.triangle);
+    const int free_swapped = FreeNeighbours(swapped.triangle);
+    if ((free_plain == 0) != (free_swapped == 0)) return free_swapped == 0;
+    const int hits_swapped = Hits(p, r, position + 2, swapped, kLookahead);
+    const int hits_plain = Hits(q, r, position + 1, plain, kLookahead);
+    if (hits_swapped != hits_plain) return hits_swapped > hits_plain;
+    // As many: the less connected one first, as the module's LN methods do, which leaves
+    // fewer triangles alone.
+    return free_swapped < free_plain;
   }
 
   // How many of the next steps' new vertices are cached when the strip goes on from the
@@ -326,14 +347,16 @@ class TGrower {
     Take(start);
     const std::uint32_t* c = Corners(start);
     // The exit edge of the first triangle: the one whose way on meets the most cached
-    // vertices, then any with a free neighbour. The corner off it is written first, the
+    // vertices, then the least connected free neighbour. The corner off it is written first, the
     // other two in the order that keeps the winding at this position.
     int best_k = 0, best_score = -1;
     TExit next;
     for (int k = 0; k < 3; ++k) {
       const std::uint32_t x = c[(k + 1 + parity % 2) % 3], y = c[(k + 2 - parity % 2) % 3];
       const TExit e = ExitAcross(x, y, parity + 1);
-      const int score = e.triangle == kNone ? 0 : 1 + Hits(x, y, parity + 1, e, kStartLookahead);
+      const int score = e.triangle == kNone ? 0
+                                            : 4 * (1 + Hits(x, y, parity + 1, e, kStartLookahead)) +
+                                                  3 - FreeNeighbours(e.triangle);
       if (score > best_score) {
         best_score = score;
         next = e;
