@@ -28,8 +28,8 @@ bool KeepsVertexIds(std::size_t index_count, std::size_t vertex_count) {
 
 // The scratch memory, carved in one place.
 struct TLayout {
-  std::uint64_t local = 0, sorted = 0, first = 0, list = 0, live = 0, stamp = 0, stack = 0,
-                used = 0, total = 0;
+  std::uint64_t local = 0, sorted = 0, first = 0, list = 0, across = 0, live = 0, stamp = 0,
+                stack = 0, used = 0, total = 0;
 };
 
 TLayout Layout(std::size_t index_count, std::size_t vertex_count) {
@@ -48,6 +48,7 @@ TLayout Layout(std::size_t index_count, std::size_t vertex_count) {
   l.sorted = take(dense ? 0 : corners);
   l.first = take(vertices + 1);
   l.list = take(corners);
+  l.across = take(corners);
   l.live = take(vertices);
   l.stamp = take(vertices);
   l.stack = take(corners);
@@ -85,12 +86,14 @@ class TGrower {
         most_loaded_(cache_size / 2 + 1),
         first_(reinterpret_cast<std::uint32_t*>(scratch + l.first)),
         list_(reinterpret_cast<std::uint32_t*>(scratch + l.list)),
+        across_(reinterpret_cast<std::uint32_t*>(scratch + l.across)),
         live_(reinterpret_cast<std::uint32_t*>(scratch + l.live)),
         stamp_(reinterpret_cast<std::uint32_t*>(scratch + l.stamp)),
         stack_(reinterpret_cast<std::uint32_t*>(scratch + l.stack)),
         used_(scratch + l.used),
         time_(cache_size + 1) {
     BuildVertexTriangles(vertex_count);
+    FindNeighbours(vertex_count);
     std::fill(stamp_, stamp_ + vertex_count, 0u);
     std::fill(ring_, ring_ + kMaxCacheSize, kNone);
   }
@@ -177,23 +180,51 @@ class TGrower {
     return c[0];
   }
 
-  // A free triangle whose winding runs from -> to, the first in the mesh's order.
-  std::uint32_t FreeAcross(std::uint32_t from, std::uint32_t to) const {
-    const std::uint32_t v = live_[from] <= live_[to] ? from : to;
-    if (live_[v] == 0) return kNone;
-    for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
-      const std::uint32_t t = list_[i];
-      if (!used_[t] && HasEdge(Corners(t), from, to)) return t;
+  // Across each edge the first triangle in the mesh's order wound the other way along it:
+  // the one a strip can go on to with both windings kept. Around each vertex v, t's edge
+  // from v to its next corner n meets the triangles whose corner before v is n; those
+  // corners are laid out beside v's list first (in stack_, free until the strips start).
+  void FindNeighbours(std::uint32_t vertex_count) {
+    std::fill(across_, across_ + 3 * std::size_t{triangle_count_}, kNone);
+    std::uint32_t* before = stack_;
+    for (std::uint32_t v = 0; v < vertex_count; ++v) {
+      for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
+        const std::uint32_t* c = Corners(list_[i]);
+        before[i] = c[0] == v ? c[2] : c[1] == v ? c[0] : c[1];
+      }
+      for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
+        const std::uint32_t t = list_[i];
+        const std::uint32_t* c = Corners(t);
+        const int k = c[0] == v ? 0 : c[1] == v ? 1 : 2;
+        const std::uint32_t next = c[(k + 1) % 3];
+        for (std::uint32_t j = first_[v]; j < first_[v + 1]; ++j) {
+          if (before[j] == next) {
+            across_[3 * std::size_t{t} + k] = list_[j];
+            break;
+          }
+        }
+      }
     }
-    return kNone;
+  }
+
+  // The free neighbour across edge k of t (corners k and k + 1), or none.
+  std::uint32_t FreeAcross(std::uint32_t t, int k) const {
+    const std::uint32_t n = across_[3 * std::size_t{t} + k];
+    return n != kNone && !used_[n] ? n : kNone;
+  }
+
+  // The free neighbour across t's edge between a and b.
+  std::uint32_t FreeAcross(std::uint32_t t, std::uint32_t a, std::uint32_t b) const {
+    const std::uint32_t* c = Corners(t);
+    const std::uint32_t other = Opposite(c, a, b);
+    return FreeAcross(t, other == c[0] ? 1 : other == c[1] ? 2 : 0);
   }
 
   // How many of t's edges a free triangle a strip can go on to lies across: one wound the
   // other way along it.
   int FreeNeighbours(std::uint32_t t) const {
-    const std::uint32_t* c = Corners(t);
     int count = 0;
-    for (int k = 0; k < 3; ++k) count += FreeAcross(c[(k + 1) % 3], c[k]) != kNone;
+    for (int k = 0; k < 3; ++k) count += FreeAcross(t, k) != kNone;
     return count;
   }
 
@@ -221,10 +252,8 @@ class TGrower {
   // A free neighbour of t whose only free neighbour is t, or t: a strip started at t would
   // leave it alone, one started there takes both.
   std::uint32_t DeadEndBeside(std::uint32_t t) const {
-    const std::uint32_t* c = Corners(t);
     for (int k = 0; k < 3; ++k) {
-      const std::uint32_t a = c[k], b = c[(k + 1) % 3];
-      const std::uint32_t n = FreeAcross(b, a);
+      const std::uint32_t n = FreeAcross(t, k);
       if (n != kNone && FreeNeighbours(n) == 1) return n;
     }
     return t;
@@ -248,11 +277,9 @@ class TGrower {
     std::uint32_t best = kNone;
     bool best_hit = false;
     for (int k = 0; k < 3; ++k) {
-      const std::uint32_t a = c[k], b = c[(k + 1) % 3];
-      // Across a consistently wound edge the neighbour runs the other way.
-      const std::uint32_t n = FreeAcross(b, a);
+      const std::uint32_t n = FreeAcross(t, k);
       if (n == kNone || n == skip) continue;
-      const bool hit = Cached(Opposite(Corners(n), a, b));
+      const bool hit = Cached(Opposite(Corners(n), c[k], c[(k + 1) % 3]));
       if (best == kNone || (hit && !best_hit)) {
         best = n;
         best_hit = hit;
@@ -286,22 +313,23 @@ class TGrower {
     return kNone;
   }
 
-  TExit ExitAcross(std::uint32_t p, std::uint32_t q, std::size_t parity) const {
+  // The way on from triangle t across its edge between p and q.
+  TExit ExitAcross(std::uint32_t t, std::uint32_t p, std::uint32_t q) const {
     TExit e;
-    e.triangle = parity % 2 == 0 ? FreeAcross(p, q) : FreeAcross(q, p);
+    e.triangle = FreeAcross(t, p, q);
     if (e.triangle == kNone) return e;
     e.vertex = Opposite(Corners(e.triangle), p, q);
     e.hit = Cached(e.vertex);
     return e;
   }
 
-  // Whether a triangle entered with newest indices p, q at position goes on by a swap to
+  // Whether a triangle entered with newest indices p, q goes on by a swap to
   // the neighbour across p, r rather than to the one across q, r: when the plain way is
   // closed, when the swap's neighbour would be left alone, or when its next two steps reach
   // more cached vertices. A swap costs an index; it is how a strip follows the cached side of
   // an irregular band.
-  bool TakesSwap(std::uint32_t p, std::uint32_t q, std::uint32_t r, std::size_t position,
-                 const TExit& plain, const TExit& swapped) const {
+  bool TakesSwap(std::uint32_t p, std::uint32_t q, std::uint32_t r, const TExit& plain,
+                 const TExit& swapped) const {
     if (swapped.triangle == kNone) return false;
     if (plain.triangle == kNone) return true;
     // A neighbour whose only free neighbour was this triangle is taken now, or it is left
@@ -309,8 +337,8 @@ class TGrower {
     const int free_plain = FreeNeighbours(plain.triangle);
     const int free_swapped = FreeNeighbours(swapped.triangle);
     if ((free_plain == 0) != (free_swapped == 0)) return free_swapped == 0;
-    const int hits_swapped = Hits(p, r, position + 2, swapped, kLookahead);
-    const int hits_plain = Hits(q, r, position + 1, plain, kLookahead);
+    const int hits_swapped = Hits(p, r, swapped, kLookahead);
+    const int hits_plain = Hits(q, r, plain, kLookahead);
     if (hits_swapped != hits_plain) return hits_swapped > hits_plain;
     // As many: the less connected one first, as the module's LN methods do, which leaves
     // fewer triangles alone.
@@ -318,22 +346,20 @@ class TGrower {
   }
 
   // How many of the next steps' new vertices are cached when the strip goes on from the
-  // newest indices p, q into e at position, each step the way the strip would take it.
-  int Hits(std::uint32_t p, std::uint32_t q, std::size_t position, TExit e, int steps) const {
+  // newest indices p, q into e, each step the way the strip would take it.
+  int Hits(std::uint32_t p, std::uint32_t q, TExit e, int steps) const {
     int hits = 0;
     for (int s = 0; s < steps && e.triangle != kNone; ++s) {
       hits += e.hit;
       const std::uint32_t r = e.vertex;
-      const TExit plain = ExitAcross(q, r, position + 1);
-      const TExit swapped = ExitAcross(p, r, position + 2);
+      const TExit plain = ExitAcross(e.triangle, q, r);
+      const TExit swapped = ExitAcross(e.triangle, p, r);
       if (swapped.triangle != kNone && (plain.triangle == kNone || (swapped.hit && !plain.hit))) {
         q = r;
-        position += 2;
         e = swapped;
       } else {
         p = q;
         q = r;
-        position += 1;
         e = plain;
       }
     }
@@ -353,10 +379,10 @@ class TGrower {
     TExit next;
     for (int k = 0; k < 3; ++k) {
       const std::uint32_t x = c[(k + 1 + parity % 2) % 3], y = c[(k + 2 - parity % 2) % 3];
-      const TExit e = ExitAcross(x, y, parity + 1);
+      const TExit e = ExitAcross(start, x, y);
       const int score = e.triangle == kNone ? 0
-                                            : 4 * (1 + Hits(x, y, parity + 1, e, kStartLookahead)) +
-                                                  3 - FreeNeighbours(e.triangle);
+                                            : 4 * (1 + Hits(x, y, e, kStartLookahead)) + 3 -
+                                                  FreeNeighbours(e.triangle);
       if (score > best_score) {
         best_score = score;
         next = e;
@@ -377,7 +403,6 @@ class TGrower {
     }
     strip_length_ = 0;
     strip_[strip_length_++] = start;
-    std::size_t position = parity + 1;
     while (next.triangle != kNone && strip_length_ < longest_) {
       // Loading more than about half the cache, a strip evicts its own start before the
       // next one, running back beside it, gets there.
@@ -385,16 +410,12 @@ class TGrower {
       const std::uint32_t t = next.triangle, r = next.vertex;
       Take(t);
       strip_[strip_length_++] = t;
-      const TExit plain = ExitAcross(q, r, position + 1);
-      const TExit swapped = ExitAcross(p, r, position + 2);
-      const bool swap = TakesSwap(p, q, r, position, plain, swapped);
-      if (swap) {
-        EmitVertex(p);
-        ++position;
-      }
+      const TExit plain = ExitAcross(t, q, r);
+      const TExit swapped = ExitAcross(t, p, r);
+      const bool swap = TakesSwap(p, q, r, plain, swapped);
+      if (swap) EmitVertex(p);
       EmitVertex(r);
       Touch(r);
-      ++position;
       if (swap) {
         q = r;
         next = swapped;
@@ -420,9 +441,10 @@ class TGrower {
   std::uint32_t most_loaded_;  // vertices a strip loads at most
   std::uint32_t* first_;       // first_[v] .. first_[v + 1]: v's triangles in list_
   std::uint32_t* list_;
-  std::uint32_t* live_;   // free triangles per vertex
-  std::uint32_t* stamp_;  // the load count when each vertex was last loaded
-  std::uint32_t* stack_;  // vertices in the order they were loaded
+  std::uint32_t* across_;  // 3 per triangle: the neighbour a strip can go on to per edge
+  std::uint32_t* live_;    // free triangles per vertex
+  std::uint32_t* stamp_;   // the load count when each vertex was last loaded
+  std::uint32_t* stack_;   // vertices in the order they were loaded
   std::size_t stack_size_ = 0;
   unsigned char* used_;
   std::uint32_t time_;                  // loads so far, plus cache_size + 1
