@@ -20,6 +20,10 @@ int StripifyCache(TStripForm form, unsigned int* destination, size_t* written,
   const int checked = CheckTriangles(indices, index_count, vertex_count, LINTAVOR_RN,
                                      form == TStripForm::kRestart ? &restart_index : nullptr);
   if (checked != LINTAVOR_OK) return checked;
+  if (index_count == 0) {
+    *written = 0;
+    return LINTAVOR_OK;
+  }
   return Guarded([&] {
     const std::size_t bytes = CacheStripsScratchBytes(index_count, vertex_count);
     const TAllocator& allocator = CallAllocator();

@@ -11,7 +11,8 @@ extern "C" const char* lintavor_error_message(int code) {
     case LINTAVOR_E_INDEX_COUNT:
       return "the index count is not a multiple of 3";
     case LINTAVOR_E_TOO_LARGE:
-      return "more than 357913939 triangles, or more than 2147483647 vertices";
+      return "more than 357913939 triangles, or more than 2147483647 vertices (65536 with 16-bit "
+             "indices)";
     case LINTAVOR_E_INDEX_RANGE:
       return "an index is not below the vertex count";
     case LINTAVOR_E_RESTART_INDEX:

@@ -2,19 +2,21 @@
 
 #include <algorithm>
 
+#include "api/threads.h"
 #include "engine/Lintavor_main.h"
 
 namespace lintavor::api {
 
-int CheckTriangles(const unsigned int* indices, std::size_t index_count, std::size_t vertex_count,
-                   int method, const unsigned int* restart) {
+template <class Index>
+int CheckTriangles(const Index* indices, std::size_t index_count, std::size_t vertex_count,
+                   int method, const Index* restart) {
   if (method < LINTAVOR_RN || method > LINTAVOR_LNLS) return LINTAVOR_E_METHOD;
   if (index_count % 3 != 0) return LINTAVOR_E_INDEX_COUNT;
-  if (index_count / 3 > LINTAVOR_MAX_TRIANGLES || vertex_count > LINTAVOR_MAX_VERTICES) {
+  if (index_count / 3 > LINTAVOR_MAX_TRIANGLES || vertex_count > kMaxVertices<Index>) {
     return LINTAVOR_E_TOO_LARGE;
   }
-  const unsigned int* end = indices + index_count;
-  if (std::any_of(indices, end, [&](unsigned int i) { return i >= vertex_count; })) {
+  const Index* end = indices + index_count;
+  if (std::any_of(indices, end, [&](Index i) { return i >= vertex_count; })) {
     return LINTAVOR_E_INDEX_RANGE;
   }
   if (restart != nullptr && *restart < vertex_count && std::find(indices, end, *restart) != end) {
@@ -23,7 +25,8 @@ int CheckTriangles(const unsigned int* indices, std::size_t index_count, std::si
   return LINTAVOR_OK;
 }
 
-TMeshPtr BuildStrips(const unsigned int* indices, std::size_t index_count, std::size_t vertex_count,
+template <class Index>
+TMeshPtr BuildStrips(const Index* indices, std::size_t index_count, std::size_t vertex_count,
                      int method, std::uint64_t seed) {
   static_assert(kMaxTriangleCount == LINTAVOR_MAX_TRIANGLES);
   const auto triangle_count = static_cast<std::int32_t>(index_count / 3);
@@ -32,11 +35,11 @@ TMeshPtr BuildStrips(const unsigned int* indices, std::size_t index_count, std::
   mesh->TriangleCount = triangle_count;
   SetLengthForOverwrite(mesh->Triangles, triangle_count);
   // Checked: every index is below vertex_count, which fits a signed 32-bit index.
-  std::int32_t* corners = triangle_count == 0 ? nullptr : mesh->Triangles.get()->V;
-  std::transform(indices, indices + index_count, corners,
-                 [](unsigned int i) { return static_cast<std::int32_t>(i); });
+  std::transform(indices, indices + index_count, mesh->Triangles.get()->V,
+                 [](Index i) { return static_cast<std::int32_t>(i); });
   {
     TEngine engine;
+    engine.Threads = CallThreads();
     engine.SeedRandom(seed);
     engine.MakeStrips(mesh.get(), method);
   }
@@ -44,28 +47,11 @@ TMeshPtr BuildStrips(const unsigned int* indices, std::size_t index_count, std::
   return mesh;
 }
 
-TFlatStrips::~TFlatStrips() {
-  Drop(Vertices);
-  Drop(Offsets);
-}
-
-void Flatten(const TTriStrips& mesh, TFlatStrips& flat) {
-  const std::int32_t strip_count = mesh.StripCount;
-  const TStrip* strips = mesh.Strips;
-  std::int64_t total = 0;
-  for (std::int32_t s = 0; s < strip_count; ++s) total += strips[s].Count;
-  SetLengthForOverwrite(flat.Offsets, std::int64_t{strip_count} + 1);
-  SetLengthForOverwrite(flat.Vertices, total);
-  std::size_t at = 0;
-  for (std::int32_t s = 0; s < strip_count; ++s) {
-    flat.Offsets[s] = at;
-    const std::int32_t* vertices = strips[s].Vertices;
-    const std::int32_t count = strips[s].Count;
-    std::copy(vertices, vertices + count, flat.Vertices + at);
-    at += static_cast<std::size_t>(count);
-  }
-  flat.Offsets[strip_count] = at;
-  flat.StripCount = static_cast<std::size_t>(strip_count);
-}
+template int CheckTriangles(const unsigned int*, std::size_t, std::size_t, int,
+                            const unsigned int*);
+template int CheckTriangles(const unsigned short*, std::size_t, std::size_t, int,
+                            const unsigned short*);
+template TMeshPtr BuildStrips(const unsigned int*, std::size_t, std::size_t, int, std::uint64_t);
+template TMeshPtr BuildStrips(const unsigned short*, std::size_t, std::size_t, int, std::uint64_t);
 
 }  // namespace lintavor::api

@@ -13,37 +13,30 @@
 
 namespace lintavor::api {
 
+// The most vertices a call with Index indices takes.
+template <class Index>
+constexpr std::size_t kMaxVertices = sizeof(Index) == 2 ? LINTAVOR_MAX_VERTICES16
+                                                        : LINTAVOR_MAX_VERTICES;
+
 // LINTAVOR_OK, or the first of the method, count, size, range and restart checks that the
 // triangle list fails; restart is null for the forms without a restart index. The pointers
-// are checked by the caller.
-int CheckTriangles(const unsigned int* indices, std::size_t index_count, std::size_t vertex_count,
-                   int method, const unsigned int* restart);
+// are checked by the caller. Index is unsigned int or unsigned short.
+template <class Index>
+int CheckTriangles(const Index* indices, std::size_t index_count, std::size_t vertex_count,
+                   int method, const Index* restart);
 
 struct TMeshRelease {
   void operator()(TTriStrips* mesh) const { ReleaseTriStrips(mesh); }
 };
 using TMeshPtr = std::unique_ptr<TTriStrips, TMeshRelease>;
 
-// A mesh of the checked triangle list covered with strips by method, the colours drawn from
-// seed: the engine's run on a copy of the triangles, with a TEngine of this call's own.
-// Everything else it took is released, the triangles included.
-TMeshPtr BuildStrips(const unsigned int* indices, std::size_t index_count, std::size_t vertex_count,
+// A mesh of the checked, non-empty triangle list covered with strips by method, the colours
+// drawn from seed: the engine's run on a copy of the triangles, with a TEngine of this
+// call's own on the threads the call reads once. Everything else it took is released, the
+// triangles included.
+template <class Index>
+TMeshPtr BuildStrips(const Index* indices, std::size_t index_count, std::size_t vertex_count,
                      int method, std::uint64_t seed);
-
-// The strips of a mesh laid end to end, as the index buffer forms read them: strip s is
-// Vertices[Offsets[s]] to Vertices[Offsets[s + 1] - 1]. Both arrays are the call's.
-struct TFlatStrips {
-  std::uint32_t* Vertices = nullptr;
-  std::size_t* Offsets = nullptr;
-  std::size_t StripCount = 0;
-  TFlatStrips() = default;
-  ~TFlatStrips();
-  TFlatStrips(const TFlatStrips&) = delete;
-  TFlatStrips& operator=(const TFlatStrips&) = delete;
-};
-
-// The counted strips of mesh, laid end to end into flat.
-void Flatten(const TTriStrips& mesh, TFlatStrips& flat);
 
 // Runs body (returning a result code) on this call's heap; no exception leaves.
 template <class Body>

@@ -12,22 +12,33 @@ constexpr std::uint64_t kUnusedSeed = 0;
 
 enum class TForm { kRestart, kJoined };
 
-int Stripify(TForm form, unsigned int* destination, size_t* written, const unsigned int* indices,
-             size_t index_count, size_t vertex_count, int method, unsigned int restart_index) {
+// The strips of mesh written by writer, a TCutWriter or TJoinedWriter; gives its count.
+template <class Writer>
+std::size_t WriteStrips(const TTriStrips& mesh, Writer writer) {
+  const TStrip* strips = mesh.Strips;
+  for (std::int32_t s = 0; s < mesh.StripCount; ++s)
+    writer.Add(strips[s].Vertices.get(), static_cast<std::size_t>(strips[s].Count));
+  return writer.Count();
+}
+
+template <class Index>
+int Stripify(TForm form, Index* destination, size_t* written, const Index* indices,
+             size_t index_count, size_t vertex_count, int method, Index restart_index) {
   if (written == nullptr || (index_count > 0 && (destination == nullptr || indices == nullptr))) {
     return LINTAVOR_E_NULL_ARGUMENT;
   }
   const int checked = CheckTriangles(indices, index_count, vertex_count, method,
                                      form == TForm::kRestart ? &restart_index : nullptr);
   if (checked != LINTAVOR_OK) return checked;
+  if (index_count == 0) {
+    *written = 0;
+    return LINTAVOR_OK;
+  }
   return Guarded([&] {
-    TFlatStrips flat;
-    Flatten(*BuildStrips(indices, index_count, vertex_count, method, kUnusedSeed), flat);
-    static_assert(sizeof(unsigned int) == sizeof(std::uint32_t));
-    auto* out = reinterpret_cast<std::uint32_t*>(destination);
+    const TMeshPtr mesh = BuildStrips(indices, index_count, vertex_count, method, kUnusedSeed);
     *written = form == TForm::kRestart
-                   ? CutStrips(out, flat.Vertices, flat.Offsets, flat.StripCount, restart_index)
-                   : JoinStrips(out, flat.Vertices, flat.Offsets, flat.StripCount);
+                   ? WriteStrips(*mesh, TCutWriter<Index>(destination, restart_index))
+                   : WriteStrips(*mesh, TJoinedWriter<Index>(destination));
     return LINTAVOR_OK;
   });
 }
@@ -35,6 +46,7 @@ int Stripify(TForm form, unsigned int* destination, size_t* written, const unsig
 }  // namespace
 }  // namespace lintavor::api
 
+using lintavor::api::Stripify;
 using lintavor::api::TForm;
 
 extern "C" size_t lintavor_stripify_bound(size_t index_count) {
@@ -47,13 +59,27 @@ extern "C" size_t lintavor_stripify_bound(size_t index_count) {
 extern "C" int lintavor_stripify(unsigned int* destination, size_t* written,
                                  const unsigned int* indices, size_t index_count,
                                  size_t vertex_count, int method, unsigned int restart_index) {
-  return lintavor::api::Stripify(TForm::kRestart, destination, written, indices, index_count,
-                                 vertex_count, method, restart_index);
+  return Stripify(TForm::kRestart, destination, written, indices, index_count, vertex_count, method,
+                  restart_index);
 }
 
 extern "C" int lintavor_stripify_joined(unsigned int* destination, size_t* written,
                                         const unsigned int* indices, size_t index_count,
                                         size_t vertex_count, int method) {
-  return lintavor::api::Stripify(TForm::kJoined, destination, written, indices, index_count,
-                                 vertex_count, method, 0);
+  return Stripify<unsigned int>(TForm::kJoined, destination, written, indices, index_count,
+                                vertex_count, method, 0);
+}
+
+extern "C" int lintavor_stripify16(unsigned short* destination, size_t* written,
+                                   const unsigned short* indices, size_t index_count,
+                                   size_t vertex_count, int method, unsigned short restart_index) {
+  return Stripify(TForm::kRestart, destination, written, indices, index_count, vertex_count, method,
+                  restart_index);
+}
+
+extern "C" int lintavor_stripify_joined16(unsigned short* destination, size_t* written,
+                                          const unsigned short* indices, size_t index_count,
+                                          size_t vertex_count, int method) {
+  return Stripify<unsigned short>(TForm::kJoined, destination, written, indices, index_count,
+                                  vertex_count, method, 0);
 }

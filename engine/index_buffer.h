@@ -13,6 +13,63 @@
 
 namespace lintavor {
 
+// The seam before a strip in the joined form, after written indices: nothing before the
+// first strip, else the previous strip's last index and the next one's first, plus that
+// first again when the strip would start at an odd position.
+constexpr std::size_t SeamLength(std::size_t written) {
+  return written == 0 ? 0 : (written % 2 == 0 ? 2 : 3);
+}
+
+// The joined buffer written strip by strip into destination, which holds JoinedIndexCount
+// entries of the strips to come; Count() is the number written so far. Index is the
+// buffer's type, Vertex the strips'; every vertex must fit an Index.
+template <class Index>
+class TJoinedWriter {
+ public:
+  explicit TJoinedWriter(Index* destination) : destination_(destination) {}
+  template <class Vertex>
+  void Add(const Vertex* strip, std::size_t length) {
+    if (length == 0) return;
+    const std::size_t seam = SeamLength(count_);
+    Index* out = destination_ + count_;
+    if (seam != 0) {
+      out[0] = out[-1];
+      out[1] = static_cast<Index>(strip[0]);
+      if (seam == 3) out[2] = static_cast<Index>(strip[0]);
+      out += seam;
+    }
+    for (std::size_t i = 0; i < length; ++i) out[i] = static_cast<Index>(strip[i]);
+    count_ += seam + length;
+  }
+  std::size_t Count() const { return count_; }
+
+ private:
+  Index* destination_;
+  std::size_t count_ = 0;
+};
+
+// The restart form written strip by strip, as TJoinedWriter writes the joined one.
+template <class Index>
+class TCutWriter {
+ public:
+  TCutWriter(Index* destination, Index restart_index)
+      : destination_(destination), restart_(restart_index) {}
+  template <class Vertex>
+  void Add(const Vertex* strip, std::size_t length) {
+    if (length == 0) return;
+    Index* out = destination_ + count_;
+    if (count_ != 0) *out++ = restart_;
+    for (std::size_t i = 0; i < length; ++i) out[i] = static_cast<Index>(strip[i]);
+    count_ += (count_ != 0) + length;
+  }
+  std::size_t Count() const { return count_; }
+
+ private:
+  Index* destination_;
+  Index restart_;
+  std::size_t count_ = 0;
+};
+
 // The length of the joined buffer; it depends on the strips' lengths only.
 std::size_t JoinedIndexCount(const std::size_t* offsets, std::size_t strip_count);
 

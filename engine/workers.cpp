@@ -27,6 +27,11 @@ bool TryStart(std::thread& thread, const Serve& serve) {
 
 }  // namespace
 
+int DefaultThreads() {
+  const unsigned hardware = std::thread::hardware_concurrency();
+  return hardware == 0 ? 1 : static_cast<int>(std::min<unsigned>(hardware, kDefaultMaxThreads));
+}
+
 int ThreadBudget() {
   // Read on every run, so that a host can change it between runs; the one setting the
   // module takes from outside its setup block.
@@ -36,8 +41,7 @@ int ThreadBudget() {
     if (end != text && *end == '\0' && n >= 1)
       return static_cast<int>(std::min<long>(n, kMaxParts));
   }
-  const unsigned hardware = std::thread::hardware_concurrency();
-  return hardware == 0 ? 1 : static_cast<int>(std::min<unsigned>(hardware, kDefaultMaxThreads));
+  return DefaultThreads();
 }
 
 int PartsFor(int max_parts, std::int64_t work, std::int64_t min_part) {

@@ -21,9 +21,11 @@ namespace lintavor {
 constexpr int kMaxParts = 16;
 constexpr int kDefaultMaxThreads = 8;
 
-// The threads a run may use: LINTAVOR_THREADS from the environment when it holds a number
-// of 1 or more (1: no workers; at most kMaxParts), else the machine's hardware threads, at
-// most kDefaultMaxThreads.
+// The machine's hardware threads, at most kDefaultMaxThreads (1 when it does not say).
+int DefaultThreads();
+
+// The threads a module run may use: LINTAVOR_THREADS from the environment when it holds a
+// number of 1 or more (1: no workers; at most kMaxParts), else DefaultThreads().
 int ThreadBudget();
 
 // How many parts work units are split into: one per min_part units, at least 1 and at most

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/test-install.sh [BUILD]: installs the C library of a built tree (build/release by
-# default) into a scratch prefix and builds tests/consumer against it, once through the CMake
-# package and once through pkg-config, and runs both; then makes the Debian package with
+# default) into a scratch prefix and builds tests/consumer against it, through the CMake
+# package (also in a C-only project, tests/consumer/c-only) and through pkg-config, and runs
+# each; then makes the Debian package with
 # cpack, checks what it holds and does the same against the files it installs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +17,9 @@ consume() {
   cmake --build "$scratch/$name-cmake" > /dev/null
   "$scratch/$name-cmake/consumer"
   "$scratch/$name-cmake/consumer_static"
+  cmake -S tests/consumer/c-only -B "$scratch/$name-c-only" -DCMAKE_PREFIX_PATH="$root" > /dev/null
+  cmake --build "$scratch/$name-c-only" > /dev/null
+  "$scratch/$name-c-only/consumer_c_static"
   export PKG_CONFIG_PATH=$(dirname "$(find "$root" -name lintavor.pc)")
   libdir=$(pkg-config --variable=libdir lintavor)
   # shellcheck disable=SC2046 # the flags are separate words

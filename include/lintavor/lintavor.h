@@ -1,13 +1,15 @@
 /* Lintavor: triangle strips for indexed triangle meshes, as one GPU index buffer.
  *
- * Every function takes plain index buffers (32-bit indices, three per triangle) and writes
- * into buffers the caller provides, sized by the matching _bound function. Every call is
- * independent: it has its own working state and may run on several threads at once. No
- * function aborts, throws or writes past the bound; a failure leaves the destination
- * unchanged and returns a negative LINTAVOR_E_ code.
+ * Every function takes plain index buffers (three indices per triangle, unsigned int or,
+ * in the functions whose name ends in 16, unsigned short) and writes into buffers the
+ * caller provides, sized by the matching _bound function. Every call is independent: it has
+ * its own working state and may run on several threads at once. No function aborts, throws
+ * or writes past the bound; a failure leaves the destination unchanged and returns a
+ * negative LINTAVOR_E_ code. The 16-bit functions give the same strips as the 32-bit ones
+ * for the same triangles.
  *
- * The strips are the same, index for index, as those of the Lintavor module in its host for
- * the same triangles and method. A strip continues into a neighbour only when its newest
+ * The strips by method are the same, index for index, as those of the Lintavor module in
+ * its host for the same triangles and method; the cache functions grow strips of their own. A strip continues into a neighbour only when its newest
  * three indices then form exactly that triangle, so the strips hold every triangle of the
  * input once, with its winding wherever the mesh is consistently oriented around it
  * (triangle i of a strip is read with its first two corners swapped when i is odd).
@@ -46,12 +48,13 @@ extern "C" {
 #define LINTAVOR_E_INDEX_RANGE (-5)   /* an index is not below vertex_count */
 #define LINTAVOR_E_RESTART_INDEX (-6) /* an index equals restart_index */
 #define LINTAVOR_E_OUT_OF_MEMORY (-7) /* the allocator returned null or threw */
-#define LINTAVOR_E_CACHE_SIZE                              \
-  (-8) /* cache_size is not within 3 .. 256 (checked first \
-        * after the buffers, where the others check method) */
+/* cache_size is not within 3 .. 256; the cache calls check it after the buffers, where the
+ * others check method. */
+#define LINTAVOR_E_CACHE_SIZE (-8)
 
 #define LINTAVOR_MAX_TRIANGLES 357913939u
 #define LINTAVOR_MAX_VERTICES 2147483647u
+#define LINTAVOR_MAX_VERTICES16 65536u /* the 16-bit functions' vertex_count */
 
 /* A constant English sentence for a result code; an unknown code gets a text saying so. */
 LINTAVOR_API const char* lintavor_error_message(int code);
@@ -77,6 +80,16 @@ LINTAVOR_API int lintavor_stripify(unsigned int* destination, size_t* written,
 LINTAVOR_API int lintavor_stripify_joined(unsigned int* destination, size_t* written,
                                           const unsigned int* indices, size_t index_count,
                                           size_t vertex_count, int method);
+
+/* lintavor_stripify and lintavor_stripify_joined on 16-bit indices: the same strips, checks
+ * and results, with vertex_count at most LINTAVOR_MAX_VERTICES16 (LINTAVOR_E_TOO_LARGE
+ * above). restart_index must not be used by a triangle (0xFFFF is always safe). */
+LINTAVOR_API int lintavor_stripify16(unsigned short* destination, size_t* written,
+                                     const unsigned short* indices, size_t index_count,
+                                     size_t vertex_count, int method, unsigned short restart_index);
+LINTAVOR_API int lintavor_stripify_joined16(unsigned short* destination, size_t* written,
+                                            const unsigned short* indices, size_t index_count,
+                                            size_t vertex_count, int method);
 
 /* Strips grown for a FIFO post-transform vertex cache of cache_size entries (3 .. 256; 16 or
  * 32 for most GPUs): short strips, each running back along the one before while its
@@ -116,16 +129,30 @@ LINTAVOR_API int lintavor_stripify_strips(unsigned int* vertices, size_t* offset
                                           size_t index_count, size_t vertex_count, int method,
                                           unsigned long long seed);
 
-/* The number of entries destination needs in lintavor_unstripify for index_count strip
- * indices: 3 * (index_count - 2), or 0 below 3 indices. */
+/* lintavor_stripify_strips on 16-bit indices, vertices as unsigned short; vertex_count as
+ * in lintavor_stripify16. */
+LINTAVOR_API int lintavor_stripify_strips16(unsigned short* vertices, size_t* offsets,
+                                            float* colors, size_t* strip_count,
+                                            const unsigned short* indices, size_t index_count,
+                                            size_t vertex_count, int method,
+                                            unsigned long long seed);
+
+/* The number of entries destination needs in lintavor_unstripify and lintavor_unstripify16
+ * for index_count strip indices: 3 * (index_count - 2), or 0 below 3 indices, or SIZE_MAX
+ * where that does not fit a size_t. */
 LINTAVOR_API size_t lintavor_unstripify_bound(size_t index_count);
 
 /* The triangle list of a strip buffer (index_count indices, strips cut by restart_index; for
  * a joined buffer pass an index it does not hold), odd triangles of each strip flipped back
  * to their winding. Triangles with a repeated index are left out: the swap and seam
- * triangles, and any degenerate input triangle. Returns the number of indices written. */
+ * triangles, and any degenerate input triangle. Returns the number of indices written; a
+ * null destination or indices writes nothing and returns 0, as the count has no room for
+ * an error code. */
 LINTAVOR_API size_t lintavor_unstripify(unsigned int* destination, const unsigned int* indices,
                                         size_t index_count, unsigned int restart_index);
+LINTAVOR_API size_t lintavor_unstripify16(unsigned short* destination,
+                                          const unsigned short* indices, size_t index_count,
+                                          unsigned short restart_index);
 
 /* Sets the functions every later call takes its working memory from, as meshoptimizer's
  * meshopt_setAllocator does; null for either restores the C library's malloc and free. A
@@ -133,6 +160,14 @@ LINTAVOR_API size_t lintavor_unstripify(unsigned int* destination, const unsigne
  * returns. allocate may return null: the call then fails with LINTAVOR_E_OUT_OF_MEMORY. The
  * functions must be safe to call from every thread that calls this library. */
 LINTAVOR_API void lintavor_set_allocator(void* (*allocate)(size_t), void (*deallocate)(void*));
+
+/* Sets the threads every later stripify call may use for the phases whose result does not
+ * depend on them: 0 (and any count below it) the default, the machine's hardware threads
+ * but at most 8; 1 none besides the calling thread; at most 16 are used. A call reads the
+ * count once as it starts and joins all its threads before it returns; the strips are the
+ * same whatever the count. The library does not read LINTAVOR_THREADS, the module's
+ * setting for hosts that cannot call this; a program that wants it reads it itself. */
+LINTAVOR_API void lintavor_set_threads(int count);
 
 #ifdef __cplusplus
 }

@@ -290,6 +290,37 @@ TEST(Api, UnstripifyFlipsOddTrianglesLeavesOutDegenerateOnesAndRestartsTheParity
   EXPECT_EQ(lintavor_unstripify(nullptr, strips.data(), 2, ~0u), 0u);
 }
 
+TEST(Api, UnstripifyOfANullBufferWritesNothingAndGivesZero) {
+  const std::vector<unsigned int> strips = {0, 1, 2, 3, 4};
+  unsigned int list[9] = {kCanary, kCanary, kCanary};
+  EXPECT_EQ(lintavor_unstripify(nullptr, strips.data(), strips.size(), ~0u), 0u);
+  EXPECT_EQ(lintavor_unstripify(list, nullptr, strips.size(), ~0u), 0u);
+  EXPECT_EQ(list[0], kCanary);
+  const unsigned short strips16[4] = {0, 1, 2, 3};
+  unsigned short list16[6] = {7};
+  EXPECT_EQ(lintavor_unstripify16(nullptr, strips16, 4, 0xFFFF), 0u);
+  EXPECT_EQ(lintavor_unstripify16(list16, nullptr, 4, 0xFFFF), 0u);
+  EXPECT_EQ(list16[0], 7u);
+}
+
+TEST(Api, BoundsSaturateInsteadOfWrapping) {
+  const struct {
+    std::size_t Count, Unstripify;
+  } cases[] = {
+      {0, 0},
+      {2, 0},
+      {3, 3},
+      {SIZE_MAX / 3 + 2, SIZE_MAX / 3 * 3},
+      {SIZE_MAX / 3 + 3, SIZE_MAX},
+      {SIZE_MAX / 2, SIZE_MAX},
+      {SIZE_MAX, SIZE_MAX},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(lintavor_unstripify_bound(c.Count), c.Unstripify) << c.Count;
+  }
+  EXPECT_EQ(lintavor_stripify_bound(SIZE_MAX), SIZE_MAX);
+}
+
 // An allocator hook that counts what is live and fails the fail_at-th allocation.
 struct THook {
   static inline long live = 0;
@@ -402,6 +433,31 @@ TEST_F(ApiAllocator, AnAllocateThatThrowsIsOutOfMemory) {
   EXPECT_EQ(Restart(kGrid, 9, LINTAVOR_LNLN).Result, LINTAVOR_E_OUT_OF_MEMORY);
   lintavor_set_allocator([](std::size_t) -> void* { throw std::bad_alloc(); }, THook::Deallocate);
   EXPECT_EQ(Joined(kGrid, 9, LINTAVOR_LNLN).Result, LINTAVOR_E_OUT_OF_MEMORY);
+}
+
+TEST_F(ApiAllocator, NoTrianglesTakeNoMemory) {
+  // An allocator that refuses everything: an empty call needs none of it.
+  lintavor_set_allocator([](std::size_t) -> void* { return nullptr; }, THook::Deallocate);
+  std::size_t written = 5;
+  std::size_t offsets[1] = {5};
+  const unsigned int none[1] = {0};
+  EXPECT_EQ(lintavor_stripify(nullptr, &written, none, 0, 9, LINTAVOR_LNLN, ~0u), LINTAVOR_OK);
+  EXPECT_EQ(written, 0u);
+  written = 5;
+  EXPECT_EQ(lintavor_stripify_joined(nullptr, &written, nullptr, 0, 0, LINTAVOR_RN), LINTAVOR_OK);
+  EXPECT_EQ(written, 0u);
+  written = 5;
+  EXPECT_EQ(
+      lintavor_stripify_strips(nullptr, offsets, nullptr, &written, none, 0, 3, LINTAVOR_LS, 1),
+      LINTAVOR_OK);
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(offsets[0], 0u);
+  written = 5;
+  EXPECT_EQ(lintavor_stripify16(nullptr, &written, nullptr, 0, 0, LINTAVOR_LNLS, 0xFFFF),
+            LINTAVOR_OK);
+  EXPECT_EQ(written, 0u);
+  // The checks still come first.
+  EXPECT_EQ(lintavor_stripify_joined(nullptr, &written, nullptr, 0, 0, 9), LINTAVOR_E_METHOD);
 }
 
 TEST_F(ApiAllocator, NullRestoresTheCLibrarysHeap) {

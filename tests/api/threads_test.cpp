@@ -3,9 +3,12 @@
 // Built also with ThreadSanitizer (the tsan preset), which reports any data race.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "tests/api/api_calls.h"
@@ -79,6 +82,71 @@ TEST(ApiThreads, EightThreadsOnDifferentMeshesGiveTheirSingleThreadedResults) {
   swapper.join();
   lintavor_set_allocator(nullptr, nullptr);
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ(matches[t], kRounds) << "thread " << t;
+}
+
+// The threads of this process as the system lists them.
+int TaskCount() {
+  const std::filesystem::path tasks("/proc/self/task");
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator(tasks),
+                                        std::filesystem::directory_iterator()));
+}
+
+// The most threads seen at any allocation of a call: the call's workers are started by its
+// first phase and live until its last one that splits work, and the allocations fall
+// between.
+std::atomic<int> most_tasks{0};
+void* TaskCountingAllocate(std::size_t n) {
+  const int tasks = TaskCount();
+  int most = most_tasks.load();
+  while (tasks > most && !most_tasks.compare_exchange_weak(most, tasks)) {
+  }
+  return std::malloc(n);
+}
+
+// The threads that a joined call on the mesh started beside the calling one.
+int WorkersOfACall(const std::vector<unsigned int>& indices, std::size_t vertex_count) {
+  const int before = TaskCount();
+  most_tasks = before;
+  lintavor_set_allocator(TaskCountingAllocate, HookDeallocate);
+  const TBuffer joined = Joined(indices, vertex_count, LINTAVOR_LNLN);
+  lintavor_set_allocator(nullptr, nullptr);
+  EXPECT_EQ(joined.Result, LINTAVOR_OK);
+  return most_tasks - before;
+}
+
+TEST(ApiThreadCount, EachCallUsesTheCountSetAndNotTheEnvironment) {
+  // Enough triangles for every phase that splits its work to take several parts.
+  const meshgen::TMeshData grid = meshgen::Grid(256, 256);
+  const std::vector<unsigned int> indices = Indices(grid);
+  const TBuffer alone = Joined(indices, grid.VertexCount, LINTAVOR_LNLN);
+  const unsigned hardware = std::thread::hardware_concurrency();
+  const int machine = hardware == 0 ? 1 : static_cast<int>(std::min(hardware, 8u));
+  const char* old = std::getenv("LINTAVOR_THREADS");
+  const std::string saved = old == nullptr ? "" : old;
+
+  lintavor_set_threads(1);
+  EXPECT_EQ(WorkersOfACall(indices, grid.VertexCount), 0);
+  lintavor_set_threads(3);
+  const int three = WorkersOfACall(indices, grid.VertexCount);
+  EXPECT_GE(three, 1);
+  EXPECT_LE(three, 2);
+  // The module's variable is not the library's: the default stays the machine's.
+  setenv("LINTAVOR_THREADS", "1", 1);
+  lintavor_set_threads(0);
+  const int by_default = WorkersOfACall(indices, grid.VertexCount);
+  EXPECT_LE(by_default, machine - 1);
+  EXPECT_GE(by_default, machine > 1 ? 1 : 0);
+  setenv("LINTAVOR_THREADS", "6", 1);
+  lintavor_set_threads(1);
+  EXPECT_EQ(WorkersOfACall(indices, grid.VertexCount), 0);
+  EXPECT_EQ(Joined(indices, grid.VertexCount, LINTAVOR_LNLN), alone);
+
+  if (old == nullptr) {
+    unsetenv("LINTAVOR_THREADS");
+  } else {
+    setenv("LINTAVOR_THREADS", saved.c_str(), 1);
+  }
+  lintavor_set_threads(0);
 }
 
 }  // namespace
