@@ -194,6 +194,20 @@ TEST(CacheStripsOutput, IsTheSameOnEveryCallAndFromEightThreadsAtOnce) {
   for (int m = 0; m < 8; ++m) EXPECT_EQ(threaded[m], alone[m]) << kMeshes[m].Name;
 }
 
+TEST(CacheStripsOutput, IsTheSameWhateverTheThreadCountSet) {
+  const meshgen::TMeshData mesh = meshgen::Shuffled(meshgen::Sphere(40, 50), 2);
+  const TList indices = Indices(mesh);
+  const auto vertices = static_cast<std::size_t>(mesh.VertexCount);
+  lintavor_set_threads(1);
+  const TBuffer restart = CacheRestart(indices, vertices, 32);
+  const TBuffer joined = CacheJoined(indices, vertices, 32);
+  for (int threads : {2, 8, 0}) {
+    lintavor_set_threads(threads);
+    EXPECT_EQ(CacheRestart(indices, vertices, 32), restart) << threads;
+    EXPECT_EQ(CacheJoined(indices, vertices, 32), joined) << threads;
+  }
+}
+
 TEST(CacheStripsOutput, LoadFewerVerticesOnAGridThanTheModulesStrips) {
   const meshgen::TMeshData mesh = meshgen::Grid(120, 120);
   const TList indices = Indices(mesh);
