@@ -3,12 +3,14 @@
 // and cut by a restart index) and its ACMR (vertices transformed per triangle) by
 // meshoptimizer's FIFO model for 16 and 32 entries, on the triangles in drawing order.
 //
-//   cache_strips_bench [--csv FILE] [--runs N] [mesh...]
+//   cache_strips_bench [--csv FILE] [--runs N] [--per-mesh] [mesh... | grid]
 //
 // Without meshes it reads the real meshes of Debian's assimp-testmodels and the repository's
 // test data (kMeshes). The table sums over all meshes: indices and transforms over the
 // triangles of all of them. The timing table gives the median of N runs (default 5) of the
-// cache strips and of meshoptimizer's two strip paths, summed over the meshes.
+// cache strips and of meshoptimizer's two strip paths, summed over the meshes. --per-mesh
+// adds each mesh's figures for the cache strips and their nearest peers; --csv writes the
+// summed table for bench/plot_cache_strips.py.
 #include <lintavor/lintavor.h>
 #include <meshoptimizer.h>
 
@@ -291,6 +293,10 @@ int main(int argc, char** argv) {
   for (const TMesh& mesh : meshes) {
     std::printf("| %s | %zu | %zu |\n", mesh.Name.c_str(), mesh.VertexCount,
                 mesh.Indices.size() / 3);
+  }
+  if (per_mesh)
+    std::printf("\n| mesh | output | joined | ACMR16 | ACMR32 |\n|---|---|---:|---:|---:|\n");
+  for (const TMesh& mesh : meshes) {
     for (const auto& [name, method] : methods)
       AddStrips(row(name), mesh, Lintavor(mesh, method), true);
     for (unsigned cache : {16u, 32u}) {
@@ -310,13 +316,16 @@ int main(int argc, char** argv) {
     AddStrips(row("OpenMesh StripifierT"), mesh, OpenMeshStrips(mesh), false);
     if (per_mesh) {
       for (const char* name : {"Lintavor LNLN", "Lintavor cache strips, 16 entries",
+                               "Lintavor cache strips, 32 entries",
+                               "meshoptimizer: optimizeVertexCacheStrip + stripify",
                                "meshoptimizer: optimizeVertexCache + stripify",
                                "meshoptimizer: optimizeVertexCache, as a list"}) {
-        TTotals& t = row(name);
-        std::printf(
-            "  %-48s %.3f joined  %.3f ACMR16\n", name,
-            (t.Joined - per_mesh_start[name].Joined) / (t.Drawn - per_mesh_start[name].Drawn),
-            (t.Misses16 - per_mesh_start[name].Misses16) / (t.Drawn - per_mesh_start[name].Drawn));
+        const TTotals& t = row(name);
+        const TTotals& before = per_mesh_start[name];
+        const double drawn = t.Drawn - before.Drawn;
+        std::printf("| %s | %s | %.3f | %.3f | %.3f |\n", mesh.Name.c_str(), name,
+                    (t.Joined - before.Joined) / drawn, (t.Misses16 - before.Misses16) / drawn,
+                    (t.Misses32 - before.Misses32) / drawn);
         per_mesh_start[name] = t;
       }
     }
@@ -333,7 +342,8 @@ int main(int argc, char** argv) {
     std::printf("| %s | %.3f | %.3f | %.3f | %.3f | %.0f of %.0f | %d |\n", name.c_str(), joined,
                 restart, acmr16, acmr32, t.Drawn, t.Triangles, t.Faults);
     if (out != nullptr) {
-      std::fprintf(out, "%s,%.4f,%.4f,%.4f,%.4f\n", name.c_str(), joined, restart, acmr16, acmr32);
+      std::fprintf(out, "\"%s\",%.4f,%.4f,%.4f,%.4f\n", name.c_str(), joined, restart, acmr16,
+                   acmr32);
     }
   }
   if (out != nullptr) std::fclose(out);
