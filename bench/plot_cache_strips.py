@@ -38,6 +38,7 @@ def main():
         ax.scatter(float(row["joined"]), float(row["acmr16"]), s=140 if ours else 70,
                    marker="*" if ours else "o", color=colours[row["output"]], zorder=3,
                    label=short(row["output"]))
+    shapes = {"s": "squares", "D": "diamonds", "^": "triangles", "v": "triangles down"}
     for marker, other in zip("sD^v", others):
         label, path = other.split("=", 1)
         for row in read(path):
@@ -45,7 +46,7 @@ def main():
                        facecolors="none", edgecolors=colours.get(row["output"], "grey"),
                        zorder=2)
         ax.scatter([], [], marker=marker, facecolors="none", edgecolors="black",
-                   label=f"hollow {marker}: {label}")
+                   label=f"hollow {shapes[marker]}: {label}")
     ax.axvline(1.90, color="grey", lw=0.6, ls="--")
     ax.axhline(0.704, color="grey", lw=0.6, ls="--")
     ax.set_xlabel("joined indices per triangle (one strip, degenerate seams)")
