@@ -9,10 +9,11 @@
  * for the same triangles.
  *
  * The strips by method are the same, index for index, as those of the Lintavor module in
- * its host for the same triangles and method; the cache functions grow strips of their own. A strip continues into a neighbour only when its newest
- * three indices then form exactly that triangle, so the strips hold every triangle of the
- * input once, with its winding wherever the mesh is consistently oriented around it
- * (triangle i of a strip is read with its first two corners swapped when i is odd).
+ * its host for the same triangles and method; the cache functions grow strips of their own.
+ * A strip continues into a neighbour only when its newest three indices then form exactly
+ * that triangle, so the strips hold every triangle of the input once, with its winding
+ * wherever the mesh is consistently oriented around it (triangle i of a strip is read with
+ * its first two corners swapped when i is odd).
  */
 #ifndef LINTAVOR_LINTAVOR_H
 #define LINTAVOR_LINTAVOR_H
