@@ -1,7 +1,7 @@
 // The C library's stripify calls on index buffers from the fuzzer's bytes: any indices,
 // index and vertex counts, method or cache size, restart index and destination capacity at
 // or above the bound, in one of the five output forms (the module's three, the cache strips'
-// two), with an allocation that fails. A call must
+// two, which their 16-bit calls must repeat), with an allocation that fails. A call must
 // return a result code, write nothing past what it reports (canaries), never more than the
 // bound, and release every block it took; strips that succeed must hold exactly the input's
 // non-degenerate triangles.
@@ -178,6 +178,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(std::all_of(destination.begin() + static_cast<std::ptrdiff_t>(used), destination.end(),
                       [](unsigned int v) { return v == kCanary; }),
           "written past the reported count");
+  if ((form == 3 || form == 4) && vertex_count <= LINTAVOR_MAX_VERTICES16 &&
+      (form == 4 || restart <= 0xFFFFu)) {
+    // The 16-bit cache calls give the same strips.
+    const std::vector<unsigned short> narrow(indices.begin(), indices.end());
+    std::vector<unsigned short> strips16(bound);
+    std::size_t written16 = 0;
+    const int result16 =
+        form == 3 ? lintavor_stripify_cache16(strips16.data(), &written16, narrow.data(),
+                                              narrow.size(), vertex_count, cache_size,
+                                              static_cast<unsigned short>(restart))
+                  : lintavor_stripify_cache_joined16(strips16.data(), &written16, narrow.data(),
+                                                     narrow.size(), vertex_count, cache_size);
+    Require(
+        result16 == LINTAVOR_OK && written16 == written &&
+            std::equal(strips16.begin(), strips16.begin() + static_cast<std::ptrdiff_t>(written),
+                       destination.begin()),
+        "the 16-bit cache strips differ from the 32-bit ones");
+  }
   if (form == 0 || form == 3) RequireSameTriangles(indices, destination.data(), written, restart);
   if (form == 1 || form == 4) {
     // A joined buffer holds no restart index; any index above the vertices will do.

@@ -114,6 +114,17 @@ LINTAVOR_API int lintavor_stripify_cache_joined(unsigned int* destination, size_
                                                 const unsigned int* indices, size_t index_count,
                                                 size_t vertex_count, unsigned int cache_size);
 
+/* lintavor_stripify_cache and lintavor_stripify_cache_joined on 16-bit indices: the same
+ * strips, checks and results, with vertex_count at most LINTAVOR_MAX_VERTICES16
+ * (LINTAVOR_E_TOO_LARGE above). */
+LINTAVOR_API int lintavor_stripify_cache16(unsigned short* destination, size_t* written,
+                                           const unsigned short* indices, size_t index_count,
+                                           size_t vertex_count, unsigned int cache_size,
+                                           unsigned short restart_index);
+LINTAVOR_API int lintavor_stripify_cache_joined16(unsigned short* destination, size_t* written,
+                                                  const unsigned short* indices, size_t index_count,
+                                                  size_t vertex_count, unsigned int cache_size);
+
 /* The number of strips at most, for the offsets (one more) and colors (four per strip) of
  * lintavor_stripify_strips: index_count / 3. */
 LINTAVOR_API size_t lintavor_strip_count_bound(size_t index_count);

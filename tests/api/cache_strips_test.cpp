@@ -306,6 +306,58 @@ TEST(CacheStripsBadInput, TheCacheSizeCodeHasItsOwnMessage) {
                "the cache size is not within 3 to 256");
 }
 
+std::vector<unsigned short> Narrow(const TList& list) {
+  return std::vector<unsigned short>(list.begin(), list.end());
+}
+
+TEST(CacheStrips16, GiveTheSameStripsAsThe32BitCalls) {
+  for (int m = 0; m < 8; ++m) {
+    const meshgen::TMeshData mesh = kMeshes[m].Make();
+    const TList indices = Indices(mesh);
+    const auto vertices = static_cast<std::size_t>(mesh.VertexCount);
+    ASSERT_LE(vertices, LINTAVOR_MAX_VERTICES16);
+    const std::vector<unsigned short> narrow = Narrow(indices);
+    for (unsigned cache : {16u, 32u}) {
+      std::vector<unsigned short> out(lintavor_stripify_bound(narrow.size()));
+      std::size_t written = 0;
+      ASSERT_EQ(lintavor_stripify_cache16(out.data(), &written, narrow.data(), narrow.size(),
+                                          vertices, cache, 0xFFFF),
+                LINTAVOR_OK);
+      out.resize(written);
+      TBuffer restart = CacheRestart(indices, vertices, cache, 0xFFFF);
+      EXPECT_EQ(out, Narrow(restart.Indices)) << kMeshes[m].Name;
+      out.assign(lintavor_stripify_bound(narrow.size()), 0);
+      ASSERT_EQ(lintavor_stripify_cache_joined16(out.data(), &written, narrow.data(), narrow.size(),
+                                                 vertices, cache),
+                LINTAVOR_OK);
+      out.resize(written);
+      EXPECT_EQ(out, Narrow(CacheJoined(indices, vertices, cache).Indices)) << kMeshes[m].Name;
+    }
+  }
+}
+
+TEST(CacheStrips16, RefuseMoreVerticesThanSixteenBitsNameAndTheirRestartIndexInUse) {
+  const std::vector<unsigned short> one = {0, 1, 0xFFFF};
+  std::vector<unsigned short> out(lintavor_stripify_bound(3), 7);
+  std::size_t written = 5;
+  EXPECT_EQ(lintavor_stripify_cache16(out.data(), &written, one.data(), 3, 65537, 16, 9),
+            LINTAVOR_E_TOO_LARGE);
+  EXPECT_EQ(lintavor_stripify_cache_joined16(out.data(), &written, one.data(), 3, 65537, 16),
+            LINTAVOR_E_TOO_LARGE);
+  EXPECT_EQ(lintavor_stripify_cache16(out.data(), &written, one.data(), 3, 65536, 16, 0xFFFF),
+            LINTAVOR_E_RESTART_INDEX);
+  EXPECT_EQ(lintavor_stripify_cache16(out.data(), &written, one.data(), 3, 65536, 2, 9),
+            LINTAVOR_E_CACHE_SIZE);
+  EXPECT_EQ(written, 5u);
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](unsigned short v) { return v == 7; }));
+  ASSERT_EQ(lintavor_stripify_cache_joined16(out.data(), &written, one.data(), 3, 65536, 16),
+            LINTAVOR_OK);
+  ASSERT_EQ(written, 3u);
+  // An index past 16 bits stands for the joined buffer's missing restart index.
+  auto drawn = Rotated(Drawn(TList(out.begin(), out.begin() + 3), 0x10000));
+  EXPECT_EQ(drawn, Sorted({0, 1, 0xFFFF}));
+}
+
 // An allocator that counts its blocks and can fail.
 long live_blocks = 0;
 bool fail = false;
@@ -337,6 +389,13 @@ TEST(CacheStripsMemory, ComesFromTheAllocatorSetAndAFailureIsOutOfMemory) {
             LINTAVOR_E_OUT_OF_MEMORY);
   EXPECT_EQ(written, 99u);
   EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](unsigned int v) { return v == 0xABCDu; }));
+  const std::vector<unsigned short> narrow = Narrow(indices);
+  std::vector<unsigned short> out16(lintavor_stripify_bound(indices.size()), 0xABC);
+  EXPECT_EQ(lintavor_stripify_cache_joined16(out16.data(), &written, narrow.data(), narrow.size(),
+                                             vertices, 16),
+            LINTAVOR_E_OUT_OF_MEMORY);
+  EXPECT_EQ(written, 99u);
+  EXPECT_TRUE(std::all_of(out16.begin(), out16.end(), [](unsigned short v) { return v == 0xABC; }));
   lintavor_set_allocator(nullptr, nullptr);
   EXPECT_EQ(live_blocks, 0);
 }
