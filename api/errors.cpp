@@ -1,4 +1,24 @@
+#include <array>
+#include <cstdio>
+
 #include "lintavor/lintavor.h"
+
+namespace {
+
+// The sentence of LINTAVOR_E_TOO_LARGE, from the limits as the header states them; made
+// once, in a buffer of its own, so that the call neither allocates nor throws.
+const char* TooLargeMessage() {
+  static const std::array<char, 128> text = [] {
+    std::array<char, 128> t{};
+    std::snprintf(t.data(), t.size(),
+                  "more than %u triangles, or more than %u vertices (%u with 16-bit indices)",
+                  LINTAVOR_MAX_TRIANGLES, LINTAVOR_MAX_VERTICES, LINTAVOR_MAX_VERTICES16);
+    return t;
+  }();
+  return text.data();
+}
+
+}  // namespace
 
 extern "C" const char* lintavor_error_message(int code) {
   switch (code) {
@@ -11,8 +31,7 @@ extern "C" const char* lintavor_error_message(int code) {
     case LINTAVOR_E_INDEX_COUNT:
       return "the index count is not a multiple of 3";
     case LINTAVOR_E_TOO_LARGE:
-      return "more than 357913939 triangles, or more than 2147483647 vertices (65536 with 16-bit "
-             "indices)";
+      return TooLargeMessage();
     case LINTAVOR_E_INDEX_RANGE:
       return "an index is not below the vertex count";
     case LINTAVOR_E_RESTART_INDEX:

@@ -4,8 +4,14 @@
 
 #include "api/threads.h"
 #include "engine/Lintavor_main.h"
+#include "engine/methods.h"
 
 namespace lintavor::api {
+
+// The header's method numbers go to the engine as they are: they are its method indices.
+static_assert(LINTAVOR_RN == kRN && LINTAVOR_LNRN == kLNRN && LINTAVOR_LS == kLS &&
+              LINTAVOR_LNLN == kLNLN && LINTAVOR_LNLS == kLNLS &&
+              LINTAVOR_LNLS + 1 == kMethodCount);
 
 template <class Index>
 int CheckTriangles(const Index* indices, std::size_t index_count, std::size_t vertex_count,

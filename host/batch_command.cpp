@@ -14,13 +14,22 @@
 #include "host/mesh_files.h"
 #include "host/module_loader.h"
 #include "host/progress.h"
-#include "host/workers.h"
+#include "host/settings.h"
+#include "host/summary_keys.h"
+#include "host/worker_processes.h"
 
 namespace orvu {
 namespace {
 
+namespace key = summary_key;
+
+enum class Status { kFailed, kOk };
+
+// As the table and the JSON name it.
+const char* StatusName(Status s) { return s == Status::kOk ? "ok" : "failed"; }
+
 struct Row {
-  std::string status = "failed";  // "ok" or "failed"
+  Status status = Status::kFailed;
   std::string error;
   double seconds = 0;
   nlohmann::ordered_json summary;  // the worker's own, when it ran
@@ -44,11 +53,16 @@ std::vector<std::string> WorkerCommand(const std::string& self, const RunOptions
                                 "-",
                                 "--quiet",
                                 "--module=" + (o.module.empty() ? DefaultModulePath() : o.module)};
-  if (!o.method.empty()) c.push_back("--method=" + o.method);
+  if (o.best) c.emplace_back("--method=best");
+  if (o.method) c.push_back("--method=" + MethodName(*o.method));
   if (o.force) c.push_back(*o.force ? "--force" : "--keep-strips");
   if (o.check) c.emplace_back(o.check_strict ? "--check=strict" : "--check");
-  for (const auto& [on, flag] : {std::pair{o.ascii, "--ascii"}, std::pair{o.compare, "--compare"},
-                                 std::pair{o.no_gui, "--no-gui"}}) {
+  c.push_back(std::string("--index-buffer=") + IndexFormName(o.index_buffer));
+  c.push_back(std::string("--best-by=") + IndexFormName(o.best_by));
+  for (const auto& [on, flag] :
+       {std::pair{o.ascii, "--ascii"}, std::pair{o.compare, "--compare"},
+        std::pair{o.no_gui, "--no-gui"}, std::pair{o.strip_colors, "--strip-colors"},
+        std::pair{o.allow_8bit_indices, "--allow-8bit-indices"}}) {
     if (on) c.emplace_back(flag);
   }
   c.emplace_back("--");
@@ -77,8 +91,8 @@ void Finish(Row& row, const WorkerResult& w, const std::string& input) {
   }
   try {
     row.summary = nlohmann::ordered_json::parse(w.out);
-    row.summary.at("triangles").get<std::int64_t>();
-    row.status = "ok";
+    row.summary.at(key::kTriangles).get<std::int64_t>();
+    row.status = Status::kOk;
   } catch (const nlohmann::ordered_json::exception& e) {
     row.error = std::string("the worker's summary cannot be read: ") + e.what();
   }
@@ -93,7 +107,8 @@ std::string Cell(const char* pattern, double v) {
 std::string Failures(const std::vector<BatchItem>& items, const std::vector<Row>& rows) {
   std::string out;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (rows[i].status != "ok") out += "failed: " + items[i].input + ": " + rows[i].error + "\n";
+    if (rows[i].status != Status::kOk)
+      out += "failed: " + items[i].input + ": " + rows[i].error + "\n";
   }
   return out;
 }
@@ -118,17 +133,19 @@ std::string Table(const std::vector<BatchItem>& items, const std::vector<Row>& r
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Row& r = rows[i];
     const std::string time = Cell("%.2f s", r.seconds);
-    if (r.status != "ok") {
+    if (r.status != Status::kOk) {
       ++failed;
-      add(items[i].input, "-", "-", "-", "-", items[i].refused.empty() ? time : "-", "failed");
+      add(items[i].input, "-", "-", "-", "-", items[i].refused.empty() ? time : "-",
+          StatusName(r.status));
       continue;
     }
     const nlohmann::ordered_json& s = r.summary;
-    triangles += s["triangles"].get<std::int64_t>();
-    add(items[i].input, std::to_string(s["triangles"].get<std::int64_t>()),
-        std::to_string(s["strips"].get<std::int64_t>()),
-        Cell("%.3f", s["indices_per_triangle"].get<double>()),
-        Cell("%.3f", s["vertex_cache"]["strips"]["fifo16"]["acmr"].get<double>()), time, "ok");
+    triangles += s[key::kTriangles].get<std::int64_t>();
+    add(items[i].input, std::to_string(s[key::kTriangles].get<std::int64_t>()),
+        std::to_string(s[key::kStrips].get<std::int64_t>()),
+        Cell("%.3f", s[key::kIndicesPerTriangle].get<double>()),
+        Cell("%.3f", s[key::kVertexCache][key::kStrips][key::kFifo16][key::kAcmr].get<double>()),
+        time, StatusName(r.status));
   }
   out += std::to_string(items.size()) + " files, " + std::to_string(items.size() - failed) +
          " ok, " + std::to_string(failed) + " failed, " + std::to_string(triangles) + " triangles" +
@@ -141,10 +158,11 @@ std::string Json(const RunOptions& o, const std::vector<BatchItem>& items,
   nlohmann::ordered_json files = nlohmann::ordered_json::array();
   std::size_t failed = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    nlohmann::ordered_json f = {
-        {"input", items[i].input}, {"status", rows[i].status}, {"seconds", rows[i].seconds}};
+    nlohmann::ordered_json f = {{"input", items[i].input},
+                                {"status", StatusName(rows[i].status)},
+                                {"seconds", rows[i].seconds}};
     if (!items[i].output.empty()) f["output"] = items[i].output;
-    if (rows[i].status == "ok") {
+    if (rows[i].status == Status::kOk) {
       f["summary"] = rows[i].summary;
     } else {
       f["error"] = rows[i].error;
@@ -153,20 +171,21 @@ std::string Json(const RunOptions& o, const std::vector<BatchItem>& items,
     files.push_back(std::move(f));
   }
   const nlohmann::ordered_json all = {{"out_dir", o.out_dir},
-                                      {"format", o.to},
+                                      {"format", FormatName(*o.to)},
                                       {"files", files},
                                       {"failed", failed},
                                       {"seconds", seconds}};
-  return all.dump(2) + "\n";
+  // A file name that is not UTF-8 gets U+FFFD in place of its bytes, as in the summaries.
+  return all.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace
 
 int BatchCommand(const RunOptions& o) {
   const auto start = std::chrono::steady_clock::now();
-  std::vector<BatchItem> items = PlanBatch(o.inputs, o.out_dir, o.to, o.recursive);
+  std::vector<BatchItem> items = PlanBatch(o.inputs, o.out_dir, *o.to, o.recursive);
   if (items.empty())
-    throw Error("no mesh files (" + FormatNames(", ", false) + ") in the inputs given");
+    throw Error("no mesh files (" + FormatNames(false, ", ", ", ") + ") in the inputs given");
   std::vector<Row> rows(items.size());
   std::vector<std::vector<std::string>> commands;
   std::vector<std::size_t> item_of;  // the item of each command
@@ -195,8 +214,9 @@ int BatchCommand(const RunOptions& o) {
         [&](std::size_t c, WorkerResult& w) {
           Row& row = rows[item_of[c]];
           Finish(row, w, items[item_of[c]].input);
-          progress.FileDone(items[item_of[c]].bytes,
-                            row.status == "ok" ? row.summary["triangles"].get<std::int64_t>() : 0);
+          progress.FileDone(
+              items[item_of[c]].bytes,
+              row.status == Status::kOk ? row.summary[key::kTriangles].get<std::int64_t>() : 0);
         },
         [&] { progress.Draw(); });
   }
@@ -205,7 +225,7 @@ int BatchCommand(const RunOptions& o) {
   if (!o.json.empty()) WriteFileAtomically(o.json, Json(o, items, rows, seconds));
   const std::string table = Table(items, rows, seconds);
   bool failed = false;
-  for (const Row& r : rows) failed = failed || r.status != "ok";
+  for (const Row& r : rows) failed = failed || r.status != Status::kOk;
   if (!o.quiet) {
     std::fputs(table.c_str(), o.json == "-" ? stderr : stdout);
   } else if (failed) {

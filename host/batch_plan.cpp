@@ -11,7 +11,7 @@
 
 #include "host/error.h"
 #include "host/io/file_io.h"
-#include "host/mesh_files.h"
+#include "host/mesh_format.h"
 
 namespace orvu {
 namespace fs = std::filesystem;
@@ -79,7 +79,7 @@ void Gather(const fs::path& dir, bool recursive, const Identity& out_dir,
 }  // namespace
 
 std::vector<BatchItem> PlanBatch(const std::vector<std::string>& inputs, const std::string& out_dir,
-                                 const std::string& to, bool recursive) {
+                                 MeshFormat to, bool recursive) {
   const Identity out_identity = IdentityOf(out_dir);
   std::vector<Found> found;
   for (const std::string& input : inputs) {
@@ -108,7 +108,7 @@ std::vector<BatchItem> PlanBatch(const std::vector<std::string>& inputs, const s
     const std::uintmax_t size = fs::file_size(f.path, ec);
     item.bytes = ec ? 0 : size;
     fs::path output = fs::path(out_dir) / f.relative;
-    output.replace_extension(to);
+    output.replace_extension(FormatName(to));
     const Identity target = IdentityOf(output);
     if (!IsMeshFile(f.path)) {
       item.refused = "cannot tell the format of " + item.input + " by its extension";

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/mesh_format.h"
+
 namespace orvu {
 
 struct BatchItem {
@@ -20,6 +22,6 @@ struct BatchItem {
 // output would replace any input or another item's output, or its format is unknown.
 // Throws Error when an input does not exist.
 std::vector<BatchItem> PlanBatch(const std::vector<std::string>& inputs, const std::string& out_dir,
-                                 const std::string& to, bool recursive);
+                                 MeshFormat to, bool recursive);
 
 }  // namespace orvu

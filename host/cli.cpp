@@ -7,13 +7,23 @@
 #include <charconv>
 
 #include "host/io/file_io.h"
-#include "host/mesh_files.h"
 #include "host/settings.h"
 
 namespace orvu {
 namespace {
 
 constexpr const char* kModuleHelp = "the module library (default: liblintavor.so beside orvu)";
+
+// The words of the options that become types of RunOptions once the parser is through.
+struct RunWords {
+  std::vector<std::string> outputs;
+  std::string size, check, from, to, method;
+  std::string index_buffer = "joined", best_by;
+  bool force = false, keep = false;
+};
+
+// "ply, obj, off, stl, gltf or glb"; writable: only those orvu writes.
+std::string FormatList(bool writable) { return FormatNames(writable, ", ", " or "); }
 
 // Lays a command's help out as orvu's texts always were: the description, the options in
 // two columns (a description's further lines indented to the second), then the footer.
@@ -80,41 +90,48 @@ bool Parse(CLI::App& app, const std::vector<std::string>& args) {
 }
 
 // GPU index buffers and glTF outputs.
-void AddIndexBufferOptions(CLI::App& app, RunOptions& o) {
-  app.add_option("--index-buffer", o.index_buffer,
+void AddIndexBufferOptions(CLI::App& app, RunOptions& o, RunWords& w) {
+  app.add_option("--index-buffer", w.index_buffer,
                  "\njoined (the strips as one strip, joined by degenerate triangles; the\n"
                  "default) or restart (cut by a restart index): the form the summary leads\n"
                  "with; glTF files carry joined strips only")
       ->type_name("FORM");
-  app.add_option("--best-by", o.best_by,
+  app.add_option("--best-by", w.best_by,
                  "\njoined, restart or separate (the strips' own indices): what --method\n"
                  "best ranks by; default: the --index-buffer form")
       ->type_name("COUNT");
   app.add_flag("--strip-colors", o.strip_colors,
                "glTF outputs get a COLOR_0 attribute in each strip's colour (vertices\n"
                "are split where strips meet)");
+  app.add_flag("--allow-8bit-indices", o.allow_8bit_indices,
+               "glTF outputs get 8-bit indices where they suffice (by default at least\n"
+               "16-bit, which WebGPU and many engines need)");
 }
 
-void CheckIndexBufferOptions(RunOptions& o) {
-  if (o.index_buffer != "joined" && o.index_buffer != "restart") {
+void CheckIndexBufferOptions(RunOptions& o, const RunWords& w) {
+  const std::optional<IndexForm> index_buffer = IndexFormNamed(w.index_buffer);
+  if (!index_buffer || *index_buffer == IndexForm::kSeparate) {
     throw UsageError{"--index-buffer wants joined or restart"};
   }
-  if (o.best_by.empty()) o.best_by = o.index_buffer;
-  if (o.best_by != "joined" && o.best_by != "restart" && o.best_by != "separate") {
-    throw UsageError{"--best-by wants joined, restart or separate"};
-  }
-  bool gltf = o.to == "gltf" || o.to == "glb";
-  for (const Output& out : o.outputs) gltf = gltf || out.format == "gltf" || out.format == "glb";
+  o.index_buffer = *index_buffer;
+  const std::optional<IndexForm> best_by =
+      w.best_by.empty() ? index_buffer : IndexFormNamed(w.best_by);
+  if (!best_by) throw UsageError{"--best-by wants joined, restart or separate"};
+  o.best_by = *best_by;
+  bool gltf = o.to && IsGltf(*o.to);
+  for (const Output& out : o.outputs) gltf = gltf || IsGltf(out.format);
   if (o.strip_colors && !gltf) throw UsageError{"--strip-colors needs a .gltf or .glb output"};
-  if (o.index_buffer == "restart" && gltf) {
+  if (o.allow_8bit_indices && !gltf) {
+    throw UsageError{"--allow-8bit-indices needs a .gltf or .glb output"};
+  }
+  if (o.index_buffer == IndexForm::kRestart && gltf) {
     throw UsageError{
         "glTF allows no restart index: its strips are written joined (leave out --index-buffer "
         "restart)"};
   }
 }
 
-CLI::App& RunParser(CLI::App& app, RunOptions& o, std::vector<std::string>& outputs,
-                    std::string& size, std::string& check, bool& force, bool& keep) {
+CLI::App& RunParser(CLI::App& app, RunOptions& o, RunWords& w) {
   Prepare(
       app,
       "Usage: orvu run INPUT [OPTIONS]\n"
@@ -126,15 +143,15 @@ CLI::App& RunParser(CLI::App& app, RunOptions& o, std::vector<std::string>& outp
       "Without --method, --keep-strips and --force the settings kept by 'orvu setup' are used,\n"
       "or the module's default when none are kept.\n");
   app.add_option("INPUT", o.inputs)->group("");
-  app.add_option("-o,--output", outputs,
+  app.add_option("-o,--output", w.outputs,
                  "write the result: .ply (vertices, faces, strips), .obj (the strips'\n"
                  "triangles), .gltf or .glb (glTF with each primitive one joined strip);\n"
                  "may be given more than once; - for standard output with --to")
       ->type_name("FILE")
       ->allow_extra_args(false);
-  app.add_option("--to", o.to, "ply, obj, gltf or glb, for -o - and for -d (default ply with -d)")
+  app.add_option("--to", w.to, FormatList(true) + ", for -o - and for -d (default ply with -d)")
       ->type_name("FORMAT");
-  app.add_option("--from", o.from, "ply, obj, off, stl, gltf or glb: the format of INPUT")
+  app.add_option("--from", w.from, FormatList(false) + ": the format of INPUT")
       ->type_name("FORMAT");
   app.add_option("-d,--out-dir", o.out_dir,
                  "run on many files, each to DIR/NAME.FORMAT (subfolders of an INPUT\n"
@@ -151,9 +168,9 @@ CLI::App& RunParser(CLI::App& app, RunOptions& o, std::vector<std::string>& outp
       ->type_name("FILE");
   app.add_option("--png", o.png, "render the strips, each in its own colour, to a PNG picture")
       ->type_name("FILE");
-  app.add_option("--size", size, "size of the picture (default 1024x768)")->type_name("WxH");
+  app.add_option("--size", w.size, "size of the picture (default 1024x768)")->type_name("WxH");
   // --check alone gives "plain", --check=strict "strict".
-  app.add_flag("--check{plain}", check,
+  app.add_flag("--check{plain}", w.check,
                "verify that the strips hold every triangle once, with its winding\n"
                "wherever the input is consistently oriented (exit 1 otherwise);\n"
                "--check=strict: the winding everywhere, exit 1 also for a turn at an\n"
@@ -161,16 +178,16 @@ CLI::App& RunParser(CLI::App& app, RunOptions& o, std::vector<std::string>& outp
   app.add_flag("--compare", o.compare,
                "add meshoptimizer's vertex-cache-optimised triangle list to the\n"
                "cache figures (ACMR, ATVR) of the input order and the strips");
-  app.add_option("--method", o.method,
+  app.add_option("--method", w.method,
                  "RN, LNRN, LS, LNLN or LNLS for this run; best runs all five and keeps\n"
                  "the result with the smallest index buffer (see --best-by)")
       ->type_name("NAME");
-  app.add_flag("--keep-strips", keep, "keep the strips that INPUT already has (this run only)");
-  app.add_flag("--force", force, "build new strips even when INPUT has some (this run only)");
+  app.add_flag("--keep-strips", w.keep, "keep the strips that INPUT already has (this run only)");
+  app.add_flag("--force", w.force, "build new strips even when INPUT has some (this run only)");
   app.add_option("--module", o.module, kModuleHelp)->type_name("PATH");
   app.add_flag("--no-gui", o.no_gui, "keep the module from opening windows");
   app.add_flag("-q,--quiet", o.quiet, "print no summary");
-  AddIndexBufferOptions(app, o);
+  AddIndexBufferOptions(app, o, w);
   return app;
 }
 
@@ -207,16 +224,16 @@ void ParseSize(const std::string& text, int& width, int& height) {
   }
 }
 
-std::string OutputFormat(const std::string& path, const std::string& to) {
-  const std::string format = path == "-" ? to : Extension(path);
-  const std::optional<MeshFormat> f = FormatNamed(format);
-  if (f && CanWrite(*f)) return FormatName(*f);
-  if (path == "-") throw UsageError{"-o - needs --to " + FormatNames(" or --to ", true)};
+MeshFormat OutputFormat(const std::string& path, std::optional<MeshFormat> to) {
+  const std::optional<MeshFormat> f = path == "-" ? to : FormatNamed(Extension(path));
+  if (f && CanWrite(*f)) return *f;
+  if (path == "-")
+    throw UsageError{"-o - needs --to " + FormatNames(true, " or --to ", " or --to ")};
   throw UsageError{"cannot tell the format of " + path + ": orvu writes ." +
-                   FormatNames(" and .", true)};
+                   FormatNames(true, " and .", " and .")};
 }
 
-void CheckBatch(const RunOptions& o, bool outputs_given, bool size_given) {
+void CheckBatch(const RunOptions& o, const RunWords& w) {
   if (o.recursive && o.out_dir.empty()) throw UsageError{"-r goes with -d DIR"};
   if (o.jobs != 0 && o.out_dir.empty()) throw UsageError{"--jobs goes with -d DIR"};
   if (o.out_dir.empty()) return;
@@ -224,21 +241,20 @@ void CheckBatch(const RunOptions& o, bool outputs_given, bool size_given) {
   for (const std::string& input : o.inputs) {
     if (input == "-") throw UsageError{"-d reads files and folders, not standard input"};
   }
-  if (!o.from.empty())
+  if (!w.from.empty())
     throw UsageError{"-d tells each file's format by its extension: leave out --from"};
-  if (outputs_given) throw UsageError{"-d names the outputs itself: leave out -o"};
-  if (!o.png.empty() || size_given) throw UsageError{"--png and --size are for one input, not -d"};
+  if (!w.outputs.empty()) throw UsageError{"-d names the outputs itself: leave out -o"};
+  if (!o.png.empty() || !w.size.empty())
+    throw UsageError{"--png and --size are for one input, not -d"};
 }
 
 }  // namespace
 
 RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
   RunOptions o;
-  std::vector<std::string> outputs;
-  std::string size, check;
-  bool force = false, keep = false;
+  RunWords w;
   CLI::App app;
-  help = Parse(RunParser(app, o, outputs, size, check, force, keep), args);
+  help = Parse(RunParser(app, o, w), args);
   if (help) return o;
   bool names_only = false;  // after "--" every argument is an input
   for (const std::string& extra : app.remaining()) {
@@ -254,43 +270,49 @@ RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
   if (o.out_dir.empty() && o.inputs.size() > 1)
     throw UsageError{"more than one input file: " + o.inputs[1]};
   o.input = o.inputs.front();
-  if (force && keep) throw UsageError{"--keep-strips and --force exclude each other"};
-  if (!check.empty() && check != "plain" && check != "strict") {
-    throw UsageError{"--check takes no value but strict, not " + check};
+  if (w.force && w.keep) throw UsageError{"--keep-strips and --force exclude each other"};
+  if (!w.check.empty() && w.check != "plain" && w.check != "strict") {
+    throw UsageError{"--check takes no value but strict, not " + w.check};
   }
-  o.check = !check.empty();
-  o.check_strict = check == "strict";
-  if (force || keep) o.force = force;
-  if (!size.empty()) ParseSize(size, o.width, o.height);
-  if (!o.from.empty() && !FormatNamed(o.from))
-    throw UsageError{"--from wants ply, obj, off, stl, gltf or glb"};
-  CheckBatch(o, !outputs.empty(), !size.empty());
-  if (!o.to.empty()) {
-    const std::optional<MeshFormat> f = FormatNamed(o.to);
-    if (!f || !CanWrite(*f))
-      throw UsageError{"--to wants " + FormatNames(" or ", true) + ", not " + o.to};
-    o.to = FormatName(*f);
+  o.check = !w.check.empty();
+  o.check_strict = w.check == "strict";
+  if (w.force || w.keep) o.force = w.force;
+  if (!w.size.empty()) ParseSize(w.size, o.width, o.height);
+  if (!w.from.empty()) {
+    o.from = FormatNamed(w.from);
+    if (!o.from) throw UsageError{"--from wants " + FormatList(false)};
+  }
+  CheckBatch(o, w);
+  if (!w.to.empty()) {
+    o.to = FormatNamed(w.to);
+    if (!o.to || !CanWrite(*o.to))
+      throw UsageError{"--to wants " + FormatNames(true, " or ", " or ") + ", not " + w.to};
   } else if (!o.out_dir.empty()) {
-    o.to = "ply";
+    o.to = MeshFormat::kPly;
   }
-  if (o.from.empty() && o.out_dir.empty()) {
+  if (!o.from && o.out_dir.empty()) {
     if (o.input == "-") throw UsageError{"reading standard input needs --from FORMAT"};
-    if (!FormatNamed(Extension(o.input))) {
-      throw UsageError{"cannot tell the format of " + o.input +
-                       " (use --from ply, obj, off, stl, gltf or glb)"};
+    o.from = FormatNamed(Extension(o.input));
+    if (!o.from) {
+      throw UsageError{"cannot tell the format of " + o.input + " (use --from " +
+                       FormatList(false) + ")"};
     }
-    o.from = Extension(o.input);
   }
   int to_stdout = o.json == "-" ? 1 : 0;
-  for (const std::string& path : outputs) {
+  for (const std::string& path : w.outputs) {
     o.outputs.push_back({path, OutputFormat(path, o.to)});
     if (path == "-") ++to_stdout;
   }
   if (to_stdout > 1) throw UsageError{"only one result can go to standard output"};
-  CheckIndexBufferOptions(o);
-  if (strcasecmp(o.method.c_str(), "best") == 0) o.method = "best";
-  if (!o.method.empty() && o.method != "best" && MethodIndex(o.method) < 0) {
-    throw UsageError{"unknown method " + o.method + " (RN, LNRN, LS, LNLN, LNLS or best)"};
+  CheckIndexBufferOptions(o, w);
+  if (strcasecmp(w.method.c_str(), "best") == 0) {
+    o.best = true;
+  } else if (!w.method.empty()) {
+    const std::int32_t method = MethodIndex(w.method);
+    if (method < 0) {
+      throw UsageError{"unknown method " + w.method + " (RN, LNRN, LS, LNLN, LNLS or best)"};
+    }
+    o.method = method;
   }
   return o;
 }
@@ -319,11 +341,9 @@ std::string MainHelp() {
 
 std::string RunHelp() {
   RunOptions o;
-  std::vector<std::string> outputs;
-  std::string size, check;
-  bool force = false, keep = false;
+  RunWords w;
   CLI::App app;
-  return HelpOf(RunParser(app, o, outputs, size, check, force, keep));
+  return HelpOf(RunParser(app, o, w));
 }
 
 std::string SetupHelp() {

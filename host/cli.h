@@ -1,9 +1,13 @@
 // orvu's command line: the commands, their options and their help texts.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "host/mesh_format.h"
+#include "host/stats.h"
 
 namespace orvu {
 
@@ -17,33 +21,35 @@ struct UsageError {
 
 struct Output {
   std::string path;
-  std::string format;  // "ply", "obj", "gltf" or "glb"
+  MeshFormat format = MeshFormat::kPly;  // one that orvu writes
 };
 
 struct RunOptions {
   std::string input;                // the first of inputs
   std::vector<std::string> inputs;  // more than one only with out_dir
-  std::string from;                 // input format; empty: from the extension
+  std::optional<MeshFormat> from;   // input format; none only with out_dir: by each extension
   std::vector<Output> outputs;
-  std::string out_dir;     // set: a batch over inputs, one output each in this folder
-  std::string to;          // the batch's output format
-  int jobs = 0;            // worker processes of a batch; 0: one per processor
-  bool recursive = false;  // a batch descends into the folders it is given
+  std::string out_dir;           // set: a batch over inputs, one output each in this folder
+  std::optional<MeshFormat> to;  // for -o - and the batch's outputs (ply by default with -d)
+  int jobs = 0;                  // worker processes of a batch; 0: one per processor
+  bool recursive = false;        // a batch descends into the folders it is given
   bool ascii = false;
   std::string json, png;
   int width = 1024, height = 768;
   bool check = false;
   bool check_strict = false;  // --check=strict: winding turns at inconsistent edges fail too
   bool compare = false;       // add meshoptimizer's cache-optimised list to the figures
-  std::string method;         // empty, a method name or "best"
-  std::optional<bool> force;  // --force / --keep-strips
+  std::optional<std::int32_t> method;  // --method NAME: this method for this run
+  bool best = false;                   // --method best: all five, the smallest result kept
+  std::optional<bool> force;           // --force / --keep-strips
   std::string module;
   bool no_gui = false, quiet = false;
 
   // glTF and GPU index buffers.
-  bool strip_colors = false;            // glTF outputs: COLOR_0 in each strip's colour
-  std::string index_buffer = "joined";  // "joined" or "restart"
-  std::string best_by;  // what --method best ranks by: "joined", "restart" or "separate"
+  bool strip_colors = false;                    // glTF outputs: COLOR_0 in each strip's colour
+  bool allow_8bit_indices = false;              // glTF outputs: 8-bit indices where they suffice
+  IndexForm index_buffer = IndexForm::kJoined;  // joined or restart
+  IndexForm best_by = IndexForm::kJoined;       // what --method best ranks by
 };
 
 struct ModuleOptions {  // setup and about

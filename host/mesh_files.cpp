@@ -1,7 +1,5 @@
 #include "host/mesh_files.h"
 
-#include <strings.h>
-
 #include <limits>
 
 #include "host/error.h"
@@ -17,9 +15,6 @@
 namespace orvu {
 namespace {
 
-constexpr MeshFormat kFormats[] = {MeshFormat::kPly, MeshFormat::kObj,  MeshFormat::kOff,
-                                   MeshFormat::kStl, MeshFormat::kGltf, MeshFormat::kGlb};
-
 std::string Folder(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   if (path == "-" || slash == std::string::npos) return "";
@@ -27,33 +22,6 @@ std::string Folder(const std::string& path) {
 }
 
 }  // namespace
-
-std::optional<MeshFormat> FormatNamed(const std::string& word) {
-  for (const MeshFormat f : kFormats) {
-    if (strcasecmp(word.c_str(), FormatName(f)) == 0) return f;
-  }
-  return std::nullopt;
-}
-
-const char* FormatName(MeshFormat f) {
-  switch (f) {
-    case MeshFormat::kPly:
-      return "ply";
-    case MeshFormat::kObj:
-      return "obj";
-    case MeshFormat::kOff:
-      return "off";
-    case MeshFormat::kStl:
-      return "stl";
-    case MeshFormat::kGltf:
-      return "gltf";
-    case MeshFormat::kGlb:
-      return "glb";
-  }
-  return "";
-}
-
-bool IsGltf(MeshFormat f) { return f == MeshFormat::kGltf || f == MeshFormat::kGlb; }
 
 MeshInput ReadMeshInput(const std::string& path, MeshFormat format) {
   const FileBytes file(path);
@@ -94,16 +62,6 @@ Mesh ReadMeshFile(const std::string& path, MeshFormat format) {
   return input.meshes.size() == 1 ? std::move(input.meshes[0]) : CombineMeshes(input.meshes);
 }
 
-bool CanWrite(MeshFormat f) { return f == MeshFormat::kPly || f == MeshFormat::kObj || IsGltf(f); }
-
-std::string FormatNames(const std::string& separator, bool writable) {
-  std::string names;
-  for (const MeshFormat f : kFormats) {
-    if (!writable || CanWrite(f)) names += (names.empty() ? "" : separator) + FormatName(f);
-  }
-  return names;
-}
-
 std::string EncodeMesh(const Mesh& mesh, MeshFormat format, bool ascii_ply) {
   if (format == MeshFormat::kPly) return WritePly(mesh, ascii_ply);
   if (format == MeshFormat::kObj) return WriteObj(mesh);
@@ -117,7 +75,8 @@ std::string EncodeResults(const MeshInput& input, const std::vector<Mesh>& resul
     return EncodeMesh(results.size() == 1 ? results[0] : CombineMeshes(results), format,
                       o.ascii_ply);
   }
-  const GltfWriteOptions options{format == MeshFormat::kGlb, o.strip_colors, o.path};
+  const GltfWriteOptions options{format == MeshFormat::kGlb, o.strip_colors, o.path,
+                                 o.allow_8bit_indices};
   if (input.gltf) {
     std::vector<const Mesh*> meshes;
     for (const Mesh& m : results) meshes.push_back(&m);

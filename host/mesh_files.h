@@ -1,22 +1,15 @@
-// Mesh files by format: which reader or writer a file name or a --from/--to word means.
+// Mesh files by format: the reader or writer of each.
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/io/gltf_reader.h"
 #include "host/mesh.h"
+#include "host/mesh_format.h"
 
 namespace orvu {
-
-enum class MeshFormat { kPly, kObj, kOff, kStl, kGltf, kGlb };
-
-// "ply", "obj", "off", "stl", "gltf", "glb" (any case), or none.
-std::optional<MeshFormat> FormatNamed(const std::string& word);
-const char* FormatName(MeshFormat f);
-bool IsGltf(MeshFormat f);
 
 // What a mesh file holds: one mesh, or one per glTF primitive together with the file
 // itself, for writing it back.
@@ -32,19 +25,14 @@ MeshInput ReadMeshInput(const std::string& path, MeshFormat format);
 // Reads a file of one mesh: a glTF file's primitives become one mesh.
 Mesh ReadMeshFile(const std::string& path, MeshFormat format);
 
-// Whether orvu writes the format (EncodeResults).
-bool CanWrite(MeshFormat f);
-// The names of the formats orvu reads, or of those it writes, joined by separator
-// ("ply or obj").
-std::string FormatNames(const std::string& separator, bool writable);
-
 // The bytes of the mesh in PLY or OBJ. Throws Error for the others.
 std::string EncodeMesh(const Mesh& mesh, MeshFormat format, bool ascii_ply);
 
 struct EncodeOptions {
   bool ascii_ply = false;
-  bool strip_colors = false;  // glTF: COLOR_0 in the strips' colours
-  std::string path;           // where the bytes go ("-": standard output)
+  bool strip_colors = false;        // glTF: COLOR_0 in the strips' colours
+  std::string path;                 // where the bytes go ("-": standard output)
+  bool allow_8bit_indices = false;  // glTF: 8-bit indices where they suffice
 };
 
 // The bytes of an output file for the results of a run on input (results[i] from

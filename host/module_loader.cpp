@@ -2,12 +2,11 @@
 
 #include <cctype>
 #include <cstring>
-#include <vector>
 
+#include "host/descriptor_release.h"
 #include "host/error.h"
 #include "host/platform_library.h"
 #include "mesh/Deklarace.h"
-#include "mesh/shared_heap.h"
 
 namespace orvu {
 namespace {
@@ -55,29 +54,6 @@ std::string Fault(const TDLLDescr* list) {
   return "";
 }
 
-// Free_DLL_Descr walks Modules, Inputs and Outputs: it can take back only a list that has
-// them all. A list without them is left allocated rather than handed over to crash.
-bool IsWalkable(const TDLLDescr* list) {
-  if (list == nullptr || list->Modules.get() == nullptr || list->Count < 1) return false;
-  for (std::int32_t i = 0; i < list->Count; ++i) {
-    const TModuleDescr& m = list->Modules.get()[i];
-    if (m.Inputs.get() == nullptr || m.Outputs.get() == nullptr) return false;
-  }
-  return true;
-}
-
-void ReleaseList(TDLLDescr* list, FreeDllDescrFn free_list) {
-  if (!IsWalkable(list)) return;
-  // Free_DLL_Descr releases the Inputs records: the host's share is taken out first.
-  std::vector<void*> input_types;
-  for (std::int32_t i = 0; i < list->Count; ++i) {
-    input_types.push_back(list->Modules.get()[i].Inputs.get()->Types.get());
-  }
-  free_list(list);
-  for (void* types : input_types) SharedRelease(types);
-  SharedRelease(list);
-}
-
 template <class Fn>
 Fn Export(void* library, const std::string& name, const std::string& path) {
   void* address = FindSymbol(library, name.c_str());
@@ -104,7 +80,7 @@ LoadedModule LoadModule(const std::string& path) {
       m.name = d.Name.get();
       m.prefix = d.Prefix.get();
     }
-    ReleaseList(list, free_list);
+    ReleaseDescriptorList(list, free_list);
     if (!fault.empty()) throw Error(path + ": " + fault);
     m.library = library;
     m.main = Export<MainModuleFn>(library, m.prefix + kMainModuleEnding, path);

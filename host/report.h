@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/cache_stats.h"
+#include "host/mesh_format.h"
 #include "host/stats.h"
 
 namespace orvu {
@@ -24,7 +26,7 @@ struct PartReport {  // one glTF primitive, run as a mesh of its own
 
 struct RunReport {
   std::string input;
-  std::string format;
+  MeshFormat format = MeshFormat::kPly;
   bool input_normals = false;
   std::int64_t input_strips = 0;
   std::string module;
@@ -39,11 +41,11 @@ struct RunReport {
   std::string first_flip;
   std::vector<MethodTrial> trials;
   std::int32_t best = -1;
-  std::string index_buffer = "joined";  // the form the summary leads with: "joined" or "restart"
-  std::string best_by;                  // what --method best ranked by
-  std::vector<PartReport> parts;        // for files of several meshes
-  std::vector<std::string> skipped;     // glTF primitives written back as they were, with why
-  std::vector<std::string> notes;       // what a writer had to leave out or as it was
+  IndexForm index_buffer = IndexForm::kJoined;  // the form the summary leads with
+  std::optional<IndexForm> best_by;             // what --method best ranked by
+  std::vector<PartReport> parts;                // for files of several meshes
+  std::vector<std::string> skipped;  // glTF primitives written back as they were, with why
+  std::vector<std::string> notes;    // what a writer had to leave out or as it was
   std::vector<std::string> written;
 };
 

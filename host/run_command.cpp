@@ -43,14 +43,13 @@ std::string Describe(const SetupRecord& r) {
 // The kept block, unless the command line builds one for this run only.
 RunSettings ChooseSettings(const RunOptions& o, const std::string& module_name) {
   const std::optional<SetupRecord> kept = LoadKeptSetup(module_name);
-  if (o.method.empty() && !o.force) {
+  if (!o.method && !o.best && !o.force) {
     if (kept) return {kept, Describe(*kept) + " (kept by orvu setup)"};
     return {std::nullopt, "module default (no kept setup)"};
   }
   const bool force = o.force ? *o.force : (kept ? RecordForce(*kept) : true);
-  const std::int32_t method = o.method.empty() || o.method == "best"
-                                  ? (kept ? RecordMethod(*kept) : lintavor::kDefaultMethod)
-                                  : MethodIndex(o.method);
+  const std::int32_t method =
+      o.method ? *o.method : (kept ? RecordMethod(*kept) : lintavor::kDefaultMethod);
   const SetupRecord r = MakeRecord(force, method);
   return {r, Describe(r) + " (this run)"};
 }
@@ -79,7 +78,7 @@ void RunOnce(const LoadedModule& module, const RunSettings& settings, const Mesh
 
 // All five methods with the force flag of the settings, on each mesh; keeps the smallest
 // count of the chosen index buffer form.
-void RunBest(const LoadedModule& module, const RunSettings& settings, const std::string& best_by,
+void RunBest(const LoadedModule& module, const RunSettings& settings, IndexForm best_by,
              const MeshInput& input, Result& out) {
   const bool force = RecordForce(*settings.record);
   RunReport& report = out.report;
@@ -110,8 +109,8 @@ void RunBest(const LoadedModule& module, const RunSettings& settings, const std:
   }
   const std::string kept =
       input.meshes.size() == 1 ? MethodName(report.best) + ", " : "per primitive, ";
-  report.settings =
-      "best of five by " + best_by + " indices (" + kept + (force ? "force)" : "keep strips)");
+  report.settings = "best of five by " + std::string(IndexFormName(best_by)) + " indices (" + kept +
+                    (force ? "force)" : "keep strips)");
 }
 
 // Every output is complete before any lands, so that a run that fails writes nothing.
@@ -120,9 +119,8 @@ void WriteResults(const RunOptions& o, const MeshInput& input, const Result& res
   const auto start = Clock::now();
   StagedFiles files;
   for (const Output& out : o.outputs) {
-    const EncodeOptions options{o.ascii, o.strip_colors, out.path};
-    files.Add(out.path,
-              EncodeResults(input, result.meshes, *FormatNamed(out.format), options, report.notes));
+    const EncodeOptions options{o.ascii, o.strip_colors, out.path, o.allow_8bit_indices};
+    files.Add(out.path, EncodeResults(input, result.meshes, out.format, options, report.notes));
     report.written.push_back(out.path == "-" ? "standard output" : out.path);
   }
   if (!o.png.empty()) {
@@ -143,7 +141,7 @@ int Run(const RunOptions& o) {
   const RunSettings settings = ChooseSettings(o, module.name);
 
   const auto read_start = Clock::now();
-  const MeshInput input = ReadMeshInput(o.input, *FormatNamed(o.from));
+  const MeshInput input = ReadMeshInput(o.input, *o.from);
   Result result;
   RunReport& report = result.report;
   report.read_ms = MillisecondsSince(read_start);
@@ -154,13 +152,13 @@ int Run(const RunOptions& o) {
     report.inconsistent_edges += static_cast<std::int64_t>(inconsistent_edges.back().size());
   }
 
-  if (o.method == "best") {
+  if (o.best) {
     RunBest(module, settings, o.best_by, input, result);
   } else {
     RunOnce(module, settings, input, result);
   }
   report.input = o.input == "-" ? "standard input" : o.input;
-  report.format = FormatName(*FormatNamed(o.from));
+  report.format = *o.from;
   for (const Mesh& m : input.meshes) {
     report.input_normals = report.input_normals || !m.normals.empty();
     report.input_strips += static_cast<std::int64_t>(m.strips.size());

@@ -1,6 +1,7 @@
 #include "host/stats.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "engine/index_buffer.h"
@@ -57,9 +58,33 @@ void AddStats(StripStats& total, const StripStats& part) {
                                                    : 0;
 }
 
-std::int64_t IndexCount(const StripStats& s, const std::string& form) {
-  if (form == "restart") return s.restart_indices;
-  if (form == "separate") return s.strip_indices;
+namespace {
+
+// By the order of IndexForm.
+constexpr const char* kIndexFormNames[] = {"joined", "restart", "separate"};
+
+}  // namespace
+
+const char* IndexFormName(IndexForm form) {
+  return kIndexFormNames[static_cast<std::size_t>(form)];
+}
+
+std::optional<IndexForm> IndexFormNamed(const std::string& word) {
+  for (std::size_t i = 0; i < std::size(kIndexFormNames); ++i) {
+    if (word == kIndexFormNames[i]) return static_cast<IndexForm>(i);
+  }
+  return std::nullopt;
+}
+
+std::int64_t IndexCount(const StripStats& s, IndexForm form) {
+  switch (form) {
+    case IndexForm::kJoined:
+      return s.joined_indices;
+    case IndexForm::kRestart:
+      return s.restart_indices;
+    case IndexForm::kSeparate:
+      return s.strip_indices;
+  }
   return s.joined_indices;
 }
 

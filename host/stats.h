@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "host/mesh.h"
@@ -22,13 +23,20 @@ struct StripStats {
   double indices_per_triangle = 0;
 };
 
+// The forms of index buffer that strips are counted in: one GPU buffer of the strips joined
+// by degenerate triangles or cut by a restart index, or the strips' own entries.
+enum class IndexForm { kJoined, kRestart, kSeparate };
+
+// "joined", "restart", "separate"; the word (exact case) back, or none.
+const char* IndexFormName(IndexForm form);
+std::optional<IndexForm> IndexFormNamed(const std::string& word);
+
 StripStats MeasureStrips(const Mesh& mesh);
 
 // The figures of several meshes together, each drawn with index buffers of its own.
 void AddStats(StripStats& total, const StripStats& part);
 
-// The count that ranks strips for the given index buffer form: "joined", "restart" or
-// "separate" (the strips' own entries).
-std::int64_t IndexCount(const StripStats& s, const std::string& form);
+// The count of indices in the given form, that ranks strips for it.
+std::int64_t IndexCount(const StripStats& s, IndexForm form);
 
 }  // namespace orvu

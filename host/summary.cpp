@@ -33,10 +33,10 @@ std::string PerTriangle(std::int64_t count, std::int64_t triangles) {
 }
 
 // Both forms of GPU index buffer, the chosen one first.
-std::string IndexBuffers(const StripStats& s, const std::string& form) {
+std::string IndexBuffers(const StripStats& s, IndexForm form) {
   const std::string joined = "joined " + PerTriangle(s.joined_indices, s.triangles);
   const std::string restart = "restart " + PerTriangle(s.restart_indices, s.triangles);
-  return form == "restart" ? restart + ", " + joined : joined + ", " + restart;
+  return form == IndexForm::kRestart ? restart + ", " + joined : joined + ", " + restart;
 }
 
 std::string CacheRow(const char* order, const CacheFigures& f) {
@@ -52,7 +52,7 @@ std::string SummaryText(const RunReport& r) {
   std::string out;
   const StripStats& s = r.stats;
   Line(out, "input",
-       r.input + " (" + r.format + (r.input_normals ? ", normals" : "") +
+       r.input + " (" + FormatName(r.format) + (r.input_normals ? ", normals" : "") +
            (r.input_strips > 0 ? ", " + std::to_string(r.input_strips) + " strips" : "") + ")");
   Line(out, "module", r.module + ", " + r.settings);
   for (const MethodTrial& t : r.trials) {
@@ -67,8 +67,9 @@ std::string SummaryText(const RunReport& r) {
     Line(out, "primitive",
          p.label + ": " + std::to_string(p.stats.triangles) + " triangles, " +
              std::to_string(p.stats.strips) + " strips, " +
-             std::to_string(IndexCount(p.stats, r.index_buffer)) + " " + r.index_buffer +
-             " indices" + (p.best >= 0 ? ", " + MethodName(p.best) : ""));
+             std::to_string(IndexCount(p.stats, r.index_buffer)) + " " +
+             IndexFormName(r.index_buffer) + " indices" +
+             (p.best >= 0 ? ", " + MethodName(p.best) : ""));
   }
   for (const std::string& why : r.skipped) Line(out, "kept as it was", why);
   Line(out, "triangles", std::to_string(s.triangles));

@@ -9,14 +9,16 @@
 #include "mesh/unaligned.h"
 
 // The calling convention of the exports. The 32-bit Windows host's convention is chosen
-// at build time; everywhere else it is the platform's C convention.
+// at build time; everywhere else it is the platform's C convention. The attributes are
+// spelled __cdecl__ and so on: <windows.h> defines cdecl as an empty macro, which would
+// otherwise drop the attribute from the types in the files that include it.
 #if defined(_WIN32) && !defined(_WIN64)
 #if defined(LINTAVOR_CONV_CDECL)
-#define LINTAVOR_CALL __attribute__((cdecl))
+#define LINTAVOR_CALL __attribute__((__cdecl__))
 #elif defined(LINTAVOR_CONV_REGISTER)
-#define LINTAVOR_CALL __attribute__((regparm(3)))
+#define LINTAVOR_CALL __attribute__((__regparm__(3)))
 #else
-#define LINTAVOR_CALL __attribute__((stdcall))
+#define LINTAVOR_CALL __attribute__((__stdcall__))
 #endif
 #else
 #define LINTAVOR_CALL

@@ -74,6 +74,22 @@ bool KeepImage(tinygltf::Image*, const int, std::string*, std::string*, int, int
   return true;
 }
 
+// tinygltf's own refusals that say little to a user of orvu, told in orvu's words; the
+// others are clear enough as they are.
+std::string InOurWords(const std::string& err) {
+  static const std::pair<const char*, const char*> kSaid[] = {
+      {"JSON string too short", "it is too short to be glTF JSON"},
+      {"Invalid binary data in `Buffer', or GLB with empty BIN chunk",
+       "a buffer without a URI, but the .glb has no BIN chunk to hold its bytes"},
+      {"Invalid `byteLength'. Must be equal or less than binary size",
+       "a buffer without a URI is longer than the .glb's BIN chunk"},
+  };
+  for (const auto& [said, ours] : kSaid) {
+    if (err.rfind(said, 0) == 0) return ours;
+  }
+  return err;
+}
+
 std::shared_ptr<tinygltf::Model> Parse(const std::string& bytes, bool binary,
                                        Resources& resources) {
   tinygltf::TinyGLTF loader;
@@ -92,7 +108,7 @@ std::shared_ptr<tinygltf::Model> Parse(const std::string& bytes, bool binary,
   if (!resources.refusal.empty()) throw Error(resources.refusal);
   if (!ok) {
     while (!err.empty() && (err.back() == '\n' || err.back() == ' ')) err.pop_back();
-    throw Error(err.empty() ? std::string("tinygltf cannot read it") : err);
+    throw Error(err.empty() ? std::string("tinygltf cannot read it") : InOurWords(err));
   }
   return model;
 }
@@ -278,13 +294,7 @@ std::string ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitiv
 // tinygltf leaves out what it cannot read, such as a primitive without attributes, so
 // that its numbering can part from the file's. The writer edits the file's own JSON by
 // tinygltf's numbers, so the two must agree on everything it touches.
-void CheckNumbering(const std::string& text, const tinygltf::Model& model) {
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
-    throw Error(std::string("the JSON cannot be parsed: ") + e.what());
-  }
+void CheckNumbering(const nlohmann::json& doc, const tinygltf::Model& model) {
   auto count = [](const nlohmann::json& object, const char* array) -> std::size_t {
     if (!object.is_object() || !object.contains(array)) return 0;
     return object[array].is_array() ? object[array].size()
@@ -321,6 +331,79 @@ void CheckNumbering(const std::string& text, const tinygltf::Model& model) {
   }
 }
 
+nlohmann::json ParseJson(const std::string& text) {
+  try {
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    // nlohmann's text starts with its exception's code, which says nothing to a user.
+    const std::string what = e.what();
+    const std::size_t code = what.rfind("] ", what.find(']'));
+    throw Error("its JSON is not valid: " +
+                (what.rfind("[json.exception.", 0) == 0 && code != std::string::npos
+                     ? what.substr(code + 2)
+                     : what));
+  }
+}
+
+// A .glb's buffers without a URI are read from its BIN chunk, where tinygltf fails on one of
+// no bytes (glTF wants at least one) rather than refusing it.
+void CheckGlbBuffers(const nlohmann::json& doc) {
+  if (!doc.is_object() || !doc.contains("buffers") || !doc["buffers"].is_array()) return;
+  const nlohmann::json& buffers = doc["buffers"];
+  for (std::size_t b = 0; b < buffers.size(); ++b) {
+    const nlohmann::json& buffer = buffers[b];
+    if (!buffer.is_object() || buffer.contains("uri")) continue;
+    const auto length = buffer.find("byteLength");
+    if (length != buffer.end() && length->is_number() && *length <= 0) {
+      throw Error("buffer " + std::to_string(b) +
+                  " has a byteLength of 0, and glTF wants at least one byte");
+    }
+  }
+}
+
+// A primitive whose index accessor has no buffer view: zeros by glTF, with sparse values
+// perhaps, which tinygltf refuses ("invalid bufferView").
+struct UnbackedIndices {
+  std::size_t mesh = 0, primitive = 0;
+  int accessor = -1;
+};
+
+std::vector<UnbackedIndices> FindUnbackedIndices(const nlohmann::json& doc) {
+  std::vector<UnbackedIndices> found;
+  if (!doc.is_object() || !doc.contains("meshes") || !doc["meshes"].is_array() ||
+      !doc.contains("accessors") || !doc["accessors"].is_array())
+    return found;
+  const nlohmann::json& accessors = doc["accessors"];
+  const nlohmann::json& meshes = doc["meshes"];
+  for (std::size_t m = 0; m < meshes.size(); ++m) {
+    if (!meshes[m].is_object() || !meshes[m].contains("primitives") ||
+        !meshes[m]["primitives"].is_array())
+      continue;
+    const nlohmann::json& primitives = meshes[m]["primitives"];
+    for (std::size_t p = 0; p < primitives.size(); ++p) {
+      if (!primitives[p].is_object() || !primitives[p].contains("indices")) continue;
+      const nlohmann::json& indices = primitives[p]["indices"];
+      if (!indices.is_number_unsigned() || indices.get<std::size_t>() >= accessors.size()) continue;
+      const nlohmann::json& accessor = accessors[indices.get<std::size_t>()];
+      if (accessor.is_object() && !accessor.contains("bufferView") &&
+          indices.get<std::size_t>() <= static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        found.push_back({m, p, indices.get<int>()});
+    }
+  }
+  return found;
+}
+
+// The file as tinygltf is to read it: without the index accessors it refuses, which go back
+// into its model once it is read.
+std::string WithoutIndices(nlohmann::json doc, const std::vector<UnbackedIndices>& unbacked,
+                           const std::string& bytes, bool binary) {
+  for (const UnbackedIndices& u : unbacked)
+    doc["meshes"][u.mesh]["primitives"][u.primitive].erase("indices");
+  if (!binary) return doc.dump();
+  const GlbChunks chunks = SplitGlb(bytes);
+  return JoinGlb(doc.dump(), std::string(chunks.bin), chunks.has_bin);
+}
+
 bool Absolute(const std::string& path) {
   if (path.empty() || path[0] == '/' || path[0] == '\\') return true;
   const std::size_t colon = path.find(':');
@@ -331,6 +414,10 @@ bool Absolute(const std::string& path) {
 
 ResourceReader FolderResources(const std::string& folder) {
   return [folder](const std::string& path) {
+    if (path.empty())
+      throw Error(
+          "a buffer has an empty URI or none, and only the first buffer of a .glb may go without "
+          "one");
     if (Absolute(path))
       throw Error("the buffer URI " + path + " is not a relative path; orvu reads only those");
     const std::string full = folder.empty() ? path : folder + "/" + path;
@@ -348,10 +435,17 @@ GltfFile ReadGltf(const std::string& bytes, const std::string& file, bool binary
   out.binary = binary;
   try {
     out.json = binary ? std::string(SplitGlb(bytes).json) : bytes;
+    const nlohmann::json doc = ParseJson(out.json);
+    if (binary) CheckGlbBuffers(doc);
+    const std::vector<UnbackedIndices> unbacked = FindUnbackedIndices(doc);
     Resources r{&resources, {}, {}};
-    out.model = Parse(bytes, binary, r);
+    const std::shared_ptr<tinygltf::Model> read =
+        Parse(unbacked.empty() ? bytes : WithoutIndices(doc, unbacked, bytes, binary), binary, r);
+    CheckNumbering(doc, *read);
+    for (const UnbackedIndices& u : unbacked)
+      read->meshes[u.mesh].primitives[u.primitive].indices = u.accessor;
+    out.model = read;
     const tinygltf::Model& model = *out.model;
-    CheckNumbering(out.json, model);
     for (std::size_t m = 0; m < model.meshes.size(); ++m) {
       for (std::size_t p = 0; p < model.meshes[m].primitives.size(); ++p) {
         GltfPrimitive primitive;
@@ -375,6 +469,14 @@ GltfFile ReadGltf(const std::string& bytes, const std::string& file, bool binary
     }
   } catch (const Error& e) {
     FileError(file, 0, e.what());
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& e) {
+    // tinygltf and nlohmann throw on some faults that they do not report.
+    FileError(file, 0,
+              std::string("the glTF reader fails on it, so the file is damaged in a way orvu "
+                          "cannot tell (") +
+                  e.what() + ")");
   }
   if (out.primitives.empty()) FileError(file, 0, "no mesh primitive of triangles to read");
   return out;

@@ -8,7 +8,9 @@
 // lines, compressed ones) are left as they are and listed. The file itself is kept for
 // writing back (gltf_writer.h); a file in which tinygltf would leave out an object that
 // the writer counts on (a buffer, a view, an accessor, a mesh, a primitive or one of its
-// attributes) is refused.
+// attributes) is refused. An accessor without a buffer view reads as zeros (with its
+// sparse values), an index accessor too, which tinygltf itself refuses. Every refusal,
+// whatever a library throws, is an Error naming the file.
 #pragma once
 
 #include <cstddef>

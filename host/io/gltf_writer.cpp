@@ -109,11 +109,15 @@ class UriRebase {
   fs::path from_, to_;
 };
 
-// The new bytes of a file and the buffer views and accessors that hold them. The views'
-// offsets count from the start of the new bytes until Place moves them into a buffer.
+// The new bytes of a file and the buffer views and accessors that hold them. They are kept
+// apart from the document until Append, because adding an array to the document's root can
+// move every object in it, and the primitives are edited through references meanwhile. The
+// views' offsets count from the start of the new bytes until Place moves them into a buffer
+// of the document they were appended to.
 class NewData {
  public:
-  explicit NewData(Json& doc) : doc_(doc) {}
+  explicit NewData(const Json& doc)
+      : view_base_(Count(doc, "bufferViews")), accessor_base_(Count(doc, "accessors")) {}
 
   int AddView(const std::vector<std::uint8_t>& bytes, int target, std::size_t stride) {
     data_.append(Align4(data_.size()) - data_.size(), '\0');
@@ -121,38 +125,53 @@ class NewData {
     if (stride != 0) view["byteStride"] = stride;
     view["target"] = target;
     data_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    const int index = Push("bufferViews", std::move(view));
-    views_.push_back(static_cast<std::size_t>(index));
-    return index;
+    return Push(views_, view_base_, "bufferViews", std::move(view));
   }
 
-  int AddAccessor(Json accessor) { return Push("accessors", std::move(accessor)); }
+  int AddAccessor(Json accessor) {
+    return Push(accessors_, accessor_base_, "accessors", std::move(accessor));
+  }
 
   const std::string& bytes() const { return data_; }
 
-  // Puts the new bytes into buffer, base bytes from its start.
-  void Place(std::size_t buffer, std::size_t base) {
-    for (const std::size_t v : views_) {
-      Json& view = doc_["bufferViews"][v];
+  // Puts the new bytes into buffer of doc, base bytes from its start.
+  void Place(Json& doc, std::size_t buffer, std::size_t base) const {
+    for (std::size_t v = 0; v < views_.size(); ++v) {
+      Json& view = doc["bufferViews"][view_base_ + v];
       view["buffer"] = buffer;
       view["byteOffset"] = view["byteOffset"].get<std::size_t>() + base;
     }
   }
 
- private:
-  int Push(const char* array, Json value) {
-    if (!doc_.contains(array)) doc_[array] = Json::array();
-    Json& list = doc_[array];
-    list.push_back(std::move(value));
-    if (list.size() - 1 > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-      throw Error(std::string("too many ") + array + " for glTF");
-    }
-    return static_cast<int>(list.size() - 1);
+  // Adds the new views and accessors to doc, after its own, where their numbers point.
+  void Append(Json& doc) const {
+    if (!views_.empty()) Extend(doc, "bufferViews", views_);
+    if (!accessors_.empty()) Extend(doc, "accessors", accessors_);
   }
 
-  Json& doc_;
+ private:
+  static std::size_t Count(const Json& doc, const char* array) {
+    return doc.contains(array) ? doc[array].size() : 0;
+  }
+
+  static int Push(Json& list, std::size_t base, const char* array, Json value) {
+    list.push_back(std::move(value));
+    const std::size_t index = base + list.size() - 1;
+    if (index > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+      throw Error(std::string("too many ") + array + " for glTF");
+    }
+    return static_cast<int>(index);
+  }
+
+  static void Extend(Json& doc, const char* array, const Json& added) {
+    if (!doc.contains(array)) doc[array] = Json::array();
+    Json& list = doc[array];
+    list.insert(list.end(), added.begin(), added.end());
+  }
+
+  std::size_t view_base_, accessor_base_;
+  Json views_ = Json::array(), accessors_ = Json::array();
   std::string data_;
-  std::vector<std::size_t> views_;
 };
 
 // A vertex attribute to be written anew: its data per source vertex.
@@ -162,6 +181,8 @@ struct Column {
   AccessorData data;
   std::string type;  // glTF's type name, e.g. "VEC3"
   bool min_max = false;
+  bool unbacked =
+      false;  // read from an accessor without a buffer view: zeros, but for sparse values
 };
 
 Json Number(const AccessorData& a, double v) {
@@ -170,7 +191,9 @@ Json Number(const AccessorData& a, double v) {
 }
 
 // Writes column's elements of the given source vertices as a new accessor; each element
-// starts on a 4-byte boundary, as glTF asks of vertex data.
+// starts on a 4-byte boundary, as glTF asks of vertex data. A column read without a buffer
+// view whose elements are all zeros stays without one, as glTF reads such an accessor as
+// zeros: writing the zeros out would make them data that its attribute's rules apply to.
 int WriteColumn(NewData& out, const Column& column, const std::vector<std::uint32_t>& vertices) {
   const AccessorData& a = column.data;
   const std::size_t stride = Align4(a.element_size);
@@ -179,11 +202,15 @@ int WriteColumn(NewData& out, const Column& column, const std::vector<std::uint3
     std::memcpy(bytes.data() + k * stride, a.bytes.data() + vertices[k] * a.element_size,
                 a.element_size);
   }
-  Json accessor = {
-      {"bufferView", out.AddView(bytes, kArrayBuffer, stride == a.element_size ? 0 : stride)},
-      {"componentType", a.component_type},
-      {"count", vertices.size()},
-      {"type", column.type}};
+  Json accessor = Json::object();
+  if (!column.unbacked ||
+      std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b; })) {
+    accessor["bufferView"] =
+        out.AddView(bytes, kArrayBuffer, stride == a.element_size ? 0 : stride);
+  }
+  accessor["componentType"] = a.component_type;
+  accessor["count"] = vertices.size();
+  accessor["type"] = column.type;
   if (a.normalized) accessor["normalized"] = true;
   if (column.min_max) {
     Json min = Json::array(), max = Json::array();
@@ -237,14 +264,15 @@ StripList ListStrips(const Mesh& mesh) {
 }
 
 // The joined strips as the smallest index type whose largest value, which glTF reserves
-// for primitive restart, no index reaches; returns the accessor.
-int WriteIndices(NewData& out, const StripList& list) {
+// for primitive restart, no index reaches, 16-bit at least unless 8-bit is allowed;
+// returns the accessor.
+int WriteIndices(NewData& out, const StripList& list, bool allow_8bit) {
   const std::size_t strip_count = list.strips.size();
   std::vector<std::uint32_t> joined(lintavor::JoinedIndexCount(list.offsets.data(), strip_count));
   lintavor::JoinStrips(joined.data(), list.vertices.data(), list.offsets.data(), strip_count);
   const std::uint32_t largest =
       joined.empty() ? 0 : *std::max_element(joined.begin(), joined.end());
-  const std::size_t size = largest < 0xFF ? 1 : largest < 0xFFFF ? 2 : 4;
+  const std::size_t size = largest < 0xFF && allow_8bit ? 1 : largest < 0xFFFF ? 2 : 4;
   const int component = size == 1   ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE
                         : size == 2 ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT
                                     : TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
@@ -299,7 +327,8 @@ std::vector<std::uint32_t> SplitByStrip(StripList& list, Column& colors) {
 // Without columns and strip colours the primitive keeps its attributes. False when the
 // result has no strips, leaving primitive as it is.
 bool WriteStrips(NewData& out, Json& primitive, const Mesh& result, std::vector<Column> columns,
-                 const std::vector<std::uint32_t>& source, bool strip_colors) {
+                 const std::vector<std::uint32_t>& source, const GltfWriteOptions& o) {
+  const bool strip_colors = o.strip_colors;
   StripList list = ListStrips(result);
   if (list.strips.empty()) return false;
   std::vector<std::uint32_t> behind;  // mesh vertex of each written vertex
@@ -327,7 +356,7 @@ bool WriteStrips(NewData& out, Json& primitive, const Mesh& result, std::vector<
     for (std::uint32_t k = 0; k < written.size(); ++k) written[k] = k;
     primitive["attributes"]["COLOR_0"] = WriteColumn(out, colors, written);
   }
-  primitive["indices"] = WriteIndices(out, list);
+  primitive["indices"] = WriteIndices(out, list, o.allow_8bit_indices);
   primitive["mode"] = TINYGLTF_MODE_TRIANGLE_STRIP;
   return true;
 }
@@ -360,7 +389,8 @@ std::vector<Column> PrimitiveColumns(const tinygltf::Model& model,
     const char* type = TypeName(data.type);
     const bool min_max = name == "POSITION" ||
                          !model.accessors[static_cast<std::size_t>(accessor)].minValues.empty();
-    columns.push_back({name, target, std::move(data), type, min_max});
+    const bool unbacked = model.accessors[static_cast<std::size_t>(accessor)].bufferView < 0;
+    columns.push_back({name, target, std::move(data), type, min_max, unbacked});
   };
   for (const auto& [name, accessor] : primitive.attributes) add(name, -1, accessor);
   for (std::size_t t = 0; t < primitive.targets.size(); ++t) {
@@ -449,8 +479,9 @@ std::vector<std::size_t> MergeEmbedded(Json& doc, const Original& original, std:
 // Buffers and images after the primitives: the new bytes join buffer 0 in the BIN chunk of
 // a .glb, with the bytes of the other embedded buffers, or go into a buffer of their own in
 // a .gltf, where every buffer is a file or a data URI.
-std::string Finish(Json& doc, NewData& data, const tinygltf::Model* model, const UriRebase* rebase,
-                   bool binary) {
+std::string Finish(Json& doc, const NewData& data, const tinygltf::Model* model,
+                   const UriRebase* rebase, bool binary) {
+  data.Append(doc);
   if (!doc.contains("buffers")) doc["buffers"] = Json::array();
   Json& buffers = doc["buffers"];
   auto original = [&](std::size_t b) -> const std::vector<unsigned char>& {
@@ -479,7 +510,7 @@ std::string Finish(Json& doc, NewData& data, const tinygltf::Model* model, const
       buffers.push_back(
           {{"byteLength", bytes.size()},
            {"uri", DataUri(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())}});
-      data.Place(buffers.size() - 1, 0);
+      data.Place(doc, buffers.size() - 1, 0);
     }
     if (buffers.empty()) doc.erase("buffers");
     return doc.dump(2) + "\n";
@@ -493,7 +524,7 @@ std::string Finish(Json& doc, NewData& data, const tinygltf::Model* model, const
   if (!data.bytes().empty()) {
     bin.append(base - bin.size(), '\0');
     bin += data.bytes();
-    data.Place(0, base);
+    data.Place(doc, 0, base);
   }
   if (buffers.empty()) {
     doc.erase("buffers");
@@ -511,10 +542,8 @@ Json Parse(const std::string& text) {
   }
 }
 
-}  // namespace
-
-std::string WriteGltf(const GltfFile& file, const std::vector<const Mesh*>& results,
-                      const GltfWriteOptions& o, std::vector<std::string>& notes) {
+std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& results,
+                        const GltfWriteOptions& o, std::vector<std::string>& notes) {
   Json doc = Parse(file.json);
   const tinygltf::Model& model = *file.model;
   try {
@@ -526,20 +555,26 @@ std::string WriteGltf(const GltfFile& file, const std::vector<const Mesh*>& resu
       if (o.strip_colors || !p.source.empty()) {
         columns = PrimitiveColumns(model, model.meshes[p.mesh_index].primitives[p.primitive_index]);
       }
-      if (!WriteStrips(data, primitive, *results[i], std::move(columns), p.source,
-                       o.strip_colors)) {
+      const bool had_colors = primitive.contains("attributes") &&
+                              primitive["attributes"].is_object() &&
+                              primitive["attributes"].contains("COLOR_0");
+      if (!WriteStrips(data, primitive, *results[i], std::move(columns), p.source, o)) {
         notes.push_back(p.label + " has no strips and is written as it was");
+      } else if (o.strip_colors && had_colors) {
+        // Each output of a run says it again; the user needs to hear it once.
+        const std::string note = p.label + ": its COLOR_0 is replaced by the strips' colours";
+        if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
       }
     }
     const UriRebase rebase(file.folder, o.output);
     return Finish(doc, data, &model, &rebase, o.binary);
   } catch (const Json::exception& e) {
-    throw Error(std::string("cannot edit the glTF JSON: ") + e.what());
+    throw Error(std::string("the file's JSON is not as glTF has it where the strips go (") +
+                e.what() + ")");
   }
 }
 
-std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o,
-                      std::vector<std::string>& notes) {
+std::string WriteNew(const Mesh& mesh, const GltfWriteOptions& o, std::vector<std::string>& notes) {
   Json doc = {{"asset", {{"version", "2.0"}, {"generator", "orvu"}}},
               {"scene", 0},
               {"scenes", {{{"nodes", {0}}}}},
@@ -581,11 +616,34 @@ std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o,
     }
   }
   NewData data(doc);
-  if (!WriteStrips(data, doc["meshes"][0]["primitives"][0], mesh, std::move(columns), {},
-                   o.strip_colors)) {
+  if (!WriteStrips(data, doc["meshes"][0]["primitives"][0], mesh, std::move(columns), {}, o)) {
     throw Error("the mesh has no strips to write as glTF");
   }
   return Finish(doc, data, nullptr, nullptr, o.binary);
+}
+
+std::string OutputName(const GltfWriteOptions& o) {
+  return o.output == "-" ? "standard output" : o.output;
+}
+
+}  // namespace
+
+std::string WriteGltf(const GltfFile& file, const std::vector<const Mesh*>& results,
+                      const GltfWriteOptions& o, std::vector<std::string>& notes) {
+  try {
+    return WriteEdited(file, results, o, notes);
+  } catch (const Error& e) {
+    throw Error(OutputName(o) + ": " + e.what());
+  }
+}
+
+std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o,
+                      std::vector<std::string>& notes) {
+  try {
+    return WriteNew(mesh, o, notes);
+  } catch (const Error& e) {
+    throw Error(OutputName(o) + ": " + e.what());
+  }
 }
 
 }  // namespace orvu

@@ -1,6 +1,7 @@
 // glTF 2.0 out, .gltf or .glb. Each stripified primitive gets mode TRIANGLE_STRIP and one
 // new index accessor: its strips joined by degenerate triangles that keep every strip's
-// winding (glTF allows no restart index), in the smallest index type whose reserved
+// winding (glTF allows no restart index), in the smallest index type of at least 16 bits
+// (8 bits only when allowed: WebGPU and many engines draw no 8-bit indices) whose reserved
 // largest value no index reaches. Everything else of a glTF input stays as the file has
 // it: its nodes, materials, extensions, other attributes, images and buffers. New data
 // goes to the BIN chunk of a .glb, after the bytes of buffer 0, or to a new embedded
@@ -21,6 +22,7 @@ struct GltfWriteOptions {
   bool binary = false;        // .glb
   bool strip_colors = false;  // COLOR_0 in each strip's colour, vertices split where strips meet
   std::string output;         // the path written ("-": standard output), for the URIs
+  bool allow_8bit_indices = false;  // 8-bit indices where they suffice, not at least 16-bit
 };
 
 // The file of a glTF input with the module's results in place: results[i] holds the strips

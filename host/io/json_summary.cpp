@@ -1,109 +1,173 @@
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "host/report.h"
 #include "host/settings.h"
+#include "host/summary_keys.h"
 
 namespace orvu {
 namespace {
 
-std::string Quoted(const std::string& s) {
-  std::string out = "\"";
-  for (const char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", c);
-      out += esc;
-    } else {
-      out += c;
-    }
+using Json = nlohmann::ordered_json;
+namespace key = summary_key;
+
+// The strip figures, which the summary writes together on one line.
+constexpr const char* kFigureKeys[] = {
+    key::kTriangles,          key::kVertices,      key::kStrips,         key::kStripIndices,
+    key::kIndicesPerTriangle, key::kJoinedIndices, key::kRestartIndices, key::kSwapVertices,
+    key::kLongestStrip,       key::kMeanStrip};
+
+bool IsFigure(const std::string& name) {
+  for (const char* k : kFigureKeys) {
+    if (name == k) return true;
   }
-  return out + "\"";
+  return false;
 }
 
-std::string Number(double v) {
-  if (!std::isfinite(v)) return "null";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", v);
-  return text;
+// JSON has no infinities and no NaN.
+Json Number(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+
+void PutStats(Json& j, const StripStats& s) {
+  j[key::kTriangles] = s.triangles;
+  j[key::kVertices] = s.vertices;
+  j[key::kStrips] = s.strips;
+  j[key::kStripIndices] = s.strip_indices;
+  j[key::kIndicesPerTriangle] = Number(s.indices_per_triangle);
+  j[key::kJoinedIndices] = s.joined_indices;
+  j[key::kRestartIndices] = s.restart_indices;
+  j[key::kSwapVertices] = s.swap_vertices;
+  j[key::kLongestStrip] = s.longest;
+  j[key::kMeanStrip] = Number(s.mean);
 }
 
-std::string Stats(const StripStats& s) {
-  return "\"triangles\": " + std::to_string(s.triangles) +
-         ", \"vertices\": " + std::to_string(s.vertices) +
-         ", \"strips\": " + std::to_string(s.strips) +
-         ", \"strip_indices\": " + std::to_string(s.strip_indices) +
-         ", \"indices_per_triangle\": " + Number(s.indices_per_triangle) +
-         ", \"joined_indices\": " + std::to_string(s.joined_indices) +
-         ", \"restart_indices\": " + std::to_string(s.restart_indices) +
-         ", \"swap_vertices\": " + std::to_string(s.swap_vertices) +
-         ", \"longest_strip\": " + std::to_string(s.longest) +
-         ", \"mean_strip\": " + Number(s.mean);
+Json Fifo(double acmr, double atvr) {
+  Json j;
+  j[key::kAcmr] = Number(acmr);
+  j[key::kAtvr] = Number(atvr);
+  return j;
 }
 
-std::string Strings(const std::vector<std::string>& list) {
-  std::string out = "[";
-  for (std::size_t i = 0; i < list.size(); ++i) out += (i > 0 ? ", " : "") + Quoted(list[i]);
-  return out + "]";
+Json Cache(const CacheFigures& f) {
+  Json j;
+  j[key::kIndices] = f.indices;
+  j[key::kFifo16] = Fifo(f.acmr16, f.atvr16);
+  j[key::kFifo32] = Fifo(f.acmr32, f.atvr32);
+  return j;
 }
 
-std::string Cache(const CacheFigures& f) {
-  return "{\"indices\": " + std::to_string(f.indices) +
-         ", \"fifo16\": {\"acmr\": " + Number(f.acmr16) + ", \"atvr\": " + Number(f.atvr16) +
-         "}, \"fifo32\": {\"acmr\": " + Number(f.acmr32) + ", \"atvr\": " + Number(f.atvr32) + "}}";
+// A text as JSON; bytes that are not UTF-8 become U+FFFD, so that the summary stays JSON.
+std::string Text(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// One line: {"a": 1, "b": [2, 3]}, with figures as short as the terminal's (%.6g).
+std::string Compact(const Json& j) {
+  std::string out;
+  if (j.is_object()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      out += (out.empty() ? "" : ", ") + Text(it.key()) + ": " + Compact(it.value());
+    }
+    return "{" + out + "}";
+  }
+  if (j.is_array()) {
+    for (const Json& item : j) out += (out.empty() ? "" : ", ") + Compact(item);
+    return "[" + out + "]";
+  }
+  if (j.is_number_float()) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", j.get<double>());
+    return text;
+  }
+  return Text(j);
+}
+
+bool AllObjects(const Json& j) {
+  for (const Json& item : j) {
+    if (!item.is_object()) return false;
+  }
+  return !j.empty();
+}
+
+// A field's value: an object of objects a member a line, a list of objects an item a line,
+// anything else on one line.
+std::string Value(const Json& j) {
+  std::string out;
+  if (j.is_object() && AllObjects(j)) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      out += (out.empty() ? "" : ",\n    ") + Text(it.key()) + ": " + Compact(it.value());
+    }
+    return "{" + out + "}";
+  }
+  if (j.is_array() && AllObjects(j)) {
+    for (const Json& item : j) out += (out.empty() ? "\n    " : ",\n    ") + Compact(item);
+    return "[" + out + "\n  ]";
+  }
+  return Compact(j);
+}
+
+// A field a line, the strip figures together on one.
+std::string Laid(const Json& summary) {
+  std::string out = "{";
+  bool after_figure = false;
+  for (auto it = summary.begin(); it != summary.end(); ++it) {
+    const bool figure = IsFigure(it.key());
+    out += it == summary.begin() ? "\n  " : (figure && after_figure ? ", " : ",\n  ");
+    out += Text(it.key()) + ": " + Value(it.value());
+    after_figure = figure;
+  }
+  return out + "\n}\n";
+}
+
+Json Summary(const RunReport& r) {
+  Json j;
+  j[key::kInput] = r.input;
+  j[key::kFormat] = FormatName(r.format);
+  j[key::kInputNormals] = r.input_normals;
+  j[key::kInputStrips] = r.input_strips;
+  j[key::kModule] = r.module;
+  j[key::kSettings] = r.settings;
+  PutStats(j, r.stats);
+  j[key::kIndexBuffer] = IndexFormName(r.index_buffer);
+  if (r.best_by) j[key::kBestBy] = IndexFormName(*r.best_by);
+  Json& cache = j[key::kVertexCache];
+  cache[key::kCacheInput] = Cache(r.cache.input);
+  cache[key::kStrips] = Cache(r.cache.strips);
+  if (r.cache.optimised) cache[key::kCacheOptimised] = Cache(*r.cache.optimised);
+  Json& time = j[key::kTimeMs];
+  time[key::kTimeRead] = Number(r.read_ms);
+  time[key::kTimeModule] = Number(r.module_ms);
+  time[key::kTimeCache] = Number(r.cache_ms);
+  time[key::kTimeCheck] = Number(r.check_ms);
+  time[key::kTimeWrite] = Number(r.write_ms);
+  j[key::kChecked] = r.checked;
+  j[key::kDegenerateUnchecked] = r.degenerate;
+  j[key::kInconsistentEdges] = r.inconsistent_edges;
+  j[key::kWindingFlips] = r.winding_flips;
+  j[key::kFirstFlip] = r.first_flip.empty() ? Json(nullptr) : Json(r.first_flip);
+  Json& methods = j[key::kMethods] = Json::array();
+  for (const MethodTrial& t : r.trials) {
+    Json m;
+    m[key::kMethod] = MethodName(t.method);
+    PutStats(m, t.stats);
+    m[key::kModuleMs] = Number(t.module_ms);
+    m[key::kBest] = t.method == r.best;
+    methods.push_back(std::move(m));
+  }
+  Json& parts = j[key::kParts] = Json::array();
+  for (const PartReport& p : r.parts) {
+    Json part;
+    part[key::kLabel] = p.label;
+    PutStats(part, p.stats);
+    if (p.best >= 0) part[key::kBest] = MethodName(p.best);
+    parts.push_back(std::move(part));
+  }
+  j[key::kSkipped] = r.skipped;
+  j[key::kNotes] = r.notes;
+  j[key::kWritten] = r.written;
+  return j;
 }
 
 }  // namespace
 
-std::string SummaryJson(const RunReport& r) {
-  std::string out = "{\n";
-  out += "  \"input\": " + Quoted(r.input) + ",\n";
-  out += "  \"format\": " + Quoted(r.format) + ",\n";
-  out += "  \"input_normals\": " + std::string(r.input_normals ? "true" : "false") + ",\n";
-  out += "  \"input_strips\": " + std::to_string(r.input_strips) + ",\n";
-  out += "  \"module\": " + Quoted(r.module) + ",\n";
-  out += "  \"settings\": " + Quoted(r.settings) + ",\n";
-  out += "  " + Stats(r.stats) + ",\n";
-  out += "  \"index_buffer\": " + Quoted(r.index_buffer) + ",\n";
-  if (!r.best_by.empty()) out += "  \"best_by\": " + Quoted(r.best_by) + ",\n";
-  out +=
-      "  \"vertex_cache\": {\"input\": " + Cache(r.cache.input) +
-      ",\n    \"strips\": " + Cache(r.cache.strips) +
-      (r.cache.optimised ? ",\n    \"optimised\": " + Cache(*r.cache.optimised) : std::string()) +
-      "},\n";
-  out += "  \"time_ms\": {\"read\": " + Number(r.read_ms) + ", \"module\": " + Number(r.module_ms) +
-         ", \"cache\": " + Number(r.cache_ms) + ", \"check\": " + Number(r.check_ms) +
-         ", \"write\": " + Number(r.write_ms) + "},\n";
-  out += "  \"checked\": " + std::string(r.checked ? "true" : "false") + ",\n";
-  out += "  \"degenerate_unchecked\": " + std::to_string(r.degenerate) + ",\n";
-  out += "  \"inconsistent_edges\": " + std::to_string(r.inconsistent_edges) + ",\n";
-  out += "  \"winding_flips\": " + std::to_string(r.winding_flips) + ",\n";
-  out +=
-      "  \"first_flip\": " + (r.first_flip.empty() ? std::string("null") : Quoted(r.first_flip)) +
-      ",\n";
-  out += "  \"methods\": [";
-  for (std::size_t i = 0; i < r.trials.size(); ++i) {
-    const MethodTrial& t = r.trials[i];
-    out += std::string(i > 0 ? ",\n" : "\n") + "    {\"method\": " + Quoted(MethodName(t.method)) +
-           ", " + Stats(t.stats) + ", \"module_ms\": " + Number(t.module_ms) +
-           ", \"best\": " + (t.method == r.best ? "true" : "false") + "}";
-  }
-  out += r.trials.empty() ? "],\n" : "\n  ],\n";
-  out += "  \"parts\": [";
-  for (std::size_t i = 0; i < r.parts.size(); ++i) {
-    const PartReport& p = r.parts[i];
-    out += std::string(i > 0 ? ",\n" : "\n") + "    {\"label\": " + Quoted(p.label) + ", " +
-           Stats(p.stats) +
-           (p.best >= 0 ? ", \"best\": " + Quoted(MethodName(p.best)) : std::string()) + "}";
-  }
-  out += r.parts.empty() ? "],\n" : "\n  ],\n";
-  out += "  \"skipped\": " + Strings(r.skipped) + ",\n";
-  out += "  \"notes\": " + Strings(r.notes) + ",\n";
-  out += "  \"written\": " + Strings(r.written) + "\n}\n";
-  return out;
-}
+std::string SummaryJson(const RunReport& r) { return Laid(Summary(r)); }
 
 }  // namespace orvu

@@ -14,8 +14,8 @@
 #include <exception>
 #include <set>
 #include <string>
-#include <vector>
 
+#include "host/descriptor_release.h"
 #include "mesh/Deklarace.h"
 #include "mesh/shared_heap.h"
 #include "module/Orvu_Include.h"
@@ -34,18 +34,6 @@ Fn Export(HMODULE library, const std::string& name) {
   auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(library, name.c_str())));
   if (fn == nullptr) std::fprintf(stderr, "orvu: no export %s\n", name.c_str());
   return fn;
-}
-
-// The host releases what Free_DLL_Descr leaves: each input list's Types and the record.
-void ReleaseDescriptor(TDLLDescr* list, FreeDllDescrFn free_descr) {
-  std::vector<void*> input_types;
-  const TModuleDescr* modules = list->Modules;
-  for (std::int32_t i = 0; i < list->Count; ++i) {
-    input_types.push_back(modules[i].Inputs.get()->Types.get());
-  }
-  free_descr(list);
-  for (void* types : input_types) SharedRelease(types);
-  SharedRelease(list);
 }
 
 // side x side quads in the plane z = 0, two triangles each, with upward normals.
@@ -159,7 +147,7 @@ int Run(const char* path, std::int32_t side) {
   } else {
     std::fprintf(stderr, "orvu: %s describes no module\n", path);
   }
-  if (list != nullptr) ReleaseDescriptor(list, free_descr);
+  if (list != nullptr) orvu::ReleaseDescriptorList(list, free_descr);
   FreeLibrary(library);
   return ok ? 0 : 1;
 }

@@ -147,6 +147,13 @@ TEST(Api, EveryCodeHasItsOwnMessage) {
   EXPECT_STREQ(lintavor_error_message(-100), "unknown result code");
 }
 
+TEST(Api, TheSizeRefusalNamesTheHeadersLimits) {
+  EXPECT_EQ(std::string(lintavor_error_message(LINTAVOR_E_TOO_LARGE)),
+            "more than " + std::to_string(LINTAVOR_MAX_TRIANGLES) + " triangles, or more than " +
+                std::to_string(LINTAVOR_MAX_VERTICES) + " vertices (" +
+                std::to_string(LINTAVOR_MAX_VERTICES16) + " with 16-bit indices)");
+}
+
 TEST(Api, GridByRnInEachForm) {
   TBuffer restart = Restart(kGrid, 9, LINTAVOR_RN, 99);
   std::vector<unsigned int> expected = kGridRnStrip0;

@@ -88,6 +88,40 @@ TEST(Batch, ABrokenFileFailsAloneAndIsListed) {
 }
 
 // A module that takes its process down takes only its file's worker with it.
+// The summaries are JSON whatever the file names: bytes that are not UTF-8 become U+FFFD.
+TEST(Batch, AFileNameThatIsNotUtf8RunsAndItsSummariesStayJson) {
+  const std::string dir = TempFolder("batch_latin1");
+  CopyBundled(dir + "/in/caf\xe9.ply");
+  const Outcome o = RunOrvu(
+      {"run", dir + "/in", "-d", dir + "/out", "--json", dir + "/batch.json", "--no-gui"}, dir);
+  EXPECT_EQ(o.exit_code, 0) << o.out << o.err;
+  EXPECT_NE(o.out.find("1 files, 1 ok, 0 failed, 20000 triangles"), std::string::npos) << o.out;
+  const std::string json = ReadFile(dir + "/batch.json");
+  EXPECT_NE(json.find("\"input\": \"" + dir + "/in/caf\xef\xbf\xbd.ply\""), std::string::npos)
+      << json;
+  EXPECT_EQ(json.find('\xe9'), std::string::npos) << json;
+  EXPECT_NE(json.find("\"failed\": 0"), std::string::npos) << json;
+}
+
+// Each worker runs with the batch's index buffer options.
+TEST(Batch, TheIndexBufferOptionsReachEveryFile) {
+  const std::string dir = TempFolder("batch_index_buffer");
+  CopyBundled(dir + "/in/a.ply");
+  const Outcome best =
+      RunOrvu({"run", dir + "/in", "-d", dir + "/out", "--method", "best", "--best-by", "separate",
+               "--index-buffer", "restart", "--json", "-", "--no-gui"},
+              dir);
+  EXPECT_EQ(best.exit_code, 0) << best.out << best.err;
+  EXPECT_NE(best.out.find("\"index_buffer\": \"restart\""), std::string::npos) << best.out;
+  EXPECT_NE(best.out.find("\"best_by\": \"separate\""), std::string::npos) << best.out;
+  EXPECT_NE(best.out.find("best of five by separate indices"), std::string::npos) << best.out;
+
+  const Outcome colors = RunOrvu(
+      {"run", dir + "/in", "-d", dir + "/glb", "--to", "glb", "--strip-colors", "--no-gui"}, dir);
+  EXPECT_EQ(colors.exit_code, 0) << colors.out << colors.err;
+  EXPECT_NE(ReadFile(dir + "/glb/a.glb").find("\"COLOR_0\""), std::string::npos);
+}
+
 TEST(Batch, AWorkerThatDiesFailsOnlyItsFile) {
   const std::string dir = TempFolder("batch_abort");
   CopyBundled(dir + "/in/a.ply");

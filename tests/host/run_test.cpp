@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <thread>
 
 #include "engine/methods.h"
@@ -391,6 +392,71 @@ TEST(Streams, StandardInputAndOutput) {
       << json.out;
   EXPECT_NE(json.out.find("\"checked\": true"), std::string::npos);
   EXPECT_EQ(json.err, "");
+}
+
+// The JSON summary's whole text, its times masked: a field a line, the strip figures on one,
+// the cache orders and the methods one a line, figures as short as %.6g makes them.
+TEST(Streams, TheJsonSummaryAsItIsLaidOut) {
+  const std::string dir = TempFolder("json_layout");
+  const std::string path = dir + "/q\"uad.obj";
+  WriteFile(path, "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3\nf 1 3 4\n");
+  const Outcome o =
+      RunOrvu({"run", path, "--method", "best", "--compare", "--json", "-", "-q", "--no-gui"}, dir);
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  const std::string masked = std::regex_replace(
+      o.out, std::regex(R"re("(read|module|cache|check|write|module_ms)": [-+.e0-9]+)re"),
+      "\"$1\": T");
+  const std::string figures =
+      "\"triangles\": 2, \"vertices\": 4, \"strips\": 1, \"strip_indices\": 4, "
+      "\"indices_per_triangle\": 2, \"joined_indices\": 4, \"restart_indices\": 4, "
+      "\"swap_vertices\": 0, \"longest_strip\": 2, \"mean_strip\": 2";
+  const std::string cache =
+      "\"fifo16\": {\"acmr\": 2, \"atvr\": 1}, \"fifo32\": {\"acmr\": 2, \"atvr\": 1}}";
+  std::string methods;
+  for (const char* m : lintavor::kMethodNames) {
+    methods += std::string(methods.empty() ? "" : ",\n") + "    {\"method\": \"" + m + "\", " +
+               figures + ", \"module_ms\": T, \"best\": " + (methods.empty() ? "true" : "false") +
+               "}";
+  }
+  EXPECT_EQ(masked,
+            "{\n"
+            "  \"input\": \"" +
+                dir +
+                "/q\\\"uad.obj\",\n"
+                "  \"format\": \"obj\",\n"
+                "  \"input_normals\": false,\n"
+                "  \"input_strips\": 0,\n"
+                "  \"module\": \"Lintavor\",\n"
+                "  \"settings\": \"best of five by joined indices (RN, force)\",\n"
+                "  " +
+                figures +
+                ",\n"
+                "  \"index_buffer\": \"joined\",\n"
+                "  \"best_by\": \"joined\",\n"
+                "  \"vertex_cache\": {\"input\": {\"indices\": 6, " +
+                cache +
+                ",\n"
+                "    \"strips\": {\"indices\": 4, " +
+                cache +
+                ",\n"
+                "    \"optimised\": {\"indices\": 6, " +
+                cache +
+                "},\n"
+                "  \"time_ms\": {\"read\": T, \"module\": T, \"cache\": T, \"check\": T, "
+                "\"write\": T},\n"
+                "  \"checked\": false,\n"
+                "  \"degenerate_unchecked\": 0,\n"
+                "  \"inconsistent_edges\": 0,\n"
+                "  \"winding_flips\": 0,\n"
+                "  \"first_flip\": null,\n"
+                "  \"methods\": [\n" +
+                methods +
+                "\n  ],\n"
+                "  \"parts\": [],\n"
+                "  \"skipped\": [],\n"
+                "  \"notes\": [],\n"
+                "  \"written\": []\n"
+                "}\n");
 }
 
 TEST(Picture, PngOfTheRequestedSize) {

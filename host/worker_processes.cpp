@@ -1,4 +1,4 @@
-#include "host/workers.h"
+#include "host/worker_processes.h"
 
 #include <fcntl.h>
 #include <poll.h>
