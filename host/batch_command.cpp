@@ -10,11 +10,11 @@
 #include "host/batch_plan.h"
 #include "host/commands.h"
 #include "host/error.h"
-#include "host/io/file_io.h"
 #include "host/mesh_files.h"
 #include "host/module_loader.h"
 #include "host/progress.h"
 #include "host/settings.h"
+#include "host/staged_files.h"
 #include "host/summary_keys.h"
 #include "host/worker_processes.h"
 

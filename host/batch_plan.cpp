@@ -10,7 +10,6 @@
 #include <tuple>
 
 #include "host/error.h"
-#include "host/io/file_io.h"
 #include "host/mesh_format.h"
 
 namespace orvu {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "host/io/file_io.h"
+#include "host/mesh_format.h"
 #include "host/settings.h"
 
 namespace orvu {

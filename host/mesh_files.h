@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "host/io/gltf_reader.h"
 #include "host/mesh.h"
 #include "host/mesh_format.h"
+#include "meshio/gltf_reader.h"
 
 namespace orvu {
+
+using meshio::GltfFile;
+using meshio::GltfPrimitive;
 
 // What a mesh file holds: one mesh, or one per glTF primitive together with the file
 // itself, for writing it back.

@@ -7,13 +7,13 @@
 #include "host/cli.h"
 #include "host/commands.h"
 #include "host/error.h"
-#include "host/io/file_io.h"
 #include "host/mesh_files.h"
 #include "host/module_run.h"
 #include "host/orientation.h"
 #include "host/render/png_writer.h"
 #include "host/render/strip_renderer.h"
 #include "host/report.h"
+#include "host/staged_files.h"
 
 namespace orvu {
 namespace {
