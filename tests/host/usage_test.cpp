@@ -1,0 +1,72 @@
+// orvu's command line: every wrong use, of a single run and of a run over many files, ends
+// with exit status 2 and says what was wrong; every command has its help.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "orvu_process.h"
+
+namespace orvu_test {
+namespace {
+
+struct Usage {
+  std::vector<std::string> args;
+  const char* message;
+};
+
+void PrintTo(const Usage& u, std::ostream* os) {
+  for (const std::string& a : u.args) *os << a << ' ';
+}
+
+const std::vector<Usage>& WrongUsages() {
+  static const std::vector<Usage> usages = {
+      {{}, "no command"},
+      {{"frobnicate"}, "unknown command frobnicate"},
+      {{"run"}, "no input file"},
+      {{"run", "a.ply", "--bogus"}, "unknown option --bogus"},
+      {{"run", "-"}, "reading standard input needs --from FORMAT"},
+      {{"run", "a.xyz"}, "cannot tell the format of a.xyz"},
+      {{"run", "a.ply", "--method", "XX"}, "unknown method XX"},
+      {{"run", "a.ply", "-o", "b.stl"}, "orvu writes .ply and .obj and .gltf and .glb"},
+      {{"run", "a.ply", "--force", "--keep-strips"}, "exclude each other"},
+      {{"run", "a.ply", "-o", "-", "--to", "ply", "--json", "-"}, "only one result"},
+      {{"run", "a.ply", "--size", "9x9"}, "--size wants"},
+      {{"run", "a.ply", "--check=all"}, "--check takes no value but strict, not all"},
+      {{"setup", "--nope"}, "unknown argument --nope"},
+      {{"setup", "--no-gui"}, "which --no-gui would forbid"},
+      // Runs over many files.
+      {{"run", "a.ply", "b.ply"}, "more than one input file: b.ply"},
+      {{"run", "a.ply", "-r"}, "-r goes with -d DIR"},
+      {{"run", "a.ply", "--jobs", "2"}, "--jobs goes with -d DIR"},
+      {{"run", "a.ply", "-d", "o", "--jobs", "-1"}, "--jobs wants a number"},
+      {{"run", "a.ply", "-d", "o", "-o", "x.ply"}, "-d names the outputs itself"},
+      {{"run", "a.ply", "-d", "o", "--to", "stl"}, "--to wants ply or obj"},
+      {{"run", "-", "-d", "o"}, "not standard input"},
+      {{"run", "a.ply", "-d", "o", "--png", "x.png"}, "are for one input"},
+  };
+  return usages;
+}
+
+class CommandLine : public testing::TestWithParam<Usage> {};
+
+TEST_P(CommandLine, WrongUsageExitsWithTwo) {
+  const Outcome o = RunOrvu(GetParam().args, TempFolder("usage"));
+  EXPECT_EQ(o.exit_code, 2);
+  EXPECT_NE(o.err.find(GetParam().message), std::string::npos) << o.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Usage, CommandLine, testing::ValuesIn(WrongUsages()));
+
+TEST(CommandLine, EveryCommandHasHelp) {
+  for (const char* command : {"run", "setup", "about"}) {
+    const Outcome o = RunOrvu({command, "--help"}, TempFolder("help"));
+    EXPECT_EQ(o.exit_code, 0);
+    EXPECT_EQ(o.out.rfind(std::string("Usage: orvu ") + command, 0), 0u) << o.out;
+  }
+  EXPECT_NE(RunOrvu({"--help"}, TempFolder("help")).out.find("Commands:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvu_test
