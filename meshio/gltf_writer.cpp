@@ -115,11 +115,12 @@ class NewData {
   explicit NewData(const Json& doc)
       : view_base_(Count(doc, "bufferViews")), accessor_base_(Count(doc, "accessors")) {}
 
+  // target 0: none, as for an image.
   int AddView(const std::vector<std::uint8_t>& bytes, int target, std::size_t stride) {
     data_.append(Align4(data_.size()) - data_.size(), '\0');
     Json view = {{"buffer", 0}, {"byteOffset", data_.size()}, {"byteLength", bytes.size()}};
     if (stride != 0) view["byteStride"] = stride;
-    view["target"] = target;
+    if (target != 0) view["target"] = target;
     data_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return Push(views_, view_base_, "bufferViews", std::move(view));
   }
@@ -437,13 +438,14 @@ void MoveReference(Json& object, const std::vector<std::size_t>& number,
   if (offset[b] != 0) object["byteOffset"] = object.value("byteOffset", std::size_t{0}) + offset[b];
 }
 
-// Moves the bytes of every embedded buffer after buffer 0 (a data URI, or no URI at all)
-// into bin behind buffer 0's bytes, each 4-byte aligned, so that a .glb holds no data URI;
-// the views follow and the buffers left are renumbered. Buffers that are files, or carry
-// extensions of their own, stay. Nothing moves when some view extension might name a buffer
-// in a way not known here. Returns the former index of each buffer left.
+// Moves the bytes of every buffer after buffer 0 (a file, a data URI, or no URI at all)
+// into bin behind buffer 0's bytes, each 4-byte aligned, so that a .glb holds every byte it
+// needs and names no file beside its input; the views follow and the buffers left are
+// renumbered. Buffers that carry extensions of their own stay. Nothing moves when some view
+// extension might name a buffer in a way not known here. Returns the former index of each
+// buffer left.
 template <typename Original>
-std::vector<std::size_t> MergeEmbedded(Json& doc, const Original& original, std::string& bin) {
+std::vector<std::size_t> MergeBuffers(Json& doc, const Original& original, std::string& bin) {
   Json& buffers = doc["buffers"];
   std::vector<std::size_t> former(buffers.size());
   std::iota(former.begin(), former.end(), std::size_t{0});
@@ -453,9 +455,7 @@ std::vector<std::size_t> MergeEmbedded(Json& doc, const Original& original, std:
   former.resize(1);
   for (std::size_t b = 1; b < buffers.size(); ++b) {
     const Json& buffer = buffers[b];
-    const bool embedded = !buffer.contains("uri") || (buffer["uri"].is_string() &&
-                                                      IsDataUri(buffer["uri"].get<std::string>()));
-    if (embedded && !buffer.contains("extensions")) {
+    if (!buffer.contains("extensions")) {
       bin.append(Align4(bin.size()) - bin.size(), '\0');
       offset[b] = bin.size();
       bin.append(original(b).begin(), original(b).end());
@@ -495,7 +495,7 @@ std::string Finish(Json& doc, const NewData& data, const tinygltf::Model* model,
   std::iota(former.begin(), former.end(), std::size_t{0});
   if (binary && !doc["buffers"].empty()) {
     bin.assign(original(0).begin(), original(0).end());
-    former = MergeEmbedded(doc, original, bin);
+    former = MergeBuffers(doc, original, bin);
   }
   Json& buffers = doc["buffers"];
   // The bytes of the buffers written here: the BIN chunk's and a .gltf's embedded ones.
@@ -560,6 +560,59 @@ std::string Finish(Json& doc, const NewData& data, const tinygltf::Model* model,
   return JoinGlb(doc.dump(), chunk, has_bin);
 }
 
+// The media type of an image by its URI's data header or file name; "" when not known.
+std::string ImageType(const std::string& uri) {
+  if (IsDataUri(uri)) {
+    const std::size_t end = uri.find_first_of(";,");
+    return end == std::string::npos ? "" : uri.substr(5, end - 5);
+  }
+  std::string ext = fs::path(PercentDecode(uri)).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (ext == ".png") return "image/png";
+  if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
+  if (ext == ".webp") return "image/webp";
+  if (ext == ".ktx2") return "image/ktx2";
+  return "";
+}
+
+// Whether a relative path stays inside its folder.
+bool Inside(const std::string& path) {
+  const fs::path p = fs::path(path).lexically_normal();
+  return !p.empty() && !p.is_absolute() && *p.begin() != "..";
+}
+
+// Moves every image that a data URI or a file inside the input's folder holds into a view of
+// the .glb's new bytes, with its media type, so that the .glb names no file. Images of an
+// absolute path or another scheme, of a path out of the input's folder, or of no known
+// media type stay as they are.
+void EmbedImages(Json& doc, NewData& data, const std::string& folder) {
+  if (!doc.contains("images") || !doc["images"].is_array()) return;
+  const ResourceReader read = FolderResources(folder);
+  for (Json& image : doc["images"]) {
+    if (!image.is_object() || !image.contains("uri") || !image["uri"].is_string()) continue;
+    const std::string uri = image["uri"].get<std::string>();
+    const std::string type = image.contains("mimeType") && image["mimeType"].is_string()
+                                 ? image["mimeType"].get<std::string>()
+                                 : ImageType(uri);
+    if (type.empty()) continue;
+    std::vector<std::uint8_t> bytes;
+    if (IsDataUri(uri)) {
+      std::string ignored;
+      std::vector<unsigned char> decoded;
+      if (!tinygltf::DecodeDataURI(&decoded, ignored, uri, 0, false)) continue;
+      bytes.assign(decoded.begin(), decoded.end());
+    } else {
+      if (!IsRelative(uri) || !Inside(PercentDecode(uri))) continue;
+      const std::string file = read(PercentDecode(uri));
+      bytes.assign(file.begin(), file.end());
+    }
+    image.erase("uri");
+    image["mimeType"] = type;
+    image["bufferView"] = data.AddView(bytes, 0, 0);
+  }
+}
+
 Json Parse(const std::string& text) {
   try {
     return Json::parse(text);
@@ -595,6 +648,7 @@ std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& re
         if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
       }
     }
+    if (o.binary) EmbedImages(doc, data, file.folder);
     const UriRebase rebase(file.folder, o.output);
     return Finish(doc, data, &model, &rebase, o.binary, unused);
   } catch (const Json::exception& e) {

@@ -207,23 +207,44 @@ TEST(Gltf, OwnOutputRunAgainKeepsItsSize) {
   }
 }
 
-// A .glb holds its embedded buffers in its BIN chunk, not as data URIs, while a buffer that
-// is a file stays that file, named from where the .glb lies.
-TEST(Gltf, GlbGathersEmbeddedBuffersAndKeepsFiles) {
+std::string DataUri(const std::string& bytes, const std::string& type = "application/octet-stream");
+
+// A .glb holds every buffer in its BIN chunk, the embedded ones and the files, and every
+// image (a file or a data URI) in a view with its media type: it names no file and no
+// data URI.
+TEST(Gltf, GlbHoldsEveryBufferAndImage) {
   const std::string dir = FixtureFolder("gltf_gathered");
   const Outcome o =
       RunOrvu({"run", dir + "/parts.gltf", "-o", dir + "/elsewhere/parts.glb", "--no-gui"}, dir);
   ASSERT_EQ(o.exit_code, 0) << o.err;
   const std::string glb = ReadFile(dir + "/elsewhere/parts.glb");
   EXPECT_EQ(glb.find("data:"), std::string::npos);
-  EXPECT_NE(glb.find("\"uri\":\"../parts.bin\""), std::string::npos);
+  EXPECT_EQ(glb.find("\"uri\""), std::string::npos);
   const Outcome valid = RunNode("validate.cjs", {dir + "/elsewhere/parts.glb"});
   EXPECT_EQ(valid.exit_code, 0) << valid.out;
+  // The scene's image is a file, and again a data URI in a copy of the scene.
+  std::string scene = ReadFile(dir + "/scene.gltf");
+  WriteFile(
+      dir + "/inline.gltf",
+      std::string(scene).replace(scene.find("\"dot.png\""), 9,
+                                 "\"" + DataUri(ReadFile(dir + "/dot.png"), "image/png") + "\""));
+  for (const char* input : {"scene.gltf", "inline.gltf"}) {
+    const std::string out = dir + "/elsewhere/" + input + ".glb";
+    ASSERT_EQ(RunOrvu({"run", dir + "/" + input, "-o", out, "--no-gui"}, dir).exit_code, 0);
+    const std::string bytes = ReadFile(out);
+    EXPECT_EQ(bytes.find("\"uri\""), std::string::npos) << input;
+    EXPECT_NE(bytes.find("\"mimeType\":\"image/png\""), std::string::npos) << input;
+    const Outcome checked = RunNode("validate.cjs", {out});
+    EXPECT_EQ(checked.exit_code, 0) << checked.out;
+    EXPECT_EQ(checked.out.find("URI_GLB"), std::string::npos) << checked.out;
+    const Outcome same = RunNode("compare.cjs", {dir + "/scene.gltf", out});
+    EXPECT_EQ(same.exit_code, 0) << same.out;
+  }
 }
 
-std::string DataUri(const std::string& bytes) {
+std::string DataUri(const std::string& bytes, const std::string& type) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out = "data:application/octet-stream;base64,";
+  std::string out = "data:" + type + ";base64,";
   for (std::size_t i = 0; i < bytes.size(); i += 3) {
     std::uint32_t v = static_cast<std::uint8_t>(bytes[i]) << 16;
     if (i + 1 < bytes.size()) v |= static_cast<std::uint8_t>(bytes[i + 1]) << 8;
