@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/methods.h"
 #include "host/check.h"
@@ -120,7 +121,16 @@ void WriteResults(const RunOptions& o, const MeshInput& input, const Result& res
   StagedFiles files;
   for (const Output& out : o.outputs) {
     const EncodeOptions options{o.ascii, o.strip_colors, out.path, o.allow_8bit_indices};
-    files.Add(out.path, EncodeResults(input, result.meshes, out.format, options, report.notes));
+    std::vector<meshio::GltfSideFile> side;
+    files.Add(out.path,
+              EncodeResults(input, result.meshes, out.format, options, report.notes, side));
+    // A .gltf's buffer file and images, beside it.
+    for (const meshio::GltfSideFile& f : side) {
+      const std::filesystem::path path = std::filesystem::path(out.path).parent_path() / f.path;
+      if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+      files.Add(path.string(), f.bytes);
+      report.written.push_back(path.string());
+    }
     report.written.push_back(out.path == "-" ? "standard output" : out.path);
   }
   if (!o.png.empty()) {

@@ -483,8 +483,12 @@ std::vector<std::size_t> MergeBuffers(Json& doc, const Original& original, std::
 // a .glb, with the bytes of the other embedded buffers, or go into the last embedded buffer
 // of a .gltf (one of their own when it has none), where every buffer is a file or a data URI. What
 // the strips made unused is left out first (gltf_prune.h) from the buffers written here.
+// bin_name, when set, is the file beside a .gltf output that takes its buffers as a .glb's
+// BIN chunk would (added to side).
 std::string Finish(Json& doc, const NewData& data, const tinygltf::Model* model,
-                   const UriRebase* rebase, bool binary, const PruneCandidates& candidates) {
+                   const UriRebase* rebase, bool binary, const PruneCandidates& candidates,
+                   const std::string* bin_name, std::vector<GltfSideFile>* side) {
+  const bool gather = binary || bin_name != nullptr;
   data.Append(doc);
   if (!doc.contains("buffers")) doc["buffers"] = Json::array();
   auto original = [&](std::size_t b) -> const std::vector<unsigned char>& {
@@ -493,7 +497,7 @@ std::string Finish(Json& doc, const NewData& data, const tinygltf::Model* model,
   std::string bin;
   std::vector<std::size_t> former(doc["buffers"].size());  // the model's index of each buffer
   std::iota(former.begin(), former.end(), std::size_t{0});
-  if (binary && !doc["buffers"].empty()) {
+  if (gather && !doc["buffers"].empty()) {
     bin.assign(original(0).begin(), original(0).end());
     former = MergeBuffers(doc, original, bin);
   }
@@ -506,7 +510,7 @@ std::string Finish(Json& doc, const NewData& data, const tinygltf::Model* model,
         !buffers[b].contains("uri") ||
         (buffers[b]["uri"].is_string() && IsDataUri(buffers[b]["uri"].get<std::string>()));
     const std::vector<unsigned char>& held = original(former[b]);
-    if (binary && b == 0) {
+    if (gather && b == 0) {
       bytes[b] = std::move(bin);
       buffers[b].erase("uri");
     } else if (embedded && !binary) {
@@ -515,18 +519,15 @@ std::string Finish(Json& doc, const NewData& data, const tinygltf::Model* model,
       buffers[b]["uri"] = DataUri(held.data(), held.size());
     }
   }
-  if (rebase && doc.contains("images")) {
-    for (Json& image : doc["images"]) rebase->Apply(image);
-  }
   if (!data.bytes().empty()) {
-    if (binary && buffers.empty()) {
+    if (gather && buffers.empty()) {
       buffers.push_back(Json::object());
       bytes.emplace_back(std::string());
     }
     // A .gltf's new bytes join its last embedded buffer, so that a run on orvu's own output
     // does not add a buffer each time.
     std::size_t b = 0;
-    if (!binary) {
+    if (!gather) {
       b = bytes.size();
       while (b > 0 && !bytes[b - 1]) --b;
       if (b == 0) {
@@ -547,13 +548,17 @@ std::string Finish(Json& doc, const NewData& data, const tinygltf::Model* model,
   for (std::size_t b = 0; b < buffers.size(); ++b) {
     if (!bytes[b]) continue;
     buffers[b]["byteLength"] = bytes[b]->size();
-    if (binary && !buffers[b].contains("uri")) {
+    if (gather && !buffers[b].contains("uri")) {
       chunk = std::move(*bytes[b]);
       has_bin = true;
     } else {
       buffers[b]["uri"] =
           DataUri(reinterpret_cast<const std::uint8_t*>(bytes[b]->data()), bytes[b]->size());
     }
+  }
+  if (has_bin && bin_name) {
+    buffers[0]["uri"] = PercentEncode(*bin_name);
+    side->push_back({*bin_name, std::move(chunk)});
   }
   if (buffers.empty()) doc.erase("buffers");
   if (!binary) return doc.dump(2) + "\n";
@@ -583,15 +588,31 @@ bool Inside(const std::string& path) {
 }
 
 // Moves every image that a data URI or a file inside the input's folder holds into a view of
-// the .glb's new bytes, with its media type, so that the .glb names no file. Images of an
-// absolute path or another scheme, of a path out of the input's folder, or of no known
-// media type stay as they are.
-void EmbedImages(Json& doc, NewData& data, const std::string& folder) {
-  if (!doc.contains("images") || !doc["images"].is_array()) return;
+// the .glb's new bytes, with its media type, so that the .glb names no file; or, for a
+// .gltf (side set), adds each image file inside the input's folder to side, to be written
+// beside the output under the same relative path. Images of an absolute path or another
+// scheme, of a path out of the input's folder, or of no known media type stay as they are
+// (their URIs rebased).
+// Returns whether each image was handled so.
+std::vector<bool> EmbedImages(Json& doc, NewData* data, const std::string& folder,
+                              std::vector<GltfSideFile>* side) {
+  std::vector<bool> handled;
+  if (!doc.contains("images") || !doc["images"].is_array()) return handled;
+  handled.assign(doc["images"].size(), false);
   const ResourceReader read = FolderResources(folder);
-  for (Json& image : doc["images"]) {
+  for (std::size_t i = 0; i < handled.size(); ++i) {
+    Json& image = doc["images"][i];
     if (!image.is_object() || !image.contains("uri") || !image["uri"].is_string()) continue;
     const std::string uri = image["uri"].get<std::string>();
+    if (side) {
+      // A .gltf keeps its images as URIs: the files it needs go beside it.
+      if (IsDataUri(uri) || !IsRelative(uri) || !Inside(PercentDecode(uri))) continue;
+      side->push_back({PercentDecode(uri), read(PercentDecode(uri))});
+      image["uri"] =
+          PercentEncode(fs::path(PercentDecode(uri)).lexically_normal().generic_string());
+      handled[i] = true;
+      continue;
+    }
     const std::string type = image.contains("mimeType") && image["mimeType"].is_string()
                                  ? image["mimeType"].get<std::string>()
                                  : ImageType(uri);
@@ -609,8 +630,10 @@ void EmbedImages(Json& doc, NewData& data, const std::string& folder) {
     }
     image.erase("uri");
     image["mimeType"] = type;
-    image["bufferView"] = data.AddView(bytes, 0, 0);
+    image["bufferView"] = data->AddView(bytes, 0, 0);
+    handled[i] = true;
   }
+  return handled;
 }
 
 Json Parse(const std::string& text) {
@@ -622,7 +645,8 @@ Json Parse(const std::string& text) {
 }
 
 std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& results,
-                        const GltfWriteOptions& o, std::vector<std::string>& notes) {
+                        const GltfWriteOptions& o, std::vector<std::string>& notes,
+                        std::vector<GltfSideFile>& side) {
   Json doc = Parse(file.json);
   const tinygltf::Model& model = *file.model;
   try {
@@ -648,9 +672,19 @@ std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& re
         if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
       }
     }
-    if (o.binary) EmbedImages(doc, data, file.folder);
+    const bool beside = !o.binary && o.output != "-";
+    std::vector<bool> handled;
+    if (o.binary) handled = EmbedImages(doc, &data, file.folder, nullptr);
+    if (beside) handled = EmbedImages(doc, nullptr, file.folder, &side);
     const UriRebase rebase(file.folder, o.output);
-    return Finish(doc, data, &model, &rebase, o.binary, unused);
+    if (doc.contains("images") && doc["images"].is_array()) {
+      for (std::size_t i = 0; i < doc["images"].size(); ++i) {
+        if (i >= handled.size() || !handled[i]) rebase.Apply(doc["images"][i]);
+      }
+    }
+    const std::string bin_name = fs::path(o.output).stem().string() + ".bin";
+    return Finish(doc, data, &model, &rebase, o.binary, unused, beside ? &bin_name : nullptr,
+                  &side);
   } catch (const Json::exception& e) {
     throw Error(std::string("the file's JSON is not as glTF has it where the strips go (") +
                 e.what() + ")");
@@ -704,7 +738,7 @@ std::string WriteNew(const Mesh& mesh, const GltfWriteOptions& o, std::vector<st
                    replaced)) {
     throw Error("the mesh has no strips to write as glTF");
   }
-  return Finish(doc, data, nullptr, nullptr, o.binary, {});
+  return Finish(doc, data, nullptr, nullptr, o.binary, {}, nullptr, nullptr);
 }
 
 std::string OutputName(const GltfWriteOptions& o) {
@@ -714,9 +748,10 @@ std::string OutputName(const GltfWriteOptions& o) {
 }  // namespace
 
 std::string WriteGltf(const GltfFile& file, const std::vector<const Mesh*>& results,
-                      const GltfWriteOptions& o, std::vector<std::string>& notes) {
+                      const GltfWriteOptions& o, std::vector<std::string>& notes,
+                      std::vector<GltfSideFile>& side) {
   try {
-    return WriteEdited(file, results, o, notes);
+    return WriteEdited(file, results, o, notes, side);
   } catch (const Error& e) {
     throw Error(OutputName(o) + ": " + e.what());
   }

@@ -21,6 +21,12 @@
 
 namespace meshio {
 
+// A file that a .gltf output needs beside itself: its path relative to the output's folder.
+struct GltfSideFile {
+  std::string path;
+  std::string bytes;
+};
+
 struct GltfWriteOptions {
   bool binary = false;        // .glb
   bool strip_colors = false;  // COLOR_0 in each strip's colour, vertices split where strips meet
@@ -29,9 +35,13 @@ struct GltfWriteOptions {
 };
 
 // The file of a glTF input with the module's results in place: results[i] holds the strips
-// of file.primitives[i]. Adds to notes what the user should know. Throws Error.
+// of file.primitives[i]. A .gltf written to a file (not "-") holds its buffers in one file
+// of its own, NAME.bin beside it for NAME.gltf, and the images that are files in the
+// input's folder are copied beside it under the same relative paths: side receives both.
+// A .glb holds them all itself. Adds to notes what the user should know. Throws Error.
 std::string WriteGltf(const GltfFile& file, const std::vector<const Mesh*>& results,
-                      const GltfWriteOptions& o, std::vector<std::string>& notes);
+                      const GltfWriteOptions& o, std::vector<std::string>& notes,
+                      std::vector<GltfSideFile>& side);
 
 // A new file holding mesh as one primitive of one node.
 std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o, std::vector<std::string>& notes);

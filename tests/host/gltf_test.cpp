@@ -209,6 +209,35 @@ TEST(Gltf, OwnOutputRunAgainKeepsItsSize) {
 
 std::string DataUri(const std::string& bytes, const std::string& type = "application/octet-stream");
 
+// A .gltf written to another folder writes its own NAME.bin with every buffer and the image
+// files it needs beside itself: moved away from the input on its own, it is still whole.
+TEST(Gltf, GltfWritesItsOwnBinAndImages) {
+  const std::string dir = FixtureFolder("gltf_own_bin");
+  for (const char* input : {"scene.gltf", "parts.gltf", "big.glb", "draco.gltf"}) {
+    const std::string out = dir + "/elsewhere/" + fs::path(input).stem().string() + "_out.gltf";
+    const Outcome o = RunOrvu({"run", dir + "/" + input, "-o", out, "--no-gui"}, dir);
+    ASSERT_EQ(o.exit_code, 0) << o.err;
+    const std::string json = ReadFile(out);
+    EXPECT_EQ(json.find("../"), std::string::npos) << json;
+    EXPECT_EQ(json.find("data:"), std::string::npos) << json;
+    const std::string bin = fs::path(input).stem().string() + "_out.bin";
+    EXPECT_NE(json.find("\"uri\": \"" + bin + "\""), std::string::npos) << json;
+    EXPECT_NE(o.out.find(bin), std::string::npos) << o.out;
+  }
+  EXPECT_TRUE(Exists(dir + "/elsewhere/dot.png"));
+  const std::string moved = TempFolder("gltf_own_bin_moved");
+  for (const auto& f : fs::directory_iterator(dir + "/elsewhere"))
+    fs::copy_file(f.path(), moved + "/" + f.path().filename().string());
+  for (const char* input : {"scene.gltf", "parts.gltf", "big.glb", "draco.gltf"}) {
+    const std::string out = moved + "/" + fs::path(input).stem().string() + "_out.gltf";
+    const Outcome valid = RunNode("validate.cjs", {out});
+    EXPECT_EQ(valid.exit_code, 0) << valid.out;
+    ExpectNothingUnused(valid.out);
+    const Outcome same = RunNode("compare.cjs", {dir + "/" + input, out});
+    EXPECT_EQ(same.exit_code, 0) << same.out;
+  }
+}
+
 // A .glb holds every buffer in its BIN chunk, the embedded ones and the files, and every
 // image (a file or a data URI) in a view with its media type: it names no file and no
 // data URI.
