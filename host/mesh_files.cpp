@@ -80,7 +80,7 @@ std::string EncodeResults(const MeshInput& input, const std::vector<Mesh>& resul
                       o.ascii_ply);
   }
   const meshio::GltfWriteOptions options{format == MeshFormat::kGlb, o.strip_colors, o.path,
-                                         o.allow_8bit_indices};
+                                         o.allow_8bit_indices, o.always_strips};
   if (input.gltf) {
     std::vector<const Mesh*> meshes;
     for (const Mesh& m : results) meshes.push_back(&m);

@@ -37,6 +37,7 @@ struct EncodeOptions {
   bool strip_colors = false;        // glTF: COLOR_0 in the strips' colours
   std::string path;                 // where the bytes go ("-": standard output)
   bool allow_8bit_indices = false;  // glTF: 8-bit indices where they suffice
+  bool always_strips = false;       // glTF: strips also where they take more bytes
 };
 
 // The bytes of an output file for the results of a run on input (results[i] from

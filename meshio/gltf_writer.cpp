@@ -260,6 +260,14 @@ StripList ListStrips(const Mesh& mesh) {
   return list;
 }
 
+// Bytes of an index of the joined strips: the smallest type whose largest value, which glTF
+// reserves for primitive restart, no index reaches, 16-bit at least unless 8-bit is allowed.
+std::size_t IndexSize(const StripList& list, bool allow_8bit) {
+  const std::uint32_t largest =
+      list.vertices.empty() ? 0 : *std::max_element(list.vertices.begin(), list.vertices.end());
+  return largest < 0xFF && allow_8bit ? 1 : largest < 0xFFFF ? 2 : 4;
+}
+
 // The joined strips as the smallest index type whose largest value, which glTF reserves
 // for primitive restart, no index reaches, 16-bit at least unless 8-bit is allowed;
 // returns the accessor.
@@ -267,9 +275,7 @@ int WriteIndices(NewData& out, const StripList& list, bool allow_8bit) {
   const std::size_t strip_count = list.strips.size();
   std::vector<std::uint32_t> joined(lintavor::JoinedIndexCount(list.offsets.data(), strip_count));
   lintavor::JoinStrips(joined.data(), list.vertices.data(), list.offsets.data(), strip_count);
-  const std::uint32_t largest =
-      joined.empty() ? 0 : *std::max_element(joined.begin(), joined.end());
-  const std::size_t size = largest < 0xFF && allow_8bit ? 1 : largest < 0xFFFF ? 2 : 4;
+  const std::size_t size = IndexSize(list, allow_8bit);
   const int component = size == 1   ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE
                         : size == 2 ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT
                                     : TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
@@ -644,6 +650,55 @@ Json Parse(const std::string& text) {
   }
 }
 
+// Bytes of a primitive's vertex data per vertex: every attribute and morph target, each
+// element 4-byte aligned as written.
+std::size_t VertexBytes(const tinygltf::Model& model, const tinygltf::Primitive& p) {
+  std::size_t bytes = 0;
+  auto add = [&](int accessor) {
+    const tinygltf::Accessor& a = model.accessors[static_cast<std::size_t>(accessor)];
+    bytes += Align4(static_cast<std::size_t>(
+        std::max(0, tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType)) *
+                        tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type)))));
+  };
+  for (const auto& [name, accessor] : p.attributes) add(accessor);
+  for (const auto& target : p.targets) {
+    for (const auto& [name, accessor] : target) add(accessor);
+  }
+  return bytes;
+}
+
+// Why a primitive is better kept as it was: its strips would take no fewer bytes than its
+// own indices (with its vertices when strips would weld them); "" when the strips pay.
+std::string StripsDoNotPay(const tinygltf::Model& model, const tinygltf::Primitive& p,
+                           const GltfPrimitive& read, const Mesh& result, bool allow_8bit) {
+  const StripList list = ListStrips(result);
+  if (list.strips.empty()) return "";
+  const std::size_t strip_indices =
+      lintavor::JoinedIndexCount(list.offsets.data(), list.strips.size());
+  std::size_t strip_bytes = strip_indices * IndexSize(list, allow_8bit);
+  std::size_t own_indices = 0, own_bytes = 0;
+  const std::size_t vertex = VertexBytes(model, p);
+  if (p.indices >= 0) {
+    const tinygltf::Accessor& a = model.accessors[static_cast<std::size_t>(p.indices)];
+    own_indices = a.count;
+    own_bytes =
+        a.count *
+        static_cast<std::size_t>(std::max(
+            0, tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType))));
+  } else {
+    const auto position = p.attributes.find("POSITION");
+    own_indices = model.accessors[static_cast<std::size_t>(position->second)].count;
+    own_bytes = own_indices * vertex;
+    strip_bytes += read.source.size() * vertex;
+  }
+  if (strip_bytes < own_bytes) return "";
+  return "kept as it was: strips would take " + std::to_string(strip_indices) + " indices (" +
+         std::to_string(strip_bytes) + " bytes" + (p.indices >= 0 ? "" : " with their vertices") +
+         ") where it takes " + std::to_string(own_indices) +
+         (p.indices >= 0 ? " indices (" : " vertices in order (") + std::to_string(own_bytes) +
+         " bytes)";
+}
+
 std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& results,
                         const GltfWriteOptions& o, std::vector<std::string>& notes,
                         std::vector<GltfSideFile>& side) {
@@ -659,6 +714,15 @@ std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& re
       std::vector<Column> columns;
       if (o.strip_colors || !p.source.empty()) {
         columns = PrimitiveColumns(model, model.meshes[p.mesh_index].primitives[p.primitive_index]);
+      }
+      if (!o.always_strips && !o.strip_colors) {
+        const std::string why =
+            StripsDoNotPay(model, model.meshes[p.mesh_index].primitives[p.primitive_index], p,
+                           *results[i], o.allow_8bit_indices);
+        if (!why.empty()) {
+          notes.push_back(p.label + ": " + why);
+          continue;
+        }
       }
       const bool had_colors = primitive.contains("attributes") &&
                               primitive["attributes"].is_object() &&

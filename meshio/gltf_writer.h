@@ -10,7 +10,10 @@
 // buffer of a .gltf (a new one when it has none); relative URIs are rewritten when the
 // output lies in another folder.
 // A primitive read without indices, or written with strip colours, gets new attribute
-// accessors too, one element per vertex that its strips use.
+// accessors too, one element per vertex that its strips use. A primitive whose strips (their
+// indices and, when it is welded, its vertices) would take no fewer bytes than it takes
+// itself is kept as it was, with a note giving both counts, unless always_strips or
+// strip_colors asks for strips everywhere.
 #pragma once
 
 #include <string>
@@ -32,6 +35,7 @@ struct GltfWriteOptions {
   bool strip_colors = false;  // COLOR_0 in each strip's colour, vertices split where strips meet
   std::string output;         // the path written ("-": standard output), for the URIs
   bool allow_8bit_indices = false;  // 8-bit indices where they suffice, not at least 16-bit
+  bool always_strips = false;       // strips also where they take more bytes than the input
 };
 
 // The file of a glTF input with the module's results in place: results[i] holds the strips

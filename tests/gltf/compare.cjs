@@ -1,7 +1,8 @@
-// node compare.cjs INPUT OUTPUT [--colors] [--8bit]: reads both glTF files with @gltf-transform/core
-// and checks that OUTPUT is INPUT with its triangles as strips: every primitive of
-// triangles (TRIANGLES, TRIANGLE_STRIP or TRIANGLE_FAN) became one TRIANGLE_STRIP with the
-// same triangles, each with its winding, compared by the values of its corners' attributes
+// node compare.cjs INPUT OUTPUT [--colors] [--8bit] [--all-strips]: reads both glTF files with
+// @gltf-transform/core and checks that OUTPUT is INPUT with its triangles as strips: every
+// primitive of triangles (TRIANGLES, TRIANGLE_STRIP or TRIANGLE_FAN) became one
+// TRIANGLE_STRIP, or was kept as it was (mode, indices and attributes; not with
+// --all-strips or --colors), with the same triangles, each with its winding, compared by the values of its corners' attributes
 // and morph targets (COLOR_0 aside); its indices use the smallest type of at least 16 bits
 // (with --8bit: of any size) that holds them, and no restart value;
 // the other primitives, the nodes, materials, textures and extensions are as they were. --colors
@@ -102,6 +103,13 @@ function same(a, b, what) {
       same(q.getMode(), p.getMode(), where + ' mode');
       same(sequence(q), sequence(p), where + ' indices');
       console.log(`${where}: mode ${p.getMode()}, kept`);
+      return;
+    }
+    const strict = flags.includes('--all-strips') || flags.includes('--colors');
+    if (!strict && q.getMode() === p.getMode() && JSON.stringify(sequence(q)) === JSON.stringify(sequence(p))) {
+      same(corners(q), corners(p), where + ' kept as it was');
+      total += corners(p).length;
+      console.log(`${where}: mode ${p.getMode()}, kept as it was`);
       return;
     }
     if (q.getMode() !== kStrip || !q.getIndices()) fail(where + ' is not an indexed triangle strip');

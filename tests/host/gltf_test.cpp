@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 
 #include <nlohmann/json.hpp>
 
@@ -61,6 +62,8 @@ void ExpectNothingUnused(const std::string& report) {
        {"UNUSED_OBJECT /accessors", "UNUSED_OBJECT /bufferViews", "UNUSED_OBJECT /buffers"})
     EXPECT_EQ(report.find(unused), std::string::npos) << report;
 }
+
+std::string DataUri(const std::string& bytes, const std::string& type = "application/octet-stream");
 
 struct RoundTrip {
   const char* name;
@@ -186,6 +189,113 @@ INSTANTIATE_TEST_SUITE_P(
                                "KHR_meshopt_compression", 8}),
     [](const testing::TestParamInfo<Compressed>& i) { return std::string(i.param.name); });
 
+// Two primitives in one .gltf: 20 triangles that share no vertex, whose strips (one per
+// triangle, joined) take more indices than the list, and a 6 x 6 grid, where strips pay.
+std::string SoupAndGrid() {
+  std::vector<float> positions;
+  std::vector<std::uint16_t> soup, grid;
+  for (int t = 0; t < 20; ++t) {
+    const float x = static_cast<float>(t);
+    for (const float p : {x, 0.f, 0.f, x + 1, 0.f, 0.f, x, 1.f, 0.f}) positions.push_back(p);
+    for (int k = 0; k < 3; ++k) soup.push_back(static_cast<std::uint16_t>(3 * t + k));
+  }
+  const int base = 60;
+  for (int j = 0; j <= 6; ++j) {
+    for (int i = 0; i <= 6; ++i) {
+      for (const float p : {static_cast<float>(i), static_cast<float>(j), 2.f})
+        positions.push_back(p);
+    }
+  }
+  for (int j = 0; j < 6; ++j) {
+    for (int i = 0; i < 6; ++i) {
+      const int a = base + j * 7 + i, b = a + 1, c = a + 7, d = c + 1;
+      for (const int v : {a, b, d, a, d, c}) grid.push_back(static_cast<std::uint16_t>(v));
+    }
+  }
+  std::string bytes(reinterpret_cast<const char*>(positions.data()), positions.size() * 4);
+  const std::size_t soup_at = bytes.size();
+  bytes.append(reinterpret_cast<const char*>(soup.data()), soup.size() * 2);
+  const std::size_t grid_at = bytes.size();
+  bytes.append(reinterpret_cast<const char*>(grid.data()), grid.size() * 2);
+  const nlohmann::json doc = {
+      {"asset", {{"version", "2.0"}}},
+      {"buffers", {{{"byteLength", bytes.size()}, {"uri", DataUri(bytes)}}}},
+      {"bufferViews",
+       {{{"buffer", 0}, {"byteLength", soup_at}, {"target", 34962}},
+        {{"buffer", 0},
+         {"byteOffset", soup_at},
+         {"byteLength", grid_at - soup_at},
+         {"target", 34963}},
+        {{"buffer", 0},
+         {"byteOffset", grid_at},
+         {"byteLength", bytes.size() - grid_at},
+         {"target", 34963}}}},
+      {"accessors",
+       {{{"bufferView", 0},
+         {"componentType", 5126},
+         {"count", positions.size() / 3},
+         {"type", "VEC3"},
+         {"min", {0, 0, 0}},
+         {"max", {20, 6, 2}}},
+        {{"bufferView", 1}, {"componentType", 5123}, {"count", soup.size()}, {"type", "SCALAR"}},
+        {{"bufferView", 2}, {"componentType", 5123}, {"count", grid.size()}, {"type", "SCALAR"}}}},
+      {"meshes",
+       {{{"primitives",
+          {{{"attributes", {{"POSITION", 0}}}, {"indices", 1}},
+           {{"attributes", {{"POSITION", 0}}}, {"indices", 2}}}}}}},
+      {"nodes", {{{"mesh", 0}}}},
+      {"scenes", {{{"nodes", {0}}}}},
+      {"scene", 0}};
+  return doc.dump();
+}
+
+// A primitive whose strips would take no fewer bytes than its own indices is kept as it was,
+// and the summary and the JSON say so with both counts; --always-strips writes strips all
+// the same.
+TEST(Gltf, StripsOnlyWhereTheyPay) {
+  const std::string dir = TempFolder("gltf_pay");
+  WriteFile(dir + "/in.gltf", SoupAndGrid());
+  for (const bool always : {false, true}) {
+    const std::string out = dir + (always ? "/always.glb" : "/paid.glb");
+    std::vector<std::string> args{"run",      dir + "/in.gltf", "-o",           out,
+                                  "--no-gui", "--json",         dir + "/s.json"};
+    if (always) args.push_back("--always-strips");
+    const Outcome o = RunOrvu(args, dir);
+    ASSERT_EQ(o.exit_code, 0) << o.err;
+    // The joined count the summary gives for the soup's strips, two bytes each.
+    std::smatch joined;
+    ASSERT_TRUE(std::regex_search(
+        o.out, joined, std::regex("mesh 0, primitive 0: 20 triangles, 20 strips, ([0-9]+) joined")))
+        << o.out;
+    const int strip_indices = std::stoi(joined[1]);
+    EXPECT_GE(strip_indices, 60);
+    const std::string kept = "mesh 0, primitive 0: kept as it was: strips would take " +
+                             std::to_string(strip_indices) + " indices (" +
+                             std::to_string(2 * strip_indices) +
+                             " bytes) where it takes 60 indices (120 bytes)";
+    const nlohmann::json summary = nlohmann::json::parse(ReadFile(dir + "/s.json"));
+    const std::string notes = summary.at("notes").dump();
+    EXPECT_EQ(o.out.find(kept) != std::string::npos, !always) << o.out;
+    EXPECT_EQ(notes.find(kept) != std::string::npos, !always) << notes;
+    const std::string glb = ReadFile(out);
+    std::uint32_t length = 0;
+    std::memcpy(&length, glb.data() + 12, 4);
+    const nlohmann::json doc = nlohmann::json::parse(glb.substr(20, length));
+    const nlohmann::json& primitives = doc["meshes"][0]["primitives"];
+    EXPECT_EQ(primitives[0].value("mode", 4), always ? 5 : 4) << doc.dump();
+    EXPECT_EQ(doc["accessors"][primitives[0]["indices"].get<std::size_t>()]["count"],
+              always ? strip_indices : 60);
+    EXPECT_EQ(primitives[1].value("mode", 4), 5) << doc.dump();
+    const Outcome valid = RunNode("validate.cjs", {out});
+    EXPECT_EQ(valid.exit_code, 0) << valid.out;
+    ExpectNothingUnused(valid.out);
+    std::vector<std::string> compare{dir + "/in.gltf", out};
+    if (always) compare.push_back("--all-strips");
+    const Outcome same = RunNode("compare.cjs", compare);
+    EXPECT_EQ(same.exit_code, 0) << same.out;
+  }
+}
+
 // orvu's own output, run again, comes out the same size within 1 %: the strips it replaces
 // leave nothing behind, and it gets the same triangles with their winding.
 TEST(Gltf, OwnOutputRunAgainKeepsItsSize) {
@@ -206,8 +316,6 @@ TEST(Gltf, OwnOutputRunAgainKeepsItsSize) {
     EXPECT_EQ(same.exit_code, 0) << same.out;
   }
 }
-
-std::string DataUri(const std::string& bytes, const std::string& type = "application/octet-stream");
 
 // A .gltf written to another folder writes its own NAME.bin with every buffer and the image
 // files it needs beside itself: moved away from the input on its own, it is still whole.
@@ -336,7 +444,8 @@ TEST_P(GltfViewExtension, NamesTheSameBytesInTheGlb) {
       {"scenes", {{{"nodes", {0}}}}},
       {"scene", 0}};
   WriteFile(dir + "/in.gltf", doc.dump());
-  const Outcome o = RunOrvu({"run", dir + "/in.gltf", "-o", dir + "/out.glb", "--no-gui"}, dir);
+  const Outcome o = RunOrvu(
+      {"run", dir + "/in.gltf", "-o", dir + "/out.glb", "--no-gui", "--always-strips"}, dir);
   ASSERT_EQ(o.exit_code, 0) << o.err;
   const std::string glb = ReadFile(dir + "/out.glb");
   ASSERT_GT(glb.size(), 28u);
@@ -412,7 +521,9 @@ TEST_P(GltfWithoutData, WritesWhatGltfAllows) {
                                      (c.colors ? "_colors" : ""));
   const std::string input = std::string(GLTF_HAND_MADE) + "/" + c.file;
   const std::string output = dir + "/" + c.output;
-  std::vector<std::string> args{"run", input, "-o", output, "--check", "--no-gui"};
+  // Strips everywhere, so that every primitive gets the data written anew.
+  std::vector<std::string> args{
+      "run", input, "-o", output, "--check", "--no-gui", "--always-strips"};
   if (c.colors) args.push_back("--strip-colors");
   const Outcome run = RunOrvu(args, dir);
   ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -422,7 +533,7 @@ TEST_P(GltfWithoutData, WritesWhatGltfAllows) {
     const Outcome back = RunOrvu({"run", output, "--no-gui"}, dir);
     ASSERT_EQ(back.exit_code, 0) << back.err;
     EXPECT_EQ(Figure(back.out, "triangles"), Figure(run.out, "triangles"));
-    std::vector<std::string> compare{input, output};
+    std::vector<std::string> compare{input, output, "--all-strips"};
     if (c.colors) compare.push_back("--colors");
     const Outcome same = RunNode("compare.cjs", compare);
     EXPECT_EQ(same.exit_code, 0) << same.out;
@@ -809,6 +920,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptions{"8bit_without_gltf",
                    {"--allow-8bit-indices", "-o", "x.obj"},
                    "--allow-8bit-indices needs a .gltf or .glb output"},
+        BadOptions{"always_strips_without_gltf",
+                   {"--always-strips", "-o", "x.ply"},
+                   "--always-strips needs a .gltf or .glb output"},
         BadOptions{
             "unknown_form", {"--index-buffer", "fan"}, "--index-buffer wants joined or restart"},
         BadOptions{"unknown_ranking", {"--best-by", "fewest"}, "--best-by wants joined, restart"},
