@@ -44,17 +44,17 @@ function triangles(p) {
   return out.filter((t) => t[0] !== t[1] && t[1] !== t[2] && t[0] !== t[2]);
 }
 
-// Each triangle as the values of its corners, started at its smallest corner so that
-// the winding and nothing else decides how it reads; sorted.
+// Each triangle as the values of its corners, as the smallest of its three rotations so
+// that the winding and nothing else decides how it reads (two corners of equal values
+// included); sorted.
 function corners(p) {
   const named = p.listSemantics().filter((s) => s !== 'COLOR_0').sort().map((s) => [s, p.getAttribute(s)]);
   p.listTargets().forEach((t, i) => t.listSemantics().sort().forEach((s) => named.push([`target ${i} ${s}`, t.getAttribute(s)])));
   const key = (v) => named.map(([s, a]) => s + '=' + Array.from(a.getElement(v, [])).join(',')).join(';');
   return triangles(p).map((t) => {
     const c = t.map(key);
-    let first = 0;
-    for (let k = 1; k < 3; ++k) if (c[k] < c[first]) first = k;
-    return [c[first], c[(first + 1) % 3], c[(first + 2) % 3]].join(' | ');
+    const rotations = [0, 1, 2].map((k) => [c[k], c[(k + 1) % 3], c[(k + 2) % 3]].join(' | '));
+    return rotations.reduce((a, b) => (b < a ? b : a));
   }).sort();
 }
 

@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct Compressed {
   const char* name;
-  const char* input;      // a fixture
+  const char* input;      // a fixture, or an absolute path
   const char* reference;  // the fixture the second reader compares with (the same data)
   const char* output;
   const char* extension;  // what the input is compressed by
@@ -131,6 +131,8 @@ struct Compressed {
 };
 
 void PrintTo(const Compressed& c, std::ostream* os) { *os << c.name; }
+
+constexpr const char* kDracoEngine = "/usr/share/assimp/models/glTF2/draco/2CylinderEngine.gltf";
 
 class GltfCompressed : public testing::TestWithParam<Compressed> {};
 
@@ -140,7 +142,8 @@ class GltfCompressed : public testing::TestWithParam<Compressed> {};
 TEST_P(GltfCompressed, DecodedStripifiedAndWrittenUncompressed) {
   const Compressed& c = GetParam();
   const std::string dir = FixtureFolder(std::string("gltf_") + c.name);
-  const std::string input = dir + "/" + c.input, output = dir + "/" + c.output;
+  const auto at = [&](const char* f) { return f[0] == '/' ? std::string(f) : dir + "/" + f; };
+  const std::string input = at(c.input), output = dir + "/" + c.output;
   const Outcome run = RunOrvu({"run", input, "-o", output, "--check", "--no-gui"}, dir);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("checked         yes"), std::string::npos) << run.out;
@@ -155,7 +158,7 @@ TEST_P(GltfCompressed, DecodedStripifiedAndWrittenUncompressed) {
   EXPECT_EQ(valid.exit_code, 0) << valid.out;
   EXPECT_NE(valid.out.find(": 0 errors, 0 warnings"), std::string::npos) << valid.out;
   ExpectNothingUnused(valid.out);
-  const Outcome same = RunNode("compare.cjs", {dir + "/" + c.reference, output});
+  const Outcome same = RunNode("compare.cjs", {at(c.reference), output});
   EXPECT_EQ(same.exit_code, 0) << same.out;
   EXPECT_NE(same.out.find("compare: the same " + Figure(run.out, "triangles") +
                           " triangles with their winding"),
@@ -186,7 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Compressed{"meshopt_gltf_to_glb", "meshopt.gltf", "meshopt.gltf",
                                "elsewhere/strips.glb", "EXT_meshopt_compression", 8},
                     Compressed{"khr_meshopt", "meshopt_khr.gltf", "meshopt.gltf", "strips.glb",
-                               "KHR_meshopt_compression", 8}),
+                               "KHR_meshopt_compression", 8},
+                    // Debian's assimp-testmodels: a Draco file of the glTF sample models.
+                    Compressed{"draco_engine", kDracoEngine, kDracoEngine, "engine.glb",
+                               "KHR_draco_mesh_compression", 34}),
     [](const testing::TestParamInfo<Compressed>& i) { return std::string(i.param.name); });
 
 // Two primitives in one .gltf: 20 triangles that share no vertex, whose strips (one per
