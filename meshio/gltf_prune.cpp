@@ -145,6 +145,87 @@ void ForEachBufferReference(Json& doc, const Visit& visit) {
   for (Json& view : Items(doc, "bufferViews")) Member(view, "buffer", visit);
 }
 
+// Bytes of an element of accessor as laid out in a buffer (matrix columns 4-byte aligned);
+// 0 when its type is not known.
+std::size_t ElementBytes(const Json& accessor) {
+  const int component = accessor.value("componentType", 0);
+  const std::size_t size = component == 5120 || component == 5121   ? 1
+                           : component == 5122 || component == 5123 ? 2
+                           : component == 5125 || component == 5126 ? 4
+                                                                    : 0;
+  const std::string type = accessor.value("type", std::string());
+  static const std::pair<const char*, std::size_t> kVectors[] = {
+      {"SCALAR", 1}, {"VEC2", 2}, {"VEC3", 3}, {"VEC4", 4}};
+  for (const auto& [name, n] : kVectors) {
+    if (type == name) return n * size;
+  }
+  static const std::pair<const char*, std::size_t> kMatrices[] = {
+      {"MAT2", 2}, {"MAT3", 3}, {"MAT4", 4}};
+  for (const auto& [name, rows] : kMatrices) {
+    if (type == name) return rows * ((rows * size + 3) / 4 * 4);
+  }
+  return 0;
+}
+
+// Cuts each view that only accessors name down to the span its accessors read, start and
+// end moved by whole 4-byte steps, so that the bytes of a replaced accessor that shared its
+// view with others go too when they lay at either end of it.
+void TrimViews(Json& doc) {
+  Json& views = Items(doc, "bufferViews");
+  std::vector<bool> other(views.size(), false);  // named by an image or a sparse accessor
+  for (Json& image : Items(doc, "images")) {
+    Member(image, "bufferView", [&](Json& r) {
+      if (r.get<std::size_t>() < other.size()) other[r.get<std::size_t>()] = true;
+    });
+  }
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> lo(views.size(), kNone), hi(views.size(), 0);
+  for (Json& accessor : Items(doc, "accessors")) {
+    if (!accessor.is_object() || !accessor.contains("bufferView") ||
+        !IsIndex(accessor["bufferView"]))
+      continue;
+    const std::size_t v = accessor["bufferView"].get<std::size_t>();
+    if (v >= views.size()) continue;
+    if (accessor.contains("sparse")) {
+      for (const char* part : {"indices", "values"}) {
+        if (accessor["sparse"].is_object() && accessor["sparse"].contains(part))
+          Member(accessor["sparse"][part], "bufferView", [&](Json& r) {
+            if (r.get<std::size_t>() < other.size()) other[r.get<std::size_t>()] = true;
+          });
+      }
+    }
+    const std::size_t element = ElementBytes(accessor);
+    const std::size_t count = accessor.value("count", std::size_t{0});
+    const std::size_t stride = views[v].value("byteStride", element);
+    if (element == 0 || count == 0 ||
+        (accessor.contains("byteOffset") && !IsIndex(accessor["byteOffset"]))) {
+      other[v] = true;
+      continue;
+    }
+    const std::size_t begin = accessor.value("byteOffset", std::size_t{0});
+    lo[v] = std::min(lo[v], begin);
+    hi[v] = std::max(hi[v], begin + stride * (count - 1) + element);
+  }
+  for (Json& accessor : Items(doc, "accessors")) {
+    if (!accessor.is_object() || !accessor.contains("bufferView") ||
+        !IsIndex(accessor["bufferView"]))
+      continue;
+    const std::size_t v = accessor["bufferView"].get<std::size_t>();
+    if (v >= views.size() || other[v] || lo[v] == kNone) continue;
+    const std::size_t cut = lo[v] / 4 * 4;
+    if (cut != 0) accessor["byteOffset"] = accessor.value("byteOffset", std::size_t{0}) - cut;
+  }
+  for (std::size_t v = 0; v < views.size(); ++v) {
+    if (other[v] || lo[v] == kNone || !views[v].is_object()) continue;
+    const std::size_t length = views[v].value("byteLength", std::size_t{0});
+    const std::size_t cut = lo[v] / 4 * 4;
+    const std::size_t end = std::min(length, (hi[v] + 3) / 4 * 4);
+    if (hi[v] > length || (cut == 0 && end == length)) continue;
+    views[v]["byteOffset"] = views[v].value("byteOffset", std::size_t{0}) + cut;
+    views[v]["byteLength"] = end - cut;
+  }
+}
+
 // Copies the parts of each owned buffer that views name, merged where they touch, each
 // starting at its old offset modulo 4; the views follow.
 void Compact(Json& doc, std::vector<std::optional<std::string>>& bytes) {
@@ -227,6 +308,8 @@ void PruneGltf(Json& doc, const PruneCandidates& candidates,
   const std::vector<std::size_t> before = Counts(doc, bytes.size(), ForEachBufferReference);
   if (any_view) Drop(doc, "bufferViews", drop_view, ForEachViewReference);
   const std::vector<std::size_t> after = Counts(doc, bytes.size(), ForEachBufferReference);
+  if (std::find(drop_accessor.begin(), drop_accessor.end(), true) != drop_accessor.end())
+    TrimViews(doc);
   Compact(doc, bytes);
   // A buffer without views in the input stays, as everything else the writer did not touch.
   std::vector<bool> drop_buffer(bytes.size(), false);

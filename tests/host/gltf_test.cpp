@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 
 #include <nlohmann/json.hpp>
 
@@ -269,11 +268,10 @@ TEST(Gltf, StripsOnlyWhereTheyPay) {
     const Outcome o = RunOrvu(args, dir);
     ASSERT_EQ(o.exit_code, 0) << o.err;
     // The joined count the summary gives for the soup's strips, two bytes each.
-    std::smatch joined;
-    ASSERT_TRUE(std::regex_search(
-        o.out, joined, std::regex("mesh 0, primitive 0: 20 triangles, 20 strips, ([0-9]+) joined")))
-        << o.out;
-    const int strip_indices = std::stoi(joined[1]);
+    const std::string said = "mesh 0, primitive 0: 20 triangles, 20 strips, ";
+    const std::size_t at = o.out.find(said);
+    ASSERT_NE(at, std::string::npos) << o.out;
+    const int strip_indices = std::stoi(o.out.substr(at + said.size()));
     EXPECT_GE(strip_indices, 60);
     const std::string kept = "mesh 0, primitive 0: kept as it was: strips would take " +
                              std::to_string(strip_indices) + " indices (" +
