@@ -44,5 +44,5 @@ for entry in "${files[@]}"; do
     const fresh = b.info_codes.filter((c) => !a.info_codes.includes(c)).join(", ") || "none";
     const ewi = (x) => `${x.errors}/${x.warnings}/${x.infos}`;
     console.log(`| ${process.env.F} | ${process.env.S} | ${ewi(a)} | ${ewi(b)} | ${fresh} | ${a.size} | ${b.size} | ` +
-      `${(a.indices / t).toFixed(2)} | ${(b.indices / t).toFixed(2)} | ${process.env.K} of ${b.lists + b.strips} |`);'
+      `${(a.indices / t).toFixed(2)} | ${(b.indices / t).toFixed(2)} | ${process.env.K} of ${b.primitives} |`);'
 done

@@ -1,8 +1,8 @@
 // node figures.cjs FILE: one line of JSON about a glTF file for the table of
 // docs/gltf-files.md: its validator counts (errors, warnings, infos and their codes), its
 // size with the files it names, and over its primitives of triangles the indices they
-// draw with (their vertices in order when they have none), how many are TRIANGLES lists
-// and how many strips.
+// draw with (their vertices in order when they have none), how many there are, how many
+// are TRIANGLES lists and how many strips.
 const fs = require('fs');
 const path = require('path');
 const validator = require('gltf-validator');
@@ -31,17 +31,18 @@ const { MeshoptDecoder } = require('meshoptimizer');
   const io = new NodeIO()
     .registerExtensions([KHRDracoMeshCompression, EXTMeshoptCompression, KHRMeshQuantization])
     .registerDependencies({ 'draco3d.decoder': await draco3d.createDecoderModule(), 'meshopt.decoder': MeshoptDecoder });
-  let indices = 0, lists = 0, strips = 0;
+  let indices = 0, lists = 0, strips = 0, primitives = 0;
   for (const mesh of (await io.read(file)).getRoot().listMeshes()) {
     for (const p of mesh.listPrimitives()) {
       if (![4, 5, 6].includes(p.getMode())) continue;
+      ++primitives;
       indices += p.getIndices() ? p.getIndices().getCount() : p.getAttribute('POSITION').getCount();
       if (p.getMode() === 4) ++lists;
       if (p.getMode() === 5) ++strips;
     }
   }
   console.log(JSON.stringify({ errors: report.issues.numErrors, warnings: report.issues.numWarnings,
-    infos: report.issues.numInfos, info_codes: infos, size, indices, lists, strips }));
+    infos: report.issues.numInfos, info_codes: infos, size, indices, primitives, lists, strips }));
 })().catch((e) => {
   console.error(e);
   process.exit(1);
