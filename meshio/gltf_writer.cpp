@@ -410,30 +410,19 @@ std::vector<Column> PrimitiveColumns(const tinygltf::Model& model,
   return columns;
 }
 
-// The bufferView extensions whose buffer fields are known, so that their buffer indices and
-// offsets can follow a buffer that moves.
-constexpr const char* kViewExtensions[] = {"EXT_meshopt_compression", "KHR_meshopt_compression"};
-
-bool KnownViewExtension(const std::string& name) {
-  return std::find(std::begin(kViewExtensions), std::end(kViewExtensions), name) !=
-         std::end(kViewExtensions);
-}
-
-// Whether every reference to a buffer lies where it can be renumbered: in a view's buffer or
-// in one of the known view extensions.
+// Whether every reference to a buffer lies in a view's buffer, where it can be renumbered: a
+// view extension might name a buffer where orvu cannot see it. (The reader decodes the
+// meshopt views, whose extensions name buffers, so that none reaches the writer.)
 bool BuffersRenumberable(const Json& doc) {
   if (!doc.contains("bufferViews")) return true;
   for (const Json& view : doc["bufferViews"]) {
-    if (!view.contains("extensions")) continue;
-    for (const auto& [name, value] : view["extensions"].items()) {
-      if (!KnownViewExtension(name)) return false;
-    }
+    if (view.contains("extensions") && !view["extensions"].empty()) return false;
   }
   return true;
 }
 
-// Points a reference of object (a view or a view extension) at the buffer where its old
-// buffer now lies, shifted by that buffer's offset there.
+// Points the buffer of a view at the buffer where its old buffer now lies, shifted by that
+// buffer's offset there.
 void MoveReference(Json& object, const std::vector<std::size_t>& number,
                    const std::vector<std::size_t>& offset) {
   if (!object.is_object() || !object.contains("buffer") || !object["buffer"].is_number_unsigned())
@@ -476,11 +465,6 @@ std::vector<std::size_t> MergeBuffers(Json& doc, const Original& original, std::
   if (!doc.contains("bufferViews")) return former;
   for (Json& view : doc["bufferViews"]) {
     MoveReference(view, number, offset);
-    if (!view.contains("extensions")) continue;
-    for (const char* name : kViewExtensions) {
-      if (view["extensions"].contains(name))
-        MoveReference(view["extensions"][name], number, offset);
-    }
   }
   return former;
 }
