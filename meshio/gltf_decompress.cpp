@@ -38,12 +38,10 @@ void Drop(Json& object, const char* extension) {
 }
 
 Json& Array(Json& doc, const char* name) {
+  // An empty array that no caller writes to: each only reads or writes the elements it
+  // finds, of which it has none.
   static Json none = Json::array();
-  if (!doc.contains(name) || !doc[name].is_array()) {
-    none = Json::array();
-    return none;
-  }
-  return doc[name];
+  return doc.contains(name) && doc[name].is_array() ? doc[name] : none;
 }
 
 std::size_t Unsigned(const Json& object, const char* key, const std::string& what) {

@@ -20,8 +20,9 @@ bool KnownExtension(const std::string& name) {
 }
 
 Json& Items(Json& doc, const char* name) {
-  static Json none;
-  none = Json::array();
+  // An empty array that no caller writes to: each only reads or writes the elements it
+  // finds, of which it has none.
+  static Json none = Json::array();
   return doc.is_object() && doc.contains(name) && doc[name].is_array() ? doc[name] : none;
 }
 

@@ -483,6 +483,7 @@ GltfFile ReadGltf(const std::string& bytes, const std::string& file, bool binary
                   const ResourceReader& resources, std::vector<Mesh>& meshes) {
   GltfFile out;
   out.binary = binary;
+  out.resources = resources;
   try {
     out.json = binary ? std::string(SplitGlb(bytes).json) : bytes;
     std::string source = bytes;

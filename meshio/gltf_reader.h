@@ -38,6 +38,9 @@ struct GltfPrimitive {
   std::vector<std::uint32_t> source;  // when welded: the primitive's vertex behind each mesh vertex
 };
 
+// The bytes of an external buffer, by its URI's path relative to the file. Throws Error.
+using ResourceReader = std::function<std::string(const std::string& path)>;
+
 struct GltfFile {
   std::string json;  // the JSON text as the file has it
   std::shared_ptr<const tinygltf::Model> model;
@@ -47,10 +50,8 @@ struct GltfFile {
   std::vector<std::string> skipped;       // primitives left as they are, each with why
   std::vector<std::string> decoded;       // the compressed primitives and views decoded
   std::vector<std::size_t> unused_views;  // buffer views only compressed data named
+  ResourceReader resources;  // how its URIs were read: the writer reads the images it embeds
 };
-
-// The bytes of an external buffer, by its URI's path relative to the file. Throws Error.
-using ResourceReader = std::function<std::string(const std::string& path)>;
 
 // Reads the files that URIs name inside folder: relative paths only, so that a file cannot
 // pull an absolute path or another scheme's resource into what orvu writes. progress

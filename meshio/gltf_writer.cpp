@@ -584,12 +584,23 @@ bool Inside(const std::string& path) {
 // scheme, of a path out of the input's folder, or of no known media type stay as they are
 // (their URIs rebased).
 // Returns whether each image was handled so.
-std::vector<bool> EmbedImages(Json& doc, NewData* data, const std::string& folder,
-                              std::vector<GltfSideFile>* side) {
+std::vector<bool> EmbedImages(Json& doc, NewData* data, const ResourceReader& read,
+                              std::vector<GltfSideFile>* side, std::vector<std::string>& notes) {
   std::vector<bool> handled;
   if (!doc.contains("images") || !doc["images"].is_array()) return handled;
   handled.assign(doc["images"].size(), false);
-  const ResourceReader read = FolderResources(folder);
+  // An image that cannot be read stays a URI: the geometry does not need it.
+  auto bytes_of = [&](const std::string& path, std::string& out) {
+    try {
+      if (!read) throw Error("no reader");
+      out = read(path);
+      return true;
+    } catch (const Error&) {
+      notes.push_back("image " + path +
+                      " cannot be read, so the output names it as the input does");
+      return false;
+    }
+  };
   for (std::size_t i = 0; i < handled.size(); ++i) {
     Json& image = doc["images"][i];
     if (!image.is_object() || !image.contains("uri") || !image["uri"].is_string()) continue;
@@ -597,7 +608,9 @@ std::vector<bool> EmbedImages(Json& doc, NewData* data, const std::string& folde
     if (side) {
       // A .gltf keeps its images as URIs: the files it needs go beside it.
       if (IsDataUri(uri) || !IsRelative(uri) || !Inside(PercentDecode(uri))) continue;
-      side->push_back({PercentDecode(uri), read(PercentDecode(uri))});
+      std::string file;
+      if (!bytes_of(PercentDecode(uri), file)) continue;
+      side->push_back({PercentDecode(uri), std::move(file)});
       image["uri"] =
           PercentEncode(fs::path(PercentDecode(uri)).lexically_normal().generic_string());
       handled[i] = true;
@@ -615,7 +628,8 @@ std::vector<bool> EmbedImages(Json& doc, NewData* data, const std::string& folde
       bytes.assign(decoded.begin(), decoded.end());
     } else {
       if (!IsRelative(uri) || !Inside(PercentDecode(uri))) continue;
-      const std::string file = read(PercentDecode(uri));
+      std::string file;
+      if (!bytes_of(PercentDecode(uri), file)) continue;
       bytes.assign(file.begin(), file.end());
     }
     image.erase("uri");
@@ -722,8 +736,8 @@ std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& re
     }
     const bool beside = !o.binary && o.output != "-";
     std::vector<bool> handled;
-    if (o.binary) handled = EmbedImages(doc, &data, file.folder, nullptr);
-    if (beside) handled = EmbedImages(doc, nullptr, file.folder, &side);
+    if (o.binary) handled = EmbedImages(doc, &data, file.resources, nullptr, notes);
+    if (beside) handled = EmbedImages(doc, nullptr, file.resources, &side, notes);
     const UriRebase rebase(file.folder, o.output);
     if (doc.contains("images") && doc["images"].is_array()) {
       for (std::size_t i = 0; i < doc["images"].size(); ++i) {

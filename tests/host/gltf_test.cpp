@@ -348,6 +348,17 @@ TEST(Gltf, GltfWritesItsOwnBinAndImages) {
     const Outcome same = RunNode("compare.cjs", {dir + "/" + input, out});
     EXPECT_EQ(same.exit_code, 0) << same.out;
   }
+  // An image file that is not there does not stop the geometry: it stays named, with a note.
+  fs::remove(dir + "/dot.png");
+  for (const char* out : {"/elsewhere/no_image.gltf", "/elsewhere/no_image.glb"}) {
+    const Outcome o = RunOrvu({"run", dir + "/scene.gltf", "-o", dir + out, "--no-gui"}, dir);
+    ASSERT_EQ(o.exit_code, 0) << o.err;
+    EXPECT_NE(o.out.find("note            image dot.png cannot be read, so the output names it "
+                         "as the input does"),
+              std::string::npos)
+        << o.out;
+    EXPECT_NE(ReadFile(dir + out).find("\"uri\":"), std::string::npos);
+  }
 }
 
 // A .glb holds every buffer in its BIN chunk, the embedded ones and the files, and every
