@@ -19,6 +19,12 @@ struct UsageError {
   std::string message;
 };
 
+// Share index of count (1 <= index <= count): a batch takes only the inputs whose path
+// hashes to its share; 1/1 takes them all.
+struct Shard {
+  int index = 1, count = 1;
+};
+
 struct Output {
   std::string path;
   MeshFormat format = MeshFormat::kPly;  // one that orvu writes
@@ -33,6 +39,8 @@ struct RunOptions {
   std::optional<MeshFormat> to;  // for -o - and the batch's outputs (ply by default with -d)
   int jobs = 0;                  // worker processes of a batch; 0: one per processor
   bool recursive = false;        // a batch descends into the folders it is given
+  bool skip_existing = false;    // a batch keeps each output that is newer than its input
+  Shard shard;                   // the share of a batch's inputs this run takes
   bool ascii = false;
   std::string json, png;
   int width = 1024, height = 768;
@@ -62,6 +70,8 @@ ModuleOptions ParseModuleOnly(const std::vector<std::string>& args, bool& help);
 
 // The help texts of "orvu --help" and of each command's --help.
 std::string MainHelp();
+// "orvu VERSION" and the versions of the module and the C library it is built with.
+std::string VersionText();
 std::string RunHelp();
 std::string SetupHelp();
 std::string AboutHelp();
