@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/batch_shard.h"
 #include "host/mesh_format.h"
 #include "host/stats.h"
 
@@ -17,12 +18,6 @@ constexpr int kExitUsage = 2;
 
 struct UsageError {
   std::string message;
-};
-
-// Share index of count (1 <= index <= count): a batch takes only the inputs whose path
-// hashes to its share; 1/1 takes them all.
-struct Shard {
-  int index = 1, count = 1;
 };
 
 struct Output {

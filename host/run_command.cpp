@@ -1,6 +1,9 @@
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/methods.h"
 #include "host/check.h"
@@ -135,7 +138,31 @@ void WriteResults(const RunOptions& o, const MeshInput& input, const Result& res
   files.Commit();
 }
 
+// Before any work, as a batch does: an output that would replace the input is refused,
+// and the folders of the outputs are made.
+void PrepareOutputs(const RunOptions& o) {
+  std::vector<std::string> paths;
+  for (const Output& out : o.outputs) paths.push_back(out.path);
+  paths.push_back(o.png);
+  paths.push_back(o.json);
+  struct stat input {};
+  const bool file_input = o.input != "-" && ::stat(o.input.c_str(), &input) == 0;
+  for (const std::string& path : paths) {
+    if (path.empty() || path == "-") continue;
+    const std::filesystem::path target = LinkTarget(path);
+    struct stat st {};
+    if (file_input && ::stat(target.c_str(), &st) == 0 && st.st_dev == input.st_dev &&
+        st.st_ino == input.st_ino) {
+      throw Error("the output " + path + " would replace the input " + o.input);
+    }
+    std::error_code ec;
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    if (ec) throw Error("cannot make the folder of " + path + ": " + ec.message());
+  }
+}
+
 int Run(const RunOptions& o) {
+  PrepareOutputs(o);
   if (o.no_gui) HideDisplay();
   const LoadedModule module = LoadModule(o.module.empty() ? DefaultModulePath() : o.module);
   const RunSettings settings = ChooseSettings(o, module.name);

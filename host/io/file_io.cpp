@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "host/error.h"
 #include "host/interrupt.h"
@@ -43,6 +44,19 @@ void WriteAll(int fd, const std::string& bytes, const std::string& path) {
 
 }  // namespace
 
+std::string LinkTarget(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path p = path;
+  std::error_code ec;
+  // As many links as the system itself follows before it reports a loop.
+  for (int links = 0; links < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++links) {
+    const fs::path to = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+  return p.string();
+}
+
 void FileError(const std::string& file, long line, const std::string& what) {
   if (line > 0) throw Error(file + ": line " + std::to_string(line) + ": " + what);
   throw Error(file + ": " + what);
@@ -53,11 +67,14 @@ std::string ReadWholeFile(const std::string& path) {
   const int fd = is_stdin ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) SystemError(path, "cannot open");
   std::string bytes;
-  const off_t size = is_stdin ? -1 : ::lseek(fd, 0, SEEK_END);
-  if (size > 0) {
-    ::lseek(fd, 0, SEEK_SET);
-    bytes.reserve(static_cast<std::size_t>(size));
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw Error(path + ": a folder, not a mesh file");
   }
+  // Only a regular file's size is its length (a folder's or a device's end is no measure).
+  const off_t size = S_ISREG(st.st_mode) ? st.st_size : -1;
+  if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
   ProgressBar bar("reading " + path, size > 0 ? static_cast<std::uint64_t>(size) : 0);
   std::string chunk(kChunk, '\0');
   for (;;) {
@@ -119,7 +136,9 @@ void StagedFiles::Add(const std::string& path, const std::string& bytes) {
     to_stdout_ = true;
     return;
   }
-  Staged& f = files_.emplace_back(Staged{path, path + ".XXXXXX", -1});
+  // Through a link to the file it names, which the rename then replaces.
+  const std::string target = LinkTarget(path);
+  Staged& f = files_.emplace_back(Staged{target, target + ".XXXXXX", -1});
   // Blocked while the temporary is made and listed, so that a signal never misses it.
   sigset_t all, old;
   sigfillset(&all);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
@@ -192,13 +194,152 @@ INSTANTIATE_TEST_SUITE_P(
         BatchUsage{{"run", "a.ply", "-d", "o", "--to", "stl"}, "--to wants ply or obj"},
         BatchUsage{{"run", "-", "-d", "o"}, "not standard input"},
         BatchUsage{{"run", "a.ply", "-d", "o", "--png", "x.png"}, "are for one input"},
-        BatchUsage{{"run", "a.ply", "b.ply"}, "more than one input file: b.ply"}));
+        BatchUsage{{"run", "a.ply", "b.ply"}, "more than one input file: b.ply"},
+        BatchUsage{{"run", "a.ply", "-d", "o", "--jobs", "abc"},
+                   "--jobs wants a number of processes, 1 or more, not \"abc\""},
+        BatchUsage{{"run", "a.ply", "-d", "o", "--jobs", "0"}, "1 or more, not \"0\""},
+        BatchUsage{{"run", "a.ply", "-d", "o", "--jobs", "2x"}, "1 or more, not \"2x\""},
+        BatchUsage{{"run", "a.ply", "-d", "o", "--shard", "0/2"}, "--shard wants K/N"},
+        BatchUsage{{"run", "a.ply", "-d", "o", "--shard", "3/2"}, "--shard wants K/N"},
+        BatchUsage{{"run", "a.ply", "-d", "o", "--shard", "1"}, "--shard wants K/N"},
+        BatchUsage{{"run", "a.ply", "--shard", "1/2"}, "--shard goes with -d DIR"},
+        BatchUsage{{"run", "a.ply", "--skip-existing"}, "--skip-existing goes with -d DIR"},
+        BatchUsage{{"run", "a.ply", "-d", "o", "--to", "obj", "--ascii"},
+                   "--ascii is for PLY outputs"}));
 
+// A missing input is one failure among the files; the others still run.
 TEST(Batch, MissingInputIsAFailure) {
   const std::string dir = TempFolder("batch_missing");
-  const Outcome o = RunOrvu({"run", dir + "/nothing", "-d", dir + "/out", "--no-gui"}, dir);
+  CopyBundled(dir + "/a.ply");
+  const Outcome o =
+      RunOrvu({"run", dir + "/nothing.ply", dir + "/a.ply", "-d", dir + "/out", "--no-gui"}, dir);
   EXPECT_EQ(o.exit_code, 1);
-  EXPECT_NE(o.err.find(dir + "/nothing: no such file or folder"), std::string::npos) << o.err;
+  EXPECT_NE(o.out.find("2 files, 1 ok, 1 failed, 20000 triangles"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("failed: " + dir + "/nothing.ply: no such file or folder"),
+            std::string::npos)
+      << o.out;
+  EXPECT_TRUE(Exists(dir + "/out/a.ply"));
+}
+
+// Entries named like mesh files that cannot be read are failures of their own, not left out.
+TEST(Batch, EntriesThatCannotBeReadAreListedAsFailures) {
+  const std::string dir = TempFolder("batch_entries");
+  const std::string in = dir + "/in";
+  CopyBundled(in + "/a.ply");
+  fs::create_directories(in + "/folder.obj");
+  fs::create_symlink("nowhere.ply", in + "/dangling.ply");
+  fs::create_symlink("loop_b.off", in + "/loop_a.off");
+  fs::create_symlink("loop_a.off", in + "/loop_b.off");
+  ASSERT_EQ(::mkfifo((in + "/pipe.stl").c_str(), 0644), 0);
+  fs::create_symlink("a.ply", in + "/link.ply");  // a link to a file is that file
+  const Outcome o = RunOrvu({"run", in, "-d", dir + "/out", "--no-gui"}, dir);
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_NE(o.out.find("6 files, 1 ok, 5 failed, 20000 triangles"), std::string::npos) << o.out;
+  for (const auto& [name, why] :
+       {std::pair{"dangling.ply", "a link to nothing (nowhere.ply)"},
+        std::pair{"folder.obj", "a folder, not a mesh file (-r takes the files in it)"},
+        std::pair{"loop_a.off", "a link loop"}, std::pair{"loop_b.off", "a link loop"},
+        std::pair{"pipe.stl", "not a regular file"}}) {
+    EXPECT_NE(o.out.find("failed: " + in + "/" + name + ": " + why), std::string::npos)
+        << name << "\n"
+        << o.out;
+  }
+}
+
+// -r follows a link to a folder, and takes each folder once, however many links lead to it.
+TEST(Batch, RecursiveFollowsFolderLinksOnce) {
+  const std::string dir = TempFolder("batch_folder_links");
+  CopyBundled(dir + "/in/sub/b.ply");
+  CopyBundled(dir + "/elsewhere/c.ply");
+  fs::create_directory_symlink("../elsewhere", dir + "/in/linked");
+  fs::create_directory_symlink("sub", dir + "/in/again");
+  fs::create_directory_symlink("..", dir + "/in/sub/up");  // a loop
+  const Outcome o = RunOrvu({"run", dir + "/in", "-r", "-d", dir + "/out", "--no-gui"}, dir);
+  EXPECT_EQ(o.exit_code, 0) << o.out << o.err;
+  EXPECT_NE(o.out.find("2 files, 2 ok, 0 failed, 40000 triangles"), std::string::npos) << o.out;
+  EXPECT_NE(Row(o.out, dir + "/in/sub/b.ply"), "") << o.out;
+  EXPECT_NE(Row(o.out, dir + "/in/linked/c.ply"), "") << o.out;
+  EXPECT_TRUE(Exists(dir + "/out/linked/c.ply"));
+}
+
+// A re-run with --skip-existing keeps each output newer than its input.
+TEST(Batch, SkipExistingKeepsOutputsNewerThanTheirInputs) {
+  const std::string dir = TempFolder("batch_skip");
+  CopyBundled(dir + "/in/a.ply");
+  CopyBundled(dir + "/in/b.ply");
+  const std::vector<std::string> args = {"run",      dir + "/in", "-d", dir + "/out", "--no-gui",
+                                         "--json", dir + "/batch.json", "--skip-existing"};
+  const Outcome first = RunOrvu(args, dir);
+  EXPECT_NE(first.out.find("2 files, 2 ok, 0 failed"), std::string::npos) << first.out;
+  const auto a_written = fs::last_write_time(dir + "/out/a.ply");
+  // b.ply changes after its output was written.
+  fs::last_write_time(dir + "/in/b.ply", fs::last_write_time(dir + "/out/b.ply") +
+                                             std::chrono::seconds(5));
+  const Outcome again = RunOrvu(args, dir);
+  EXPECT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_NE(again.out.find("2 files, 1 ok, 1 skipped, 0 failed, 20000 triangles"),
+            std::string::npos)
+      << again.out;
+  EXPECT_NE(Row(again.out, dir + "/in/a.ply").find("skipped"), std::string::npos) << again.out;
+  EXPECT_EQ(fs::last_write_time(dir + "/out/a.ply"), a_written);
+  const std::string json = ReadFile(dir + "/batch.json");
+  EXPECT_NE(json.find("\"status\": \"skipped\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"skipped\": 1"), std::string::npos) << json;
+}
+
+// N shards run as processes of their own together take every file once.
+TEST(Batch, ShardsTakeEveryFileOnce) {
+  const std::string dir = TempFolder("batch_shards");
+  std::vector<std::string> names;
+  for (int i = 0; i < 12; ++i) {
+    names.push_back("sub" + std::to_string(i % 3) + "/m" + std::to_string(i) + ".ply");
+    fs::create_directories(fs::path(dir + "/in/" + names.back()).parent_path());
+    WriteFile(dir + "/in/" + names.back(),
+              "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+              "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
+              "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n");
+  }
+  constexpr int kShards = 3;
+  std::vector<Outcome> shards(kShards);
+  std::vector<std::thread> runs;
+  for (int k = 0; k < kShards; ++k) {
+    runs.emplace_back([&, k] {
+      shards[static_cast<std::size_t>(k)] =
+          RunOrvu({"run", dir + "/in/sub0", dir + "/in/sub1", dir + "/in/sub2", "-d",
+                   dir + "/out", "--shard",
+                   std::to_string(k + 1) + "/" + std::to_string(kShards), "--jobs", "2",
+                   "--no-gui", "-q", "--json", "-"},
+                  dir);
+    });
+  }
+  for (std::thread& t : runs) t.join();
+  std::vector<std::string> taken;
+  for (const Outcome& o : shards) {
+    EXPECT_EQ(o.exit_code, 0) << o.err;
+    const nlohmann::json files = nlohmann::json::parse(o.out)["files"];
+    for (const nlohmann::json& f : files) {
+      EXPECT_EQ(f["status"], "ok") << f;
+      taken.push_back(f["input"].get<std::string>().substr(dir.size() + 4));
+    }
+    EXPECT_LT(files.size(), names.size()) << "a shard takes a share, not all";
+  }
+  std::sort(taken.begin(), taken.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(taken, names);
+  for (const std::string& name : names) {
+    EXPECT_TRUE(Exists(dir + "/out/" + name.substr(name.find('/') + 1))) << name;
+  }
+  // The same share whatever the order of the inputs and whoever runs it.
+  const Outcome again = RunOrvu({"run", dir + "/in/sub2", dir + "/in/sub1", dir + "/in/sub0", "-d",
+                                 dir + "/again", "--shard", "2/3", "-q", "--no-gui"},
+                                dir);
+  EXPECT_EQ(again.exit_code, 0) << again.err;
+  for (const std::string& name : names) {
+    const bool in_again = Exists(dir + "/again/" + name.substr(name.find('/') + 1));
+    const bool in_shard2 =
+        shards[1].out.find("\"" + dir + "/in/" + name + "\"") != std::string::npos;
+    EXPECT_EQ(in_again, in_shard2) << name;
+  }
 }
 
 // The bar drawn in a real terminal (tmux): the gated module lets the first file through and
