@@ -533,12 +533,97 @@ TEST_P(Interrupted, ABatchEndsItsWorkersAndKeepsTheFilesWritten) {
   EXPECT_EQ(check.exit_code, 0) << "the file written stays whole: " << check.err;
 }
 
+class InterruptedReport : public testing::TestWithParam<TSignalCase> {};
+
+// The table and --json of an interrupted batch: what finished, and what the signal stopped.
+TEST_P(InterruptedReport, ABatchStillReportsWhatFinished) {
+  const TSignalCase& c = GetParam();
+  const std::string dir = TempFolder(std::string("interrupted_report_") + c.Name);
+  CopyBundled(dir + "/in/a.ply");
+  CopyBundled(dir + "/in/b.ply");
+  CopyBundled(dir + "/in/c.ply");
+  const std::string table = dir + "/table.txt";
+  const int table_fd = ::open(table.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  const pid_t pid = StartOrvu({"run", dir + "/in", "-d", dir + "/out", "--jobs", "1", "--json",
+                               dir + "/batch.json", "--no-gui", "--module",
+                               FAULTY_DIR "/libfaulty_kGated.so"},
+                              table_fd, dir);
+  ::close(table_fd);
+  ASSERT_GT(pid, 0);
+  const std::string children =
+      "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+  // b.ply's worker at the gate: a.ply's is done and reported.
+  EXPECT_TRUE(WaitFor([&] {
+    std::istringstream list(ReadFile(children));
+    pid_t worker = -1;
+    return list >> worker && ReadFile("/proc/" + std::to_string(worker) + "/cmdline")
+                                     .find("b.ply") != std::string::npos;
+  }));
+  ::kill(c.Group ? -pid : pid, c.Signal);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal)
+      << "ended by the signal: " << status;
+  const std::string out = ReadFile(table);
+  EXPECT_NE(out.find("3 files, 1 ok, 0 failed, 2 interrupted, 20000 triangles"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(Row(out, dir + "/in/c.ply").find("interrupted"), std::string::npos) << out;
+  const nlohmann::json json = nlohmann::json::parse(ReadFile(dir + "/batch.json"));
+  EXPECT_EQ(json["files"][0]["status"], "ok");
+  EXPECT_EQ(json["files"][1]["status"], "interrupted");
+  EXPECT_EQ(json["files"][2]["status"], "interrupted");
+  EXPECT_EQ(json["interrupted"], 2);
+  EXPECT_EQ(Listing(dir + "/out"), std::vector<std::string>{"a.ply"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
                          testing::Values(TSignalCase{"CtrlC", SIGINT, true},
                                          TSignalCase{"Term", SIGTERM, false},
                                          TSignalCase{"Hangup", SIGHUP, false},
                                          TSignalCase{"BrokenPipe", SIGPIPE, false}),
                          [](const auto& info) { return std::string(info.param.Name); });
+// SIGPIPE leaves no reader for a table: the cases above hold it.
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedReport,
+                         testing::Values(TSignalCase{"CtrlC", SIGINT, true},
+                                         TSignalCase{"Term", SIGTERM, false},
+                                         TSignalCase{"Hangup", SIGHUP, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A batch killed outright (SIGKILL, no handler) takes its workers with it.
+TEST(Batch, WorkersEndWhenTheBatchIsKilled) {
+  const std::string dir = TempFolder("batch_killed");
+  CopyBundled(dir + "/in/a.ply");
+  CopyBundled(dir + "/in/b.ply");
+  const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t pid = StartOrvu({"run", dir + "/in", "-d", dir + "/out", "--jobs", "1", "-q",
+                               "--no-gui", "--module", FAULTY_DIR "/libfaulty_kGated.so"},
+                              null_fd, dir);
+  ::close(null_fd);
+  ASSERT_GT(pid, 0);
+  const std::string children =
+      "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+  pid_t worker = -1;
+  EXPECT_TRUE(WaitFor([&] {
+    std::istringstream list(ReadFile(children));
+    if (!Exists(dir + "/out/a.ply") || !(list >> worker)) return false;
+    return ReadFile("/proc/" + std::to_string(worker) + "/cmdline").find("b.ply") !=
+           std::string::npos;
+  }));
+  ASSERT_GT(worker, 0);
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  // Ended: gone, or a zombie waiting for whoever adopted it.
+  const std::string stat = "/proc/" + std::to_string(worker) + "/stat";
+  const bool ended = WaitFor([&] {
+    const std::string s = ReadFile(stat);
+    return s.empty() || s.find(") Z ") != std::string::npos;
+  });
+  EXPECT_TRUE(ended) << "the worker outlived its batch";
+  if (!ended) ::kill(worker, SIGKILL);
+  EXPECT_EQ(Listing(dir + "/out"), std::vector<std::string>{"a.ply"});
+}
 
 }  // namespace
 }  // namespace orvu_test
