@@ -31,6 +31,11 @@ consume() {
 
 cmake --install "$build" --prefix "$scratch/tree" > /dev/null
 consume "$scratch/tree" "installed tree"
+# orvu from the PATH's link, with its module beside its program and its man page.
+"$scratch/tree/bin/orvu" --version | grep -q "^orvu " || { echo "installed orvu does not run" >&2; exit 1; }
+"$scratch/tree/bin/orvu" about --no-gui > /dev/null || { echo "installed orvu lacks its module" >&2; exit 1; }
+grep -q '^\.SH "ORVU RUN"' "$scratch/tree/share/man/man1/orvu.1" ||
+  { echo "the installed man page lacks orvu run" >&2; exit 1; }
 
 (cd "$build" && cpack -G DEB > /dev/null 2>&1)
 deb=$(ls "$build"/package/*.deb)
@@ -39,5 +44,6 @@ for file in include/lintavor/lintavor.h lib/liblintavor.a lib/liblintavor.so.0 \
     lib/pkgconfig/lintavor.pc lib/cmake/Lintavor/LintavorConfig.cmake; do
   grep -q "\./usr/$file" <<< "$listing" || { echo "$deb lacks /usr/$file" >&2; exit 1; }
 done
+if grep -q "orvu" <<< "$listing"; then echo "$deb holds orvu, which is no part of it" >&2; exit 1; fi
 dpkg-deb -x "$deb" "$scratch/deb"
 consume "$scratch/deb/usr" "$(basename "$deb")"
