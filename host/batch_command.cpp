@@ -255,7 +255,7 @@ int BatchCommand(const RunOptions& o) {
   std::vector<std::vector<std::string>> commands;
   std::vector<std::size_t> item_of;  // the item of each command
   const std::string self = SelfPath();
-  std::uint64_t bytes = 0;
+  std::vector<FileWork> work;  // of each command
   for (std::size_t i = 0; i < items.size(); ++i) {
     BatchItem& item = items[i];
     std::error_code ec;
@@ -273,20 +273,20 @@ int BatchCommand(const RunOptions& o) {
     rows[i].status = Status::kInterrupted;  // until its worker reports
     commands.push_back(WorkerCommand(self, o, item));
     item_of.push_back(i);
-    bytes += item.bytes;
+    const std::optional<MeshFormat> format = FormatNamed(Extension(item.input));
+    work.push_back({format ? static_cast<int>(*format) : -1, item.bytes});
   }
   const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const int parallel = o.jobs > 0 ? o.jobs : processors;
   {
-    FilesProgress progress(commands.size(), bytes);
+    FilesProgress progress(std::move(work));
     RunWorkers(
         commands, parallel,
         [&](std::size_t c, WorkerResult& w) {
           Row& row = rows[item_of[c]];
           Finish(row, w, items[item_of[c]].input);
-          progress.FileDone(
-              items[item_of[c]].bytes,
-              row.status == Status::kOk ? row.summary[key::kTriangles].get<std::int64_t>() : 0);
+          const bool ok = row.status == Status::kOk;
+          progress.FileDone(c, ok, ok ? row.summary[key::kTriangles].get<std::int64_t>() : 0);
         },
         [&] { progress.Draw(); });
   }

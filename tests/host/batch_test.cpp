@@ -342,15 +342,27 @@ TEST(Batch, ShardsTakeEveryFileOnce) {
   }
 }
 
-// The bar drawn in a real terminal (tmux): the gated module lets the first file through and
-// holds the second until the test has seen the bar, so that the capture does not race.
-TEST(Batch, ProgressBarInATerminal) {
-  const std::string dir = TempFolder("batch_bar");
+// The bar drawn in a real terminal (tmux) of a given width: the gated module lets the first
+// file through and holds the second until the test has seen the bar, so that the capture
+// does not race.
+struct TerminalCase {
+  int columns;
+  bool rate;  // wide enough for the triangles per second
+};
+
+void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.columns << " columns"; }
+
+class ProgressBar : public testing::TestWithParam<TerminalCase> {};
+
+TEST_P(ProgressBar, FitsTheTerminalOnOneLine) {
+  const TerminalCase& c = GetParam();
+  const std::string dir = TempFolder("batch_bar_" + std::to_string(c.columns));
   CopyBundled(dir + "/in/a.ply");
   CopyBundled(dir + "/in/b.ply");
   fs::create_directories(dir + "/gate");
   // A socket path of its own, short enough for any build folder.
-  const std::string socket = "/tmp/orvu_batch_bar_" + std::to_string(::getpid());
+  const std::string socket = "/tmp/orvu_batch_bar_" + std::to_string(::getpid()) + "_" +
+                             std::to_string(c.columns);
   std::string env = "env -i HOME=" + dir + " XDG_CONFIG_HOME=" + dir +
                     " PATH=/usr/bin:/bin ORVU_TEST_GATE=" + dir +
                     "/gate LSAN_OPTIONS=suppressions=" ORVU_LSAN_SUPPRESSIONS;
@@ -361,19 +373,30 @@ TEST(Batch, ProgressBarInATerminal) {
                           "/out --jobs 1 --module " FAULTY_DIR "/libfaulty_kGated.so > " + dir +
                           "/table.txt; echo $? > " + dir + "/status";
   const std::string tmux = "tmux -S " + socket + " -f /dev/null";
-  ASSERT_EQ(std::system((tmux + " new-session -d -x 150 -y 5 \"" + run + "\"").c_str()), 0);
+  ASSERT_EQ(std::system((tmux + " new-session -d -x " + std::to_string(c.columns) + " -y 5 \"" +
+                         run + "\"")
+                            .c_str()),
+            0);
   std::string screen;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  // Half the bytes done: "[###############...............] 1/2 files, 1.23 M triangles/s, 0:01
-  // left".
-  const std::string bar = "[" + std::string(15, '#') + std::string(15, '.') + "] 1/2 files, ";
+  // Half the triangles done: "[###############...............] 1/2 files, 1.23 M triangles/s,
+  // 0:01 left", the bar narrower and without the rate in a narrow terminal.
+  const std::string middle = "] 1/2 files, ";
+  std::string line;
   auto shown = [&] {
-    const std::size_t at = screen.find(bar);
-    if (at == std::string::npos) return false;
-    const std::string rest =
-        screen.substr(at + bar.size(), screen.find('\n', at) - at - bar.size());
-    return rest.find(" M triangles/s, ") != std::string::npos && rest.size() > 5 &&
-           rest.compare(rest.size() - 5, 5, " left") == 0;
+    std::istringstream lines(screen);
+    std::vector<std::string> drawn;
+    for (std::string l; std::getline(lines, l);) {
+      if (l.find_first_not_of(' ') != std::string::npos) drawn.push_back(l);
+    }
+    if (drawn.size() != 1) return false;  // one line, no fragments of earlier ones
+    line = drawn[0].substr(0, drawn[0].find_last_not_of(' ') + 1);
+    const std::size_t at = line.find(middle);
+    if (line.empty() || line[0] != '[' || at == std::string::npos) return false;
+    const std::size_t filled = line.find('.'), bar = at - 1;
+    return line.size() < static_cast<std::size_t>(c.columns) && filled == bar / 2 + 1 &&
+           (line.find(" M triangles/s, ") != std::string::npos) == c.rate &&
+           line.compare(line.size() - 5, 5, " left") == 0;
   };
   while (!shown() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -393,6 +416,11 @@ TEST(Batch, ProgressBarInATerminal) {
             std::string::npos)
       << ReadFile(dir + "/table.txt");
 }
+
+INSTANTIATE_TEST_SUITE_P(Batch, ProgressBar,
+                         testing::Values(TerminalCase{150, true}, TerminalCase{80, true},
+                                         TerminalCase{40, false}),
+                         [](const auto& info) { return std::to_string(info.param.columns); });
 
 // orvu started in a process group of its own, as a shell starts a job, with standard output
 // into out_fd and ORVU_TEST_GATE=gate. Returns its process id.
