@@ -15,7 +15,7 @@
 #include "host/module_run.h"
 #include "host/orientation.h"
 #include "host/render/png_writer.h"
-#include "host/render/strip_renderer.h"
+#include "host/render/picture_plugin.h"
 #include "host/report.h"
 
 namespace orvu {
@@ -129,7 +129,7 @@ void WriteResults(const RunOptions& o, const MeshInput& input, const Result& res
   if (!o.png.empty()) {
     const Mesh all = result.meshes.size() == 1 ? Mesh() : CombineMeshes(result.meshes);
     const Mesh& shown = result.meshes.size() == 1 ? result.meshes[0] : all;
-    files.Add(o.png, EncodePng(RenderStrips(shown, o.width, o.height)));
+    files.Add(o.png, EncodePng(DrawPicture(shown, o.width, o.height)));
     report.written.push_back(o.png);
   }
   if (!o.json.empty() && o.json != "-") report.written.push_back(o.json);
