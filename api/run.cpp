@@ -1,12 +1,35 @@
 #include "api/run.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "api/threads.h"
 #include "engine/Lintavor_main.h"
 #include "engine/methods.h"
+#include "engine/workers.h"
 
 namespace lintavor::api {
+namespace {
+
+// Copies the checked indices to corners: every index is below vertex_count, which fits a
+// signed 32-bit index, so a 32-bit one keeps its bits and a 16-bit one is widened.
+template <class Index>
+void CopyTriangles(std::int32_t* corners, const Index* indices, std::size_t index_count,
+                   TWorkers& workers) {
+  if constexpr (sizeof(Index) == sizeof(std::int32_t)) {
+    CopyInParts(corners, indices, index_count * sizeof(Index), workers);
+  } else {
+    constexpr std::int64_t kMinPart = std::int64_t{1} << 18;
+    const auto n = static_cast<std::int64_t>(index_count);
+    const int parts = PartsFor(2 * workers.Threads(), n, kMinPart);
+    workers.Run(parts, [&](int p) {
+      const TSlice s = Slice(n, p, parts);
+      std::copy(indices + s.First, indices + s.Last, corners + s.First);
+    });
+  }
+}
+
+}  // namespace
 
 // The header's method numbers go to the engine as they are: they are its method indices.
 static_assert(LINTAVOR_RN == kRN && LINTAVOR_LNRN == kLNRN && LINTAVOR_LS == kLS &&
@@ -21,43 +44,54 @@ int CheckTriangles(const Index* indices, std::size_t index_count, std::size_t ve
   if (index_count / 3 > LINTAVOR_MAX_TRIANGLES || vertex_count > kMaxVertices<Index>) {
     return LINTAVOR_E_TOO_LARGE;
   }
-  const Index* end = indices + index_count;
-  if (std::any_of(indices, end, [&](Index i) { return i >= vertex_count; })) {
-    return LINTAVOR_E_INDEX_RANGE;
+  // One pass for both checks, without an early exit, so that the loop stays branch-free; a
+  // restart index at or above vertex_count is found out of range first anyway.
+  // In 32 bits, which vectorise: vertex_count is at most 2^31 - 1 here.
+  const auto limit = static_cast<std::uint32_t>(vertex_count);
+  const std::uint32_t restart_index = restart == nullptr ? limit : *restart;
+  std::uint32_t outside = 0;
+  std::uint32_t restarts = 0;
+  for (std::size_t k = 0; k < index_count; ++k) {
+    const std::uint32_t i = indices[k];
+    outside |= static_cast<std::uint32_t>(i >= limit);
+    restarts |= static_cast<std::uint32_t>(i == restart_index);
   }
-  if (restart != nullptr && *restart < vertex_count && std::find(indices, end, *restart) != end) {
-    return LINTAVOR_E_RESTART_INDEX;
-  }
-  return LINTAVOR_OK;
+  if (outside) return LINTAVOR_E_INDEX_RANGE;
+  return restarts ? LINTAVOR_E_RESTART_INDEX : LINTAVOR_OK;
 }
 
 template <class Index>
-TMeshPtr BuildStrips(const Index* indices, std::size_t index_count, std::size_t vertex_count,
-                     int method, std::uint64_t seed) {
+void BuildStrips(const Index* indices, std::size_t index_count, std::size_t vertex_count,
+                 int method, std::uint64_t seed, TStripSink& sink) {
   static_assert(kMaxTriangleCount == LINTAVOR_MAX_TRIANGLES);
+  struct TMeshRelease {
+    void operator()(TTriStrips* mesh) const { ReleaseTriStrips(mesh); }
+  };
+  const std::unique_ptr<TTriStrips, TMeshRelease> mesh(CreateTriStrips());
   const auto triangle_count = static_cast<std::int32_t>(index_count / 3);
-  TMeshPtr mesh(CreateTriStrips());
   mesh->VertexCount = static_cast<std::int32_t>(vertex_count);
   mesh->TriangleCount = triangle_count;
   SetLengthForOverwrite(mesh->Triangles, triangle_count);
-  // Checked: every index is below vertex_count, which fits a signed 32-bit index.
-  std::transform(indices, indices + index_count, mesh->Triangles.get()->V,
-                 [](Index i) { return static_cast<std::int32_t>(i); });
-  {
-    TEngine engine;
-    engine.Threads = CallThreads();
-    engine.SeedRandom(seed);
-    engine.MakeStrips(mesh.get(), method);
-  }
-  Drop(mesh->Triangles);
-  return mesh;
+  // One set of workers for the copy and every phase of the run. The copy is the first touch
+  // of a fresh block, where the kernel sets up its pages: on several cores it takes a
+  // fraction of the time.
+  const int threads = CallThreads();
+  TWorkers workers(threads);
+  CopyTriangles(mesh->Triangles.get()->V, indices, index_count, workers);
+  TEngine engine;
+  // Set, so that no phase asks the environment.
+  engine.Threads = threads;
+  engine.SeedRandom(seed);
+  engine.MakeStrips(mesh.get(), method, sink, workers);
 }
 
 template int CheckTriangles(const unsigned int*, std::size_t, std::size_t, int,
                             const unsigned int*);
 template int CheckTriangles(const unsigned short*, std::size_t, std::size_t, int,
                             const unsigned short*);
-template TMeshPtr BuildStrips(const unsigned int*, std::size_t, std::size_t, int, std::uint64_t);
-template TMeshPtr BuildStrips(const unsigned short*, std::size_t, std::size_t, int, std::uint64_t);
+template void BuildStrips(const unsigned int*, std::size_t, std::size_t, int, std::uint64_t,
+                          TStripSink&);
+template void BuildStrips(const unsigned short*, std::size_t, std::size_t, int, std::uint64_t,
+                          TStripSink&);
 
 }  // namespace lintavor::api

@@ -4,12 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <stdexcept>
 
 #include "api/allocator.h"
+#include "engine/strip_sink.h"
 #include "lintavor/lintavor.h"
-#include "mesh/Deklarace.h"
 
 namespace lintavor::api {
 
@@ -25,18 +24,12 @@ template <class Index>
 int CheckTriangles(const Index* indices, std::size_t index_count, std::size_t vertex_count,
                    int method, const Index* restart);
 
-struct TMeshRelease {
-  void operator()(TTriStrips* mesh) const { ReleaseTriStrips(mesh); }
-};
-using TMeshPtr = std::unique_ptr<TTriStrips, TMeshRelease>;
-
-// A mesh of the checked, non-empty triangle list covered with strips by method, the colours
-// drawn from seed: the engine's run on a copy of the triangles, with a TEngine of this
-// call's own on the threads the call reads once. Everything else it took is released, the
-// triangles included.
+// Covers the checked, non-empty triangle list with strips by method and hands them to sink,
+// the colours drawn from seed: the engine's run on a copy of the triangles, with a TEngine
+// of this call's own on the threads the call reads once. Everything it took is released.
 template <class Index>
-TMeshPtr BuildStrips(const Index* indices, std::size_t index_count, std::size_t vertex_count,
-                     int method, std::uint64_t seed);
+void BuildStrips(const Index* indices, std::size_t index_count, std::size_t vertex_count,
+                 int method, std::uint64_t seed, TStripSink& sink);
 
 // Runs body (returning a result code) on this call's heap; no exception leaves.
 template <class Body>

@@ -2,24 +2,13 @@
 #include <cstdint>
 
 #include "api/run.h"
-#include "engine/index_buffer.h"
+#include "api/strip_sinks.h"
 
 namespace lintavor::api {
 namespace {
 
-// Both forms draw no colour; the seed is only there because the engine colours every strip.
+// Both forms draw no colour; a fixed seed spares the engine the clock.
 constexpr std::uint64_t kUnusedSeed = 0;
-
-enum class TForm { kRestart, kJoined };
-
-// The strips of mesh written by writer, a TCutWriter or TJoinedWriter; gives its count.
-template <class Writer>
-std::size_t WriteStrips(const TTriStrips& mesh, Writer writer) {
-  const TStrip* strips = mesh.Strips;
-  for (std::int32_t s = 0; s < mesh.StripCount; ++s)
-    writer.Add(strips[s].Vertices.get(), static_cast<std::size_t>(strips[s].Count));
-  return writer.Count();
-}
 
 template <class Index>
 int Stripify(TForm form, Index* destination, size_t* written, const Index* indices,
@@ -35,10 +24,10 @@ int Stripify(TForm form, Index* destination, size_t* written, const Index* indic
     return LINTAVOR_OK;
   }
   return Guarded([&] {
-    const TMeshPtr mesh = BuildStrips(indices, index_count, vertex_count, method, kUnusedSeed);
-    *written = form == TForm::kRestart
-                   ? WriteStrips(*mesh, TCutWriter<Index>(destination, restart_index))
-                   : WriteStrips(*mesh, TJoinedWriter<Index>(destination));
+    TBufferSink<Index> sink(form, destination, restart_index, nullptr, nullptr,
+                            static_cast<std::int32_t>(index_count / 3));
+    BuildStrips(indices, index_count, vertex_count, method, kUnusedSeed, sink);
+    *written = sink.Count();
     return LINTAVOR_OK;
   });
 }

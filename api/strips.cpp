@@ -1,5 +1,6 @@
 // The module's full output: the strips apart, with their offsets and colours.
 #include "api/run.h"
+#include "api/strip_sinks.h"
 
 namespace lintavor::api {
 namespace {
@@ -20,21 +21,11 @@ int StripifyStrips(Index* vertices, size_t* offsets, float* colors, size_t* stri
     return LINTAVOR_OK;
   }
   return Guarded([&] {
-    const TMeshPtr mesh = BuildStrips(indices, index_count, vertex_count, method, seed);
-    const std::int32_t count = mesh->StripCount;
-    const TStrip* strips = mesh->Strips;
-    std::size_t at = 0;
-    for (std::int32_t s = 0; s < count; ++s) {
-      offsets[s] = at;
-      const std::int32_t* strip = strips[s].Vertices;
-      for (std::int32_t i = 0; i < strips[s].Count; ++i)
-        vertices[at++] = static_cast<Index>(strip[i]);
-      if (colors != nullptr) {
-        for (int c = 0; c < 4; ++c) colors[4 * s + c] = strips[s].Color[c];
-      }
-    }
-    offsets[count] = at;
-    *strip_count = static_cast<std::size_t>(count);
+    TBufferSink<Index> sink(TForm::kApart, vertices, 0, offsets, colors,
+                            static_cast<std::int32_t>(index_count / 3));
+    BuildStrips(indices, index_count, vertex_count, method, seed, sink);
+    offsets[sink.StripCount()] = sink.Count();
+    *strip_count = sink.StripCount();
     return LINTAVOR_OK;
   });
 }

@@ -1,6 +1,7 @@
 // Strips back to a triangle list, for checking and for tools that need lists.
 #include <cstdint>
 
+#include "engine/strip_triangles.h"
 #include "lintavor/lintavor.h"
 
 namespace {
@@ -11,23 +12,19 @@ size_t Unstripify(Index* destination, const Index* indices, size_t index_count,
   // A null buffer holds no strips to read or room to write: nothing is written.
   if (destination == nullptr || indices == nullptr) return 0;
   size_t written = 0;
-  size_t position = 0;  // within the current strip
-  for (size_t i = 0; i < index_count; ++i) {
-    if (indices[i] == restart_index) {
-      position = 0;
-      continue;
-    }
-    if (++position < 3) continue;
-    const Index a = indices[i - 2];
-    const Index b = indices[i - 1];
-    const Index c = indices[i];
-    if (a == b || b == c || a == c) continue;
-    // Triangle position - 3 of the strip; the odd ones run against the strip's winding.
-    const bool odd = (position - 3) % 2 == 1;
-    destination[written++] = odd ? b : a;
-    destination[written++] = odd ? a : b;
+  auto add = [&](Index a, Index b, Index c, size_t) {
+    destination[written++] = a;
+    destination[written++] = b;
     destination[written++] = c;
+  };
+  // Each restart index closes a strip, and so does the end.
+  size_t start = 0;
+  for (size_t i = 0; i < index_count; ++i) {
+    if (indices[i] != restart_index) continue;
+    lintavor::ForEachStripTriangle(indices + start, i - start, add);
+    start = i + 1;
   }
+  lintavor::ForEachStripTriangle(indices + start, index_count - start, add);
   return written;
 }
 

@@ -49,6 +49,7 @@
 
 #include "bench/heap_meter.h"
 #include "engine/Lintavor_main.h"
+#include "engine/workers.h"
 #include "mesh/Deklarace.h"
 #include "module/Lintavor_module.h"
 #include "module/run.h"
@@ -404,6 +405,8 @@ int main(int argc, char** argv) {
   using namespace lintavor;
   using namespace lintavor::bench;
   meshopt_setAllocator(MeshoptAllocate, MeshoptRelease);
+  // The C library does not read LINTAVOR_THREADS: it gets the engine's count from here.
+  lintavor_set_threads(ThreadBudget());
   std::vector<std::string> sizes(argv + 1, argv + argc);
   if (sizes.empty()) sizes = {"100k", "1M", "4M"};
   std::string why_no_dll;

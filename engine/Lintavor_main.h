@@ -16,6 +16,7 @@
 
 #include "engine/engine_core.h"
 #include "engine/methods.h"
+#include "engine/strip_sink.h"
 #include "mesh/Deklarace.h"
 
 namespace lintavor {
@@ -39,6 +40,11 @@ class TEngine : private TEngineCore {
   // run's last phase that splits its work is done, while the strips are built on the calling
   // thread; the caller's workers object still joins them. The strips do not depend on them.
   void MakeStrips(TTriStrips* mesh, std::int32_t method, TWorkers& workers);
+
+  // MakeStrips on workers on the triangles of mesh alone, the strips handed to sink one by
+  // one as they are built instead of written into the mesh, which stays as it was. The same
+  // refusals; a failure leaves in sink the strips closed so far.
+  void MakeStrips(const TTriStrips* mesh, std::int32_t method, TStripSink& sink, TWorkers& workers);
 
   // Releases the working tables kept from the last run; the next run makes them anew. The
   // destructor releases them too.

@@ -98,6 +98,19 @@ void TEngine::MakeStrips(TTriStrips* mesh, std::int32_t method, TWorkers& worker
   BuildStrips(method);
 }
 
+void TEngine::MakeStrips(const TTriStrips* mesh, std::int32_t method, TStripSink& sink,
+                         TWorkers& workers) {
+  const TWorkersScope scope(CallWorkers, workers);
+  CheckRun(*mesh, method, workers);
+  // Only the triangles and counts are read: the builder writes the mesh only through the
+  // record sink, which this run does not use.
+  CurrentMesh = const_cast<TTriStrips*>(mesh);
+  BuildAdjacency();
+  SetUpBuild(method);
+  workers.Dismiss();
+  BuildEveryStrip(sink);
+}
+
 int TEngineCore::Workers() const {
   return Threads >= 1 ? std::min(Threads, kMaxParts) : ThreadBudget();
 }
@@ -135,7 +148,6 @@ void TEngineCore::SetUpBuild(std::int32_t method) {
   if (!PoorLocality()) {
     InitLinks();
     FillBuckets();
-    CurrentMesh->StripCount = 0;
     return;
   }
   FillRenumber();
@@ -147,42 +159,70 @@ void TEngineCore::SetUpBuild(std::int32_t method) {
   FillCornerCopy();
   Corners = CornerCopy;
   Drop(Renumber);
-  CurrentMesh->StripCount = 0;
 }
 
+// The module's strips: entries of the mesh's Strips, which grows by StripStep entries at a
+// time, each coloured as it is added; each strip's list starts at VertexStep entries and is
+// cut to its count when the strip ends. StripCount counts the open strip.
+class TEngineCore::TRecordSink final : public TStripSink {
+ public:
+  explicit TRecordSink(TEngineCore& engine)
+      : engine_(engine),
+        vertex_step_(VertexStep(engine.CurrentMesh->TriangleCount)),
+        strip_step_(StripStep(engine.CurrentMesh->TriangleCount)) {}
+
+  TOpenStrip Open(std::int32_t i, TRandom&) override {
+    if (i % strip_step_ == 0) engine_.GrowStrips(i, strip_step_);
+    engine_.CurrentMesh->StripCount = i + 1;
+    TStrip& entry = engine_.Strip(i);
+    entry.Count = 0;
+    SetLengthForOverwrite(entry.Vertices, vertex_step_);
+    return OpenStrip(entry, TVertexGrowth{vertex_step_, vertex_step_});
+  }
+
+  void Close(TOpenStrip& strip) override {
+    strip.Entry->Count = strip.Count;
+    SetLength(strip.Entry->Vertices, strip.Count);
+  }
+
+ private:
+  TEngineCore& engine_;
+  const std::int32_t vertex_step_;
+  const std::int32_t strip_step_;
+};
+
 void TEngineCore::BuildEveryStrip() {
+  CurrentMesh->StripCount = 0;
+  TRecordSink sink(*this);
+  try {
+    BuildEveryStrip(sink);
+  } catch (...) {
+    ZeroOpenStripTail(*CurrentMesh);
+    throw;
+  }
+}
+
+void TEngineCore::BuildEveryStrip(TStripSink& sink) {
   // The method is taken once per run; each has its own strip loop.
   switch (Method) {
     case kRN:
-      return BuildEveryStripBy<kRN>();
+      return BuildEveryStripBy<kRN>(sink);
     case kLNRN:
-      return BuildEveryStripBy<kLNRN>();
+      return BuildEveryStripBy<kLNRN>(sink);
     case kLS:
-      return BuildEveryStripBy<kLS>();
+      return BuildEveryStripBy<kLS>(sink);
     case kLNLN:
-      return BuildEveryStripBy<kLNLN>();
+      return BuildEveryStripBy<kLNLN>(sink);
     case kLNLS:
-      return BuildEveryStripBy<kLNLS>();
+      return BuildEveryStripBy<kLNLS>(sink);
     default:
       throw std::range_error("stripification method out of range");
   }
 }
 
 template <std::int32_t kMethod>
-void TEngineCore::BuildEveryStripBy() {
-  const std::int32_t triangle_count = CurrentMesh->TriangleCount;
-  const std::int32_t vertex_step = VertexStep(triangle_count);
-  const std::int32_t strip_step = StripStep(triangle_count);
-  try {
-    for (std::int32_t i = 0; RemainingCount > 0; ++i) {
-      if (i % strip_step == 0) GrowStrips(i, strip_step);
-      CurrentMesh->StripCount = i + 1;
-      BuildStrip<kMethod>(i, vertex_step);
-    }
-  } catch (...) {
-    ZeroOpenStripTail(*CurrentMesh);
-    throw;
-  }
+void TEngineCore::BuildEveryStripBy(TStripSink& sink) {
+  for (std::int32_t i = 0; RemainingCount > 0; ++i) BuildStrip<kMethod>(i, sink);
   // Links' array goes back to Adjacency, where the next run of the same size fills it
   // without asking the heap for fresh pages.
   if (LinksInAdjacency) {
@@ -200,9 +240,7 @@ void TEngineCore::GrowStrips(std::int32_t i, std::int32_t step) {
   SetLength(CurrentMesh->Strips, static_cast<std::int64_t>(i) + step);
   for (std::int32_t e = i; e < i + step; ++e) {
     TStrip& strip = Strip(e);
-    for (int c = 0; c < 3; ++c) {
-      strip.Color[c] = static_cast<float>(Random.Next() / 3 + 0.5);
-    }
+    for (int c = 0; c < 3; ++c) strip.Color[c] = DrawColorComponent(Random);
   }
 }
 
@@ -219,12 +257,9 @@ TOpenStrip TEngineCore::OpenStrip(TStrip& entry, TVertexGrowth growth) {
 
 // Flattened: every step of a strip is a handful of small calls made once per triangle.
 template <std::int32_t kMethod>
-[[gnu::flatten]] void TEngineCore::BuildStrip(std::int32_t i, std::int32_t vertex_step) {
-  TStrip& entry = Strip(i);
+[[gnu::flatten]] void TEngineCore::BuildStrip(std::int32_t i, TStripSink& sink) {
+  TOpenStrip strip = sink.Open(i, Random);
   std::int32_t a = FindStripStart();
-  entry.Count = 0;
-  SetLengthForOverwrite(entry.Vertices, vertex_step);
-  TOpenStrip strip = OpenStrip(entry, TVertexGrowth{vertex_step, vertex_step});
   // The first answer only orients the start: slot m's edge becomes the strip's last edge.
   std::int32_t m = Select<kMethod>(a, Around(a), strip);
   const TTriangle& start = Triangle(a);
@@ -255,8 +290,7 @@ template <std::int32_t kMethod>
       a = h;
     }
   }
-  entry.Count = strip.Count;
-  SetLength(entry.Vertices, strip.Count);
+  sink.Close(strip);
 }
 
 void TEngineCore::PrefetchPlacement(std::int32_t h) const {

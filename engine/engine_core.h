@@ -19,6 +19,7 @@
 namespace lintavor {
 
 class TWorkers;
+class TStripSink;
 
 // FreeCount of a placed triangle and of the Sentinel. A triangle is free exactly while its
 // FreeCount is below kFreeLimit; placements lower a placed count by at most three each.
@@ -124,10 +125,11 @@ struct TAround {
   std::int32_t Counts[3];
 };
 
-// The open strip as the builder holds it while the strip grows: its entry of Strips, the
-// entry's list, its count of vertices and its last three vertices (Z the last; those below
-// Count undefined), and where its list grows next. The entry's own Count is written when the
-// list grows and when the strip ends; between, Count here is the strip's count.
+// The open strip as the builder holds it while the strip grows: the record whose list holds
+// it (an entry of Strips in the module; null for a list with room for the whole strip), the
+// list, its count of vertices and its last three vertices (Z the last; those below Count
+// undefined), and where its list grows next. The entry's own Count is written when the list
+// grows; between, Count here is the strip's count.
 struct TOpenStrip {
   TStrip* Entry;
   std::int32_t* Vertices;
@@ -164,13 +166,14 @@ class TEngineCore {
   // Links and BucketTails at its end; BucketNodes stays for the next run, and so does Adjacency's
   // array unless the set-up renumbered the triangles. Its two steps:
   void BuildStrips(std::int32_t method);
-  // Takes the method, seeds the colours, fills Links and the buckets, and empties Strips'
-  // count. When PoorLocality() holds, it fills them renumbered, with CornerCopy, and
-  // releases Adjacency, so that the run holds no more tables than otherwise.
+  // Takes the method, seeds the colours and fills Links and the buckets. When PoorLocality() holds,
+  // it fills them renumbered, with CornerCopy, and releases Adjacency, so that the run holds no
+  // more tables than otherwise.
   void SetUpBuild(std::int32_t method);
   // Builds strips until every triangle is placed, then releases Links, BucketTails and
-  // CornerCopy.
+  // CornerCopy: into CurrentMesh's Strips and StripCount, or handed to sink one by one.
   void BuildEveryStrip();
+  void BuildEveryStrip(TStripSink& sink);
 
   // Appends v to the open strip, after a swap vertex when swap is set (its last two vertices
   // and v do not form the triangle that v adds). Grows Vertices to Count + TriangleCount
@@ -348,12 +351,15 @@ class TEngineCore {
   std::int32_t OffEdgeVertex(std::int32_t n, std::int32_t a, std::int32_t b) const;
   // Sets the length of Strips to i + step and colours the new entries, three draws each.
   void GrowStrips(std::int32_t i, std::int32_t step);
+  // The sink of the module's strips, the mesh's own records (builder.cpp).
+  class TRecordSink;
   // BuildEveryStrip for method kMethod, whose calls the strip loop then holds inline.
   template <std::int32_t kMethod>
-  void BuildEveryStripBy();
-  // Builds strip i from the next start triangle until method kMethod ends it; cuts its list.
+  void BuildEveryStripBy(TStripSink& sink);
+  // Builds strip i, opened by sink, from the next start triangle until method kMethod ends
+  // it, and closes it.
   template <std::int32_t kMethod>
-  void BuildStrip(std::int32_t i, std::int32_t vertex_step);
+  void BuildStrip(std::int32_t i, TStripSink& sink);
   // Asks the cache for what placing h reads: on a mesh in no particular order each of
   // these is a miss, and fetched together they overlap.
   void PrefetchPlacement(std::int32_t h) const;

@@ -1,7 +1,7 @@
-// orvu's glTF reader and writer on any bytes. An even first byte makes the rest a .glb
+// The glTF reader and writer on any bytes. An even first byte makes the rest a .glb
 // file; an odd one makes it a .gltf file up to the first zero byte, and the bytes after it
 // the content of every external file that a URI names. The reader either refuses the file
-// with orvu::Error naming it or returns meshes whose every index names one of their
+// with meshio::Error naming it or returns meshes whose every index names one of their
 // vertices. Each mesh then gets one strip per triangle and is written back (.glb, and
 // with strip colours when the first byte says so), as the module's result would be;
 // reading that again must give the same triangles, less the degenerate ones. Anything else, a
@@ -10,69 +10,59 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/error.h"
-#include "host/io/gltf_reader.h"
-#include "host/io/gltf_writer.h"
+#include "fuzz/mesh_checks.h"
+#include "meshio/error.h"
+#include "meshio/gltf_reader.h"
+#include "meshio/gltf_writer.h"
 
 namespace {
 
-[[noreturn]] void Finding(const char* what) {
-  std::fprintf(stderr, "finding: %s\n", what);
-  std::abort();
+using fuzz::Finding;
+
+bool IsDegenerate(const meshio::Triangle& t) {
+  return t[0] == t[1] || t[1] == t[2] || t[0] == t[2];
 }
 
-bool IsVertex(std::int32_t index, const orvu::Mesh& mesh) {
-  return index >= 0 && static_cast<std::size_t>(index) < mesh.vertices.size();
-}
-
-bool IsDegenerate(const orvu::TTriangle& t) { return t[0] == t[1] || t[1] == t[2] || t[0] == t[2]; }
-
-void CheckMesh(const orvu::Mesh& mesh, const orvu::GltfPrimitive& p) {
-  if (!mesh.normals.empty() && mesh.normals.size() != mesh.vertices.size())
-    Finding("normals without one per vertex");
+void CheckMesh(const meshio::Mesh& mesh, const meshio::GltfPrimitive& p) {
+  fuzz::CheckMesh(mesh);
   if (!p.source.empty() && p.source.size() != mesh.vertices.size())
     Finding("a weld map without one entry per vertex");
   if (mesh.triangles.empty()) Finding("a primitive read without triangles");
-  for (const orvu::TTriangle& t : mesh.triangles) {
-    for (int k = 0; k < 3; ++k) {
-      if (!IsVertex(t[k], mesh)) Finding("a triangle index outside the vertices");
-    }
-  }
 }
 
-std::size_t RealTriangles(const orvu::Mesh& mesh) {
+std::size_t RealTriangles(const meshio::Mesh& mesh) {
   std::size_t n = 0;
-  for (const orvu::TTriangle& t : mesh.triangles) n += IsDegenerate(t) ? 0 : 1;
+  for (const meshio::Triangle& t : mesh.triangles) n += IsDegenerate(t) ? 0 : 1;
   return n;
 }
 
 // One strip per triangle, leaving out the degenerate ones as the module does.
-orvu::Mesh WithStrips(const orvu::Mesh& mesh) {
-  orvu::Mesh out = mesh;
-  for (const orvu::TTriangle& t : mesh.triangles) {
+meshio::Mesh WithStrips(const meshio::Mesh& mesh) {
+  meshio::Mesh out = mesh;
+  for (const meshio::Triangle& t : mesh.triangles) {
     if (!IsDegenerate(t)) out.strips.push_back({{t[0], t[1], t[2]}, {0.9f, 0.8f, 0.7f, 0.0f}});
   }
   return out;
 }
 
-void RoundTrip(const orvu::GltfFile& file, const std::vector<orvu::Mesh>& meshes, bool colors,
-               const orvu::ResourceReader& resources) {
-  std::vector<orvu::Mesh> results;
-  std::vector<const orvu::Mesh*> pointers;
-  for (const orvu::Mesh& m : meshes) results.push_back(WithStrips(m));
-  for (const orvu::Mesh& m : results) pointers.push_back(&m);
+void RoundTrip(const meshio::GltfFile& file, const std::vector<meshio::Mesh>& meshes, bool colors,
+               const meshio::ResourceReader& resources) {
+  std::vector<meshio::Mesh> results;
+  std::vector<const meshio::Mesh*> pointers;
+  for (const meshio::Mesh& m : meshes) results.push_back(WithStrips(m));
+  for (const meshio::Mesh& m : results) pointers.push_back(&m);
   std::vector<std::string> notes;
-  const std::string bytes = orvu::WriteGltf(file, pointers, {true, colors, "fuzz.glb"}, notes);
-  std::vector<orvu::Mesh> again;
+  const std::string bytes = meshio::WriteGltf(file, pointers, {true, colors, "fuzz.glb"}, notes);
+  std::vector<meshio::Mesh> again;
   try {
-    orvu::ReadGltf(bytes, "again", true, resources, again);
-  } catch (const orvu::Error& e) {
+    meshio::ReadGltf(bytes, "again", true, resources, again);
+  } catch (const meshio::Error& e) {
     std::fprintf(stderr, "%s\n", e.what());
     Finding("a written file that does not read back");
   }
   std::size_t before = 0, after = 0;
-  for (const orvu::Mesh& m : meshes) before += RealTriangles(m);
-  for (const orvu::Mesh& m : again) after += RealTriangles(m);
+  for (const meshio::Mesh& m : meshes) before += RealTriangles(m);
+  for (const meshio::Mesh& m : again) after += RealTriangles(m);
   if (before != after) Finding("a written file with other triangles than were read");
 }
 
@@ -86,16 +76,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t split = binary ? std::string::npos : rest.find('\0');
   const std::string file = split == std::string::npos ? rest : rest.substr(0, split);
   const std::string external = split == std::string::npos ? "" : rest.substr(split + 1);
-  const orvu::ResourceReader resources = [&](const std::string&) {
-    if (external.empty()) throw orvu::Error("no such file");
+  const meshio::ResourceReader resources = [&](const std::string&) {
+    if (external.empty()) throw meshio::Error("no such file");
     return external;
   };
   const std::string name = "fuzz";
-  std::vector<orvu::Mesh> meshes;
-  orvu::GltfFile gltf;
+  std::vector<meshio::Mesh> meshes;
+  meshio::GltfFile gltf;
   try {
-    gltf = orvu::ReadGltf(file, name, binary, resources, meshes);
-  } catch (const orvu::Error& e) {
+    gltf = meshio::ReadGltf(file, name, binary, resources, meshes);
+  } catch (const meshio::Error& e) {
     if (std::string(e.what()).rfind(name + ": ", 0) != 0)
       Finding("an error that does not name the file");
     return 0;

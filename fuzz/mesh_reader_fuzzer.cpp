@@ -1,44 +1,17 @@
-// orvu's mesh file readers on any bytes: the first byte picks the format (PLY, OBJ, OFF,
-// STL), the rest is the file. A reader either refuses the file with orvu::Error or returns
+// The mesh file readers on any bytes: the first byte picks the format (PLY, OBJ, OFF,
+// STL), the rest is the file. A reader either refuses the file with meshio::Error or returns
 // a mesh whose every index names one of its vertices; anything else is a finding.
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "host/error.h"
-#include "host/io/obj_reader.h"
-#include "host/io/off_reader.h"
-#include "host/io/ply_reader.h"
-#include "host/io/stl_reader.h"
+#include "fuzz/mesh_checks.h"
+#include "meshio/error.h"
+#include "meshio/obj_reader.h"
+#include "meshio/off_reader.h"
+#include "meshio/ply_reader.h"
+#include "meshio/stl_reader.h"
 
-namespace {
-
-[[noreturn]] void Finding(const char* what) {
-  std::fprintf(stderr, "finding: %s\n", what);
-  std::abort();
-}
-
-bool IsVertex(std::int32_t index, const orvu::Mesh& mesh) {
-  return index >= 0 && static_cast<std::size_t>(index) < mesh.vertices.size();
-}
-
-void CheckMesh(const orvu::Mesh& mesh) {
-  if (!mesh.normals.empty() && mesh.normals.size() != mesh.vertices.size()) {
-    Finding("normals without one per vertex");
-  }
-  for (const orvu::TTriangle& t : mesh.triangles) {
-    for (int k = 0; k < 3; ++k) {
-      if (!IsVertex(t[k], mesh)) Finding("a triangle index outside the vertices");
-    }
-  }
-  for (const orvu::Strip& s : mesh.strips) {
-    for (const std::int32_t v : s.indices) {
-      if (!IsVertex(v, mesh)) Finding("a strip index outside the vertices");
-    }
-  }
-}
-
-}  // namespace
+using fuzz::CheckMesh;
+using fuzz::Finding;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -47,19 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     switch (data[0] % 4) {
       case 0:
-        CheckMesh(orvu::ReadPly(bytes, file));
+        CheckMesh(meshio::ReadPly(bytes, file));
         break;
       case 1:
-        CheckMesh(orvu::ReadObj(bytes, file));
+        CheckMesh(meshio::ReadObj(bytes, file));
         break;
       case 2:
-        CheckMesh(orvu::ReadOff(bytes, file));
+        CheckMesh(meshio::ReadOff(bytes, file));
         break;
       default:
-        CheckMesh(orvu::ReadStl(bytes, file));
+        CheckMesh(meshio::ReadStl(bytes, file));
         break;
     }
-  } catch (const orvu::Error& e) {
+  } catch (const meshio::Error& e) {
     // A refusal must name the file.
     if (std::string(e.what()).rfind(file + ": ", 0) != 0)
       Finding("an error that does not name the file");

@@ -15,11 +15,11 @@
 #include "host/commands.h"
 #include "host/error.h"
 #include "host/interrupt.h"
-#include "host/io/file_io.h"
 #include "host/mesh_files.h"
 #include "host/module_loader.h"
 #include "host/progress.h"
 #include "host/settings.h"
+#include "host/staged_files.h"
 #include "host/summary_keys.h"
 #include "host/worker_processes.h"
 
@@ -85,7 +85,8 @@ std::vector<std::string> WorkerCommand(const std::string& self, const RunOptions
   c.push_back(std::string("--best-by=") + IndexFormName(o.best_by));
   for (const auto& [on, flag] :
        {std::pair{o.ascii, "--ascii"}, std::pair{o.compare, "--compare"},
-        std::pair{o.no_gui, "--no-gui"}, std::pair{o.strip_colors, "--strip-colors"}}) {
+        std::pair{o.no_gui, "--no-gui"}, std::pair{o.strip_colors, "--strip-colors"},
+        std::pair{o.allow_8bit_indices, "--allow-8bit-indices"}}) {
     if (on) c.emplace_back(flag);
   }
   c.emplace_back("--");

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <tuple>
 
-#include "host/io/file_io.h"
+#include "host/error.h"
 #include "host/mesh_format.h"
 
 namespace orvu {

@@ -7,7 +7,7 @@
 #include <charconv>
 #include <filesystem>
 
-#include "host/io/file_io.h"
+#include "host/mesh_format.h"
 #include "module/version.h"
 #include "host/settings.h"
 
@@ -105,6 +105,9 @@ void AddIndexBufferOptions(CLI::App& app, RunOptions& o, RunWords& w) {
   app.add_flag("--strip-colors", o.strip_colors,
                "glTF outputs get a COLOR_0 attribute in each strip's colour (vertices\n"
                "are split where strips meet)");
+  app.add_flag("--allow-8bit-indices", o.allow_8bit_indices,
+               "glTF outputs get 8-bit indices where they suffice (by default at least\n"
+               "16-bit, which WebGPU and many engines need)");
 }
 
 void CheckIndexBufferOptions(RunOptions& o, const RunWords& w) {
@@ -120,6 +123,9 @@ void CheckIndexBufferOptions(RunOptions& o, const RunWords& w) {
   bool gltf = o.to && IsGltf(*o.to);
   for (const Output& out : o.outputs) gltf = gltf || IsGltf(out.format);
   if (o.strip_colors && !gltf) throw UsageError{"--strip-colors needs a .gltf or .glb output"};
+  if (o.allow_8bit_indices && !gltf) {
+    throw UsageError{"--allow-8bit-indices needs a .gltf or .glb output"};
+  }
   if (o.index_buffer == IndexForm::kRestart && gltf) {
     throw UsageError{
         "glTF allows no restart index: its strips are written joined (leave out --index-buffer "

@@ -50,6 +50,7 @@ struct RunOptions {
 
   // glTF and GPU index buffers.
   bool strip_colors = false;                    // glTF outputs: COLOR_0 in each strip's colour
+  bool allow_8bit_indices = false;              // glTF outputs: 8-bit indices where they suffice
   IndexForm index_buffer = IndexForm::kJoined;  // joined or restart
   IndexForm best_by = IndexForm::kJoined;       // what --method best ranks by
 };

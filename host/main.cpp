@@ -9,6 +9,7 @@
 #include "host/cli.h"
 #include "host/commands.h"
 #include "host/error.h"
+#include "meshio/error.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ int main(int argc, char** argv) {
                  e.message.c_str());
     return kExitUsage;
   } catch (const Error& e) {
+    std::fprintf(stderr, "orvu: %s\n", e.what());
+  } catch (const meshio::Error& e) {
     std::fprintf(stderr, "orvu: %s\n", e.what());
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "orvu: out of memory\n");

@@ -3,14 +3,15 @@
 #include <limits>
 
 #include "host/error.h"
-#include "host/io/file_io.h"
-#include "host/io/gltf_writer.h"
-#include "host/io/obj_reader.h"
-#include "host/io/obj_writer.h"
-#include "host/io/off_reader.h"
-#include "host/io/ply_reader.h"
-#include "host/io/ply_writer.h"
-#include "host/io/stl_reader.h"
+#include "host/progress.h"
+#include "meshio/file_io.h"
+#include "meshio/gltf_writer.h"
+#include "meshio/obj_reader.h"
+#include "meshio/obj_writer.h"
+#include "meshio/off_reader.h"
+#include "meshio/ply_reader.h"
+#include "meshio/ply_writer.h"
+#include "meshio/stl_reader.h"
 
 namespace orvu {
 namespace {
@@ -24,22 +25,23 @@ std::string Folder(const std::string& path) {
 }  // namespace
 
 MeshInput ReadMeshInput(const std::string& path, MeshFormat format) {
-  const FileBytes file(path);
+  ProgressFeed progress;
+  const meshio::FileBytes file(path, progress.Callback());
   const std::string_view bytes = file.view();
   const std::string name = path == "-" ? "standard input" : path;
   MeshInput input;
   switch (format) {
     case MeshFormat::kPly:
-      input.meshes.push_back(ReadPly(bytes, name));
+      input.meshes.push_back(meshio::ReadPly(bytes, name, progress.Callback()));
       break;
     case MeshFormat::kObj:
-      input.meshes.push_back(ReadObj(bytes, name));
+      input.meshes.push_back(meshio::ReadObj(bytes, name));
       break;
     case MeshFormat::kOff:
-      input.meshes.push_back(ReadOff(bytes, name));
+      input.meshes.push_back(meshio::ReadOff(bytes, name, progress.Callback()));
       break;
     case MeshFormat::kStl:
-      input.meshes.push_back(ReadStl(bytes, name));
+      input.meshes.push_back(meshio::ReadStl(bytes, name, progress.Callback()));
       break;
     case MeshFormat::kGltf:
     case MeshFormat::kGlb: {
@@ -47,7 +49,8 @@ MeshInput ReadMeshInput(const std::string& path, MeshFormat format) {
       // The container is told by its first bytes, whatever the file's name says.
       const bool binary = bytes.rfind("glTF", 0) == 0;
       auto file = std::make_shared<GltfFile>(
-          ReadGltf(std::string(bytes), name, binary, FolderResources(folder), input.meshes));
+          meshio::ReadGltf(std::string(bytes), name, binary,
+                           meshio::FolderResources(folder, progress.Callback()), input.meshes));
       file->folder = folder;
       for (const GltfPrimitive& p : file->primitives) input.labels.push_back(p.label);
       input.gltf = std::move(file);
@@ -63,8 +66,8 @@ Mesh ReadMeshFile(const std::string& path, MeshFormat format) {
 }
 
 std::string EncodeMesh(const Mesh& mesh, MeshFormat format, bool ascii_ply) {
-  if (format == MeshFormat::kPly) return WritePly(mesh, ascii_ply);
-  if (format == MeshFormat::kObj) return WriteObj(mesh);
+  if (format == MeshFormat::kPly) return meshio::WritePly(mesh, ascii_ply);
+  if (format == MeshFormat::kObj) return meshio::WriteObj(mesh);
   throw Error(std::string("orvu writes PLY, OBJ and glTF, not ") + FormatName(format));
 }
 
@@ -75,13 +78,15 @@ std::string EncodeResults(const MeshInput& input, const std::vector<Mesh>& resul
     return EncodeMesh(results.size() == 1 ? results[0] : CombineMeshes(results), format,
                       o.ascii_ply);
   }
-  const GltfWriteOptions options{format == MeshFormat::kGlb, o.strip_colors, o.path};
+  const meshio::GltfWriteOptions options{format == MeshFormat::kGlb, o.strip_colors, o.path,
+                                         o.allow_8bit_indices};
   if (input.gltf) {
     std::vector<const Mesh*> meshes;
     for (const Mesh& m : results) meshes.push_back(&m);
-    return WriteGltf(*input.gltf, meshes, options, notes);
+    return meshio::WriteGltf(*input.gltf, meshes, options, notes);
   }
-  return WriteGltf(results.size() == 1 ? results[0] : CombineMeshes(results), options, notes);
+  return meshio::WriteGltf(results.size() == 1 ? results[0] : CombineMeshes(results), options,
+                           notes);
 }
 
 Mesh CombineMeshes(const std::vector<Mesh>& meshes) {

@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "host/io/gltf_reader.h"
 #include "host/mesh.h"
 #include "host/mesh_format.h"
+#include "meshio/gltf_reader.h"
 
 namespace orvu {
+
+using meshio::GltfFile;
+using meshio::GltfPrimitive;
 
 // What a mesh file holds: one mesh, or one per glTF primitive together with the file
 // itself, for writing it back.
@@ -30,8 +33,9 @@ std::string EncodeMesh(const Mesh& mesh, MeshFormat format, bool ascii_ply);
 
 struct EncodeOptions {
   bool ascii_ply = false;
-  bool strip_colors = false;  // glTF: COLOR_0 in the strips' colours
-  std::string path;           // where the bytes go ("-": standard output)
+  bool strip_colors = false;        // glTF: COLOR_0 in the strips' colours
+  std::string path;                 // where the bytes go ("-": standard output)
+  bool allow_8bit_indices = false;  // glTF: 8-bit indices where they suffice
 };
 
 // The bytes of an output file for the results of a run on input (results[i] from

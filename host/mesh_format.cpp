@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <cctype>
 #include <iterator>
 #include <vector>
 
@@ -16,6 +17,15 @@ constexpr const char* kFormatNames[] = {"ply", "obj", "off", "stl", "gltf", "glb
 static_assert(std::size(kFormatNames) == std::size(kFormats));
 
 }  // namespace
+
+std::string Extension(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
 
 std::optional<MeshFormat> FormatNamed(const std::string& word) {
   for (const MeshFormat f : kFormats) {

@@ -9,6 +9,9 @@ namespace orvu {
 
 enum class MeshFormat { kPly, kObj, kOff, kStl, kGltf, kGlb };
 
+// The lower-case extension of path without the dot ("" when it has none).
+std::string Extension(const std::string& path);
+
 // "ply", "obj", "off", "stl", "gltf", "glb" (any case), or none.
 std::optional<MeshFormat> FormatNamed(const std::string& word);
 const char* FormatName(MeshFormat f);

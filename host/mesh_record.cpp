@@ -1,6 +1,7 @@
 #include "host/mesh_record.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "host/error.h"
 
@@ -9,8 +10,17 @@ namespace {
 
 using namespace lintavor;
 
-template <class E>
-void Fill(Unaligned<E*>& field, const std::vector<E>& from) {
+// The mesh files' vertices and triangles are laid out as the record's, so that they cross
+// as bytes.
+template <class E, class F>
+constexpr bool kSameLayout =
+    sizeof(E) == sizeof(F) && std::is_trivially_copyable_v<E>&& std::is_trivially_copyable_v<F>;
+static_assert(kSameLayout<lintavor::TVertex, meshio::Vertex> &&
+              kSameLayout<lintavor::TTriangle, meshio::Triangle>);
+
+template <class E, class F>
+void Fill(Unaligned<E*>& field, const std::vector<F>& from) {
+  static_assert(kSameLayout<E, F>);
   SetLength(field, static_cast<std::int64_t>(from.size()));
   if (!from.empty())
     std::memcpy(static_cast<void*>(field.get()), from.data(), from.size() * sizeof(E));
@@ -20,14 +30,22 @@ void Fill(Unaligned<E*>& field, const std::vector<E>& from) {
   throw Error("the module's output mesh is malformed: " + what);
 }
 
-template <class E>
-std::vector<E> Take(const E* array, std::int32_t count, const char* what) {
+// The first count elements of array as To.
+template <class To, class E>
+std::vector<To> Take(const E* array, std::int32_t count, const char* what) {
   if (count < 0) Malformed(std::string("a negative ") + what + " count");
   if (Length(array) < count) {
     Malformed(std::string(what) + " holds " + std::to_string(Length(array)) +
               " elements for a count of " + std::to_string(count));
   }
-  return std::vector<E>(array, array + count);
+  if constexpr (std::is_same_v<To, E>) {
+    return std::vector<To>(array, array + count);
+  } else {
+    static_assert(kSameLayout<To, E>);
+    std::vector<To> to(static_cast<std::size_t>(count));
+    if (count > 0) std::memcpy(to.data(), array, to.size() * sizeof(E));
+    return to;
+  }
 }
 
 void CheckIndex(std::int32_t v, std::int32_t vertex_count, const std::string& where) {
@@ -67,20 +85,23 @@ TTriStrips* ToSharedRecord(const Mesh& mesh) {
 Mesh FromSharedRecord(const TTriStrips& record) {
   Mesh mesh;
   const std::int32_t vertex_count = record.VertexCount;
-  mesh.vertices = Take(record.Vertices.get(), vertex_count, "Vertices");
-  mesh.triangles = Take(record.Triangles.get(), record.TriangleCount, "Triangles");
-  if (record.HasNormals != 0) mesh.normals = Take(record.Normals.get(), vertex_count, "Normals");
+  mesh.vertices = Take<meshio::Vertex>(record.Vertices.get(), vertex_count, "Vertices");
+  mesh.triangles =
+      Take<meshio::Triangle>(record.Triangles.get(), record.TriangleCount, "Triangles");
+  if (record.HasNormals != 0)
+    mesh.normals = Take<meshio::Vertex>(record.Normals.get(), vertex_count, "Normals");
   for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
     for (int k = 0; k < 3; ++k)
       CheckIndex(mesh.triangles[t][k], vertex_count, "triangle " + std::to_string(t));
   }
   // StripCount 0 or less: no strips.
   const std::int32_t strip_count = record.StripCount > 0 ? record.StripCount.get() : 0;
-  const std::vector<TStrip> strips = Take(record.Strips.get(), strip_count, "Strips");
+  const std::vector<TStrip> strips = Take<TStrip>(record.Strips.get(), strip_count, "Strips");
   mesh.strips.resize(strips.size());
   for (std::size_t s = 0; s < strips.size(); ++s) {
     const std::string name = "strip " + std::to_string(s);
-    mesh.strips[s].indices = Take(strips[s].Vertices.get(), strips[s].Count, name.c_str());
+    mesh.strips[s].indices =
+        Take<std::int32_t>(strips[s].Vertices.get(), strips[s].Count, name.c_str());
     for (int c = 0; c < 4; ++c) mesh.strips[s].color[c] = strips[s].Color[c];
     for (const std::int32_t v : mesh.strips[s].indices) CheckIndex(v, vertex_count, name);
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/mesh.h"
+#include "mesh/Deklarace.h"
 
 namespace orvu {
 

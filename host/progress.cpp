@@ -41,6 +41,23 @@ void ProgressBar::Update(std::uint64_t done) {
   std::fflush(stderr);
 }
 
+meshio::Progress ProgressFeed::Callback() {
+  if (!ProgressShown()) return {};
+  return [this](std::string_view stage, std::uint64_t done, std::uint64_t total) {
+    Report(stage, done, total);
+  };
+}
+
+void ProgressFeed::Report(std::string_view stage, std::uint64_t done, std::uint64_t total) {
+  if (!bar_ || stage != stage_) {
+    bar_.reset();  // the last stage's line is cleared before the next one draws
+    stage_ = stage;
+    bar_.emplace(stage_, total);
+  }
+  bar_->Update(done);
+  if (total > 0 && done == total) bar_.reset();
+}
+
 ElapsedLine::ElapsedLine(std::string label) : label_(std::move(label)) {
   if (!ProgressShown()) return;
   ticker_ = std::thread([this] {

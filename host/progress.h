@@ -6,9 +6,12 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "meshio/progress_report.h"
 
 namespace orvu {
 
@@ -28,6 +31,26 @@ class ProgressBar {
   std::uint64_t total_;
   bool shown_;
   std::chrono::steady_clock::time_point last_;
+};
+
+// The progress that the mesh files' readers report, drawn as a ProgressBar for each stage:
+// a bar is made at a stage's first report, with its total, and put away when the stage is
+// done, the next one starts or the feed ends.
+class ProgressFeed {
+ public:
+  ProgressFeed() = default;
+  ProgressFeed(const ProgressFeed&) = delete;
+  ProgressFeed& operator=(const ProgressFeed&) = delete;
+
+  // For the readers; valid while the feed lives. Empty when no bar would be drawn, so
+  // that the readers spend nothing on reports then.
+  meshio::Progress Callback();
+
+ private:
+  void Report(std::string_view stage, std::uint64_t done, std::uint64_t total);
+
+  std::string stage_;
+  std::optional<ProgressBar> bar_;
 };
 
 // "label 1.2 s" refreshed on its own thread while a call of unknown length runs.

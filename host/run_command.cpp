@@ -10,13 +10,13 @@
 #include "host/cli.h"
 #include "host/commands.h"
 #include "host/error.h"
-#include "host/io/file_io.h"
 #include "host/mesh_files.h"
 #include "host/module_run.h"
 #include "host/orientation.h"
 #include "host/render/png_writer.h"
 #include "host/render/picture_plugin.h"
 #include "host/report.h"
+#include "host/staged_files.h"
 
 namespace orvu {
 namespace {
@@ -122,7 +122,7 @@ void WriteResults(const RunOptions& o, const MeshInput& input, const Result& res
   const auto start = Clock::now();
   StagedFiles files;
   for (const Output& out : o.outputs) {
-    const EncodeOptions options{o.ascii, o.strip_colors, out.path};
+    const EncodeOptions options{o.ascii, o.strip_colors, out.path, o.allow_8bit_indices};
     files.Add(out.path, EncodeResults(input, result.meshes, out.format, options, report.notes));
     report.written.push_back(out.path == "-" ? "standard output" : out.path);
   }

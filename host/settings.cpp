@@ -10,7 +10,8 @@
 
 #include "engine/methods.h"
 #include "host/error.h"
-#include "host/io/file_io.h"
+#include "host/staged_files.h"
+#include "meshio/file_io.h"
 
 namespace orvu {
 
@@ -88,7 +89,7 @@ std::optional<SetupRecord> LoadKeptSetup(const std::string& module_name) {
   const std::string path = SetupFilePath(module_name);
   struct stat info;
   if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) return std::nullopt;
-  const std::string bytes = ReadWholeFile(path);
+  const std::string bytes = meshio::ReadWholeFile(path);
   if (bytes.size() != SetupRecord{}.size()) {
     throw Error(path + ": a kept setup block holds 5 bytes, this file " +
                 std::to_string(bytes.size()) + " (run \"orvu setup\" to make a new one)");

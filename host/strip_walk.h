@@ -1,27 +1,23 @@
-// The triangles of a strip: entries i, i + 1, i + 2 for each position i, with the first two
-// swapped at odd positions so that every triangle keeps the strip's winding. Triples with a
-// repeated vertex (the swap vertices' degenerate triangles) are not triangles and skipped.
+// The triangles of a strip of orvu's mesh, by the engine's rule (engine/strip_triangles.h).
 #pragma once
 
 #include <cstddef>
 
+#include "engine/strip_triangles.h"
 #include "host/mesh.h"
 
 namespace orvu {
 
-inline bool IsDegenerate(const TTriangle& t) {
-  return t[0] == t[1] || t[1] == t[2] || t[0] == t[2];
-}
+inline bool IsDegenerate(const TTriangle& t) { return lintavor::IsDegenerate(t[0], t[1], t[2]); }
 
 // Calls visit(triangle, position) for each non-degenerate triangle of the strip.
 template <class Visit>
 void ForEachStripTriangle(const Strip& strip, Visit visit) {
-  const std::vector<std::int32_t>& v = strip.indices;
-  for (std::size_t i = 0; i + 2 < v.size(); ++i) {
-    const TTriangle t =
-        i % 2 == 0 ? TTriangle{{v[i], v[i + 1], v[i + 2]}} : TTriangle{{v[i + 1], v[i], v[i + 2]}};
-    if (!IsDegenerate(t)) visit(t, i);
-  }
+  lintavor::ForEachStripTriangle(
+      strip.indices.data(), strip.indices.size(),
+      [&](std::int32_t a, std::int32_t b, std::int32_t c, std::size_t i) {
+        visit(TTriangle{{a, b, c}}, i);
+      });
 }
 
 }  // namespace orvu

@@ -4,11 +4,11 @@
 set -euo pipefail
 
 # fluid: FLTK's CMake package refuses to load when the fluid binary it names is absent.
-# help2man: orvu's man page is made from its help.
+# help2man: orvu's man page is made from its help. parallel: the batch recipes' test.
 # dpkg-dev: cpack's Debian package takes its dependencies from dpkg-shlibdeps.
 packages=(cmake make ninja-build g++ pkg-config dpkg-dev libgtest-dev libbenchmark-dev libfltk1.3-dev fluid
   libmeshoptimizer-dev libopenmesh-dev libcli11-dev libfast-float-dev libtinygltf-dev nlohmann-json3-dev libosmesa6-dev
-  libpng-dev libx11-dev libxfixes-dev fonts-liberation xvfb xauth xdotool tmux x11-utils imagemagick openbox clang clang-format-14 libclang-rt-14-dev valgrind help2man)
+  libpng-dev libx11-dev libxfixes-dev fonts-liberation xvfb xauth xdotool tmux x11-utils imagemagick openbox clang clang-format-14 libclang-rt-14-dev valgrind help2man parallel)
 # Node.js and npm run the glTF tests' validator and second reader (tests/gltf/). Node.js may
 # come from elsewhere with its own npm, which Debian's npm package conflicts with: ask for
 # Debian's only when there is no npm at all.

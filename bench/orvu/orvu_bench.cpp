@@ -13,14 +13,15 @@
 #include <filesystem>
 
 #include "host/check.h"
-#include "host/io/file_io.h"
-#include "host/io/obj_writer.h"
-#include "host/io/ply_reader.h"
-#include "host/io/ply_writer.h"
 #include "host/mesh_files.h"
 #include "host/module_run.h"
 #include "host/orientation.h"
 #include "host/shapes/torus_knot.h"
+#include "host/staged_files.h"
+#include "meshio/file_io.h"
+#include "meshio/obj_writer.h"
+#include "meshio/ply_reader.h"
+#include "meshio/ply_writer.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 const std::string& MeshFile() {
   static const std::string path = [] {
     const std::string p = (std::filesystem::temp_directory_path() / "orvu_bench_knot.ply").string();
-    orvu::WriteFileAtomically(p, orvu::WritePly(orvu::MakeTorusKnot(1600, 1000), false));
+    orvu::WriteFileAtomically(p, meshio::WritePly(orvu::MakeTorusKnot(1600, 1000), false));
     return p;
   }();
   return path;
@@ -62,7 +63,7 @@ void BM_ReadObj(benchmark::State& state) {
     for (const orvu::TTriangle& t : knot.triangles)
       knot.strips.push_back({{t.V[0], t.V[1], t.V[2]}});
     const std::string p = (std::filesystem::temp_directory_path() / "orvu_bench_knot.obj").string();
-    orvu::WriteFileAtomically(p, orvu::WriteObj(knot));
+    orvu::WriteFileAtomically(p, meshio::WriteObj(knot));
     return p;
   }();
   for (auto _ : state) benchmark::DoNotOptimize(orvu::ReadMeshFile(path, orvu::MeshFormat::kObj));
@@ -122,7 +123,7 @@ void BM_ReadPlyBesideMmapPlain(benchmark::State& state) {
 BENCHMARK(BM_ReadPlyBesideMmapPlain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void BM_Stripify(benchmark::State& state) {
-  const orvu::Mesh input = orvu::ReadPly(orvu::ReadWholeFile(MeshFile()), MeshFile());
+  const orvu::Mesh input = meshio::ReadPly(meshio::ReadWholeFile(MeshFile()), MeshFile());
   const auto method = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) {
     benchmark::DoNotOptimize(orvu::RunModule(Module(), orvu::MakeRecord(true, method), input));
@@ -159,13 +160,13 @@ void BM_WholeRun(benchmark::State& state) {
   double read = 0, module = 0, write = 0;
   for (auto _ : state) {
     auto t = Clock::now();
-    const orvu::Mesh input = orvu::ReadPly(orvu::ReadWholeFile(MeshFile()), MeshFile());
+    const orvu::Mesh input = meshio::ReadPly(meshio::ReadWholeFile(MeshFile()), MeshFile());
     read += Seconds(t);
     t = Clock::now();
     const orvu::Mesh result = orvu::RunModule(Module(), std::nullopt, input);
     module += Seconds(t);
     t = Clock::now();
-    orvu::WriteFileAtomically(out, orvu::WritePly(result, false));
+    orvu::WriteFileAtomically(out, meshio::WritePly(result, false));
     write += Seconds(t);
   }
   std::filesystem::remove(out);

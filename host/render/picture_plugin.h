@@ -3,6 +3,8 @@
 // without --png, which start like a plain program.
 #pragma once
 
+#include <string>
+
 #include "host/mesh.h"
 #include "host/render/image.h"
 

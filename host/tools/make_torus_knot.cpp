@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <exception>
 
-#include "host/io/file_io.h"
-#include "host/io/ply_writer.h"
 #include "host/shapes/torus_knot.h"
+#include "host/staged_files.h"
+#include "meshio/ply_writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 4 || std::atoi(argv[2]) < 3 || std::atoi(argv[3]) < 3) {
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   try {
     orvu::WriteFileAtomically(
         argv[1],
-        orvu::WritePly(orvu::MakeTorusKnot(std::atoi(argv[2]), std::atoi(argv[3])), false));
+        meshio::WritePly(orvu::MakeTorusKnot(std::atoi(argv[2]), std::atoi(argv[3])), false));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "orvu_make_torus_knot: %s\n", e.what());
     return 1;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -350,6 +351,10 @@ struct THook {
   }
 };
 
+// The most blocks a call takes, whatever its strips: the triangles' copy and its record, the
+// engine's tables and, for 16-bit indices, one list for the open strip.
+constexpr long kMostAllocations = 16;
+
 class ApiAllocator : public ::testing::Test {
  protected:
   void SetUp() override { lintavor_set_allocator(THook::Allocate, THook::Deallocate); }
@@ -402,8 +407,9 @@ TEST_F(ApiAllocator, FailingEachAllocationInTurnGivesOutOfMemoryAndLeavesNothing
                                 [](unsigned int v) { return v == kCanary; }));
       }
     }
-    // The mesh, the engine's tables, each strip's list and the flat strips: many blocks.
-    EXPECT_GT(needed, 10) << "form " << form;
+    // The triangles' copy and the engine's tables, each failed in turn.
+    EXPECT_GE(needed, 4) << "form " << form;
+    EXPECT_LE(needed, kMostAllocations) << "form " << form;
   }
 }
 
@@ -440,6 +446,73 @@ TEST_F(ApiAllocator, AnAllocateThatThrowsIsOutOfMemory) {
   EXPECT_EQ(Restart(kGrid, 9, LINTAVOR_LNLN).Result, LINTAVOR_E_OUT_OF_MEMORY);
   lintavor_set_allocator([](std::size_t) -> void* { throw std::bad_alloc(); }, THook::Deallocate);
   EXPECT_EQ(Joined(kGrid, 9, LINTAVOR_LNLN).Result, LINTAVOR_E_OUT_OF_MEMORY);
+}
+
+// Many small meshes in one buffer, each its own component: one strip or more each.
+meshgen::TMeshData ManySpheres(std::int32_t count) {
+  meshgen::TMeshData all;
+  const meshgen::TMeshData one = meshgen::Sphere(3, 5);
+  for (std::int32_t m = 0; m < count; ++m) {
+    for (const TTriangle& t : one.Triangles) {
+      all.Triangles.push_back(
+          TTriangle{{t[0] + all.VertexCount, t[1] + all.VertexCount, t[2] + all.VertexCount}});
+    }
+    all.VertexCount += one.VertexCount;
+  }
+  return all;
+}
+
+TEST_F(ApiAllocator, ACallTakesAFewBlocksHoweverManyStripsItMakes) {
+  const struct {
+    const char* Name;
+    meshgen::TMeshData Mesh;
+    std::size_t LeastStrips;
+  } meshes[] = {{"20 000 isolated triangles", Isolated(20000), 20000},
+                {"2 000 small spheres", ManySpheres(2000), 2000},
+                {"soup", meshgen::RandomSoup(20000, 3000, 6), 1000},
+                {"one long strip", meshgen::Grid(2000, 1), 1}};
+  for (const auto& m : meshes) {
+    const std::vector<unsigned int> indices = Indices(m.Mesh);
+    std::vector<unsigned short> indices16(indices.begin(), indices.end());
+    const std::size_t n = indices.size();
+    std::vector<unsigned int> out(lintavor_stripify_bound(n));
+    std::vector<unsigned short> out16(lintavor_stripify_bound(n));
+    std::vector<std::size_t> offsets(lintavor_strip_count_bound(n) + 1);
+    std::vector<float> colors(4 * lintavor_strip_count_bound(n));
+    std::size_t written = 0;
+    std::size_t strips = 0;
+    for (int method = LINTAVOR_RN; method <= LINTAVOR_LNLS; ++method) {
+      const auto vc = static_cast<std::size_t>(m.Mesh.VertexCount);
+      const std::function<int()> calls[] = {
+          [&] {
+            return lintavor_stripify(out.data(), &written, indices.data(), n, vc, method, ~0u);
+          },
+          [&] {
+            return lintavor_stripify_joined(out.data(), &written, indices.data(), n, vc, method);
+          },
+          [&] {
+            return lintavor_stripify_strips(out.data(), offsets.data(), colors.data(), &strips,
+                                            indices.data(), n, vc, method, 1);
+          },
+          [&] {
+            return lintavor_stripify16(out16.data(), &written, indices16.data(), n, vc, method,
+                                       0xFFFF);
+          },
+          [&] {
+            return lintavor_stripify_strips16(out16.data(), offsets.data(), nullptr, &strips,
+                                              indices16.data(), n, vc, method, 1);
+          },
+      };
+      for (std::size_t c = 0; c < std::size(calls); ++c) {
+        THook::Reset(0);
+        ASSERT_EQ(calls[c](), LINTAVOR_OK) << m.Name;
+        EXPECT_LE(THook::allocations, kMostAllocations)
+            << m.Name << ", method " << method << ", call " << c;
+        EXPECT_EQ(THook::live, 0);
+      }
+      EXPECT_GE(strips, m.LeastStrips) << m.Name;
+    }
+  }
 }
 
 TEST_F(ApiAllocator, NoTrianglesTakeNoMemory) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -103,9 +104,15 @@ void* TaskCountingAllocate(std::size_t n) {
   return std::malloc(n);
 }
 
-// The threads that a joined call on the mesh started beside the calling one.
-int WorkersOfACall(const std::vector<unsigned int>& indices, std::size_t vertex_count) {
+// The threads that a joined call on the mesh started beside the base threads of the
+// process. A thread joined by an earlier call may linger in the list for a moment after
+// its join: the call waits for the list to come back to base first.
+int WorkersOfACall(const std::vector<unsigned int>& indices, std::size_t vertex_count, int base) {
+  for (int wait = 0; wait < 2000 && TaskCount() > base; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   const int before = TaskCount();
+  EXPECT_EQ(before, base);
   most_tasks = before;
   lintavor_set_allocator(TaskCountingAllocate, HookDeallocate);
   const TBuffer joined = Joined(indices, vertex_count, LINTAVOR_LNLN);
@@ -116,6 +123,7 @@ int WorkersOfACall(const std::vector<unsigned int>& indices, std::size_t vertex_
 
 TEST(ApiThreadCount, EachCallUsesTheCountSetAndNotTheEnvironment) {
   // Enough triangles for every phase that splits its work to take several parts.
+  const int base = TaskCount();
   const meshgen::TMeshData grid = meshgen::Grid(256, 256);
   const std::vector<unsigned int> indices = Indices(grid);
   const TBuffer alone = Joined(indices, grid.VertexCount, LINTAVOR_LNLN);
@@ -125,20 +133,20 @@ TEST(ApiThreadCount, EachCallUsesTheCountSetAndNotTheEnvironment) {
   const std::string saved = old == nullptr ? "" : old;
 
   lintavor_set_threads(1);
-  EXPECT_EQ(WorkersOfACall(indices, grid.VertexCount), 0);
+  EXPECT_EQ(WorkersOfACall(indices, grid.VertexCount, base), 0);
   lintavor_set_threads(3);
-  const int three = WorkersOfACall(indices, grid.VertexCount);
+  const int three = WorkersOfACall(indices, grid.VertexCount, base);
   EXPECT_GE(three, 1);
   EXPECT_LE(three, 2);
   // The module's variable is not the library's: the default stays the machine's.
   setenv("LINTAVOR_THREADS", "1", 1);
   lintavor_set_threads(0);
-  const int by_default = WorkersOfACall(indices, grid.VertexCount);
+  const int by_default = WorkersOfACall(indices, grid.VertexCount, base);
   EXPECT_LE(by_default, machine - 1);
   EXPECT_GE(by_default, machine > 1 ? 1 : 0);
   setenv("LINTAVOR_THREADS", "6", 1);
   lintavor_set_threads(1);
-  EXPECT_EQ(WorkersOfACall(indices, grid.VertexCount), 0);
+  EXPECT_EQ(WorkersOfACall(indices, grid.VertexCount, base), 0);
   EXPECT_EQ(Joined(indices, grid.VertexCount, LINTAVOR_LNLN), alone);
 
   if (old == nullptr) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Lintavor_main.h"
+#include "engine/workers.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/engine_peer.h"
 #include "tests/support/tracked_heap.h"
@@ -131,6 +132,85 @@ TEST(Builder, StripVerticesGrowByTheTriangleCount) {
     EXPECT_EQ(TList(all.end() - static_cast<std::ptrdiff_t>(c.expected_tail.size()), all.end()),
               c.expected_tail);
   }
+}
+
+// A sink that keeps each strip and its colour, drawn as the module's records are coloured,
+// in a list with room for any strip of the mesh; Open throws at strip fail_at.
+class TCollectingSink final : public TStripSink {
+ public:
+  TCollectingSink(std::int32_t triangle_count, std::int32_t fail_at)
+      : list_(2 * static_cast<std::size_t>(triangle_count) + 1), fail_at_(fail_at) {}
+  TOpenStrip Open(std::int32_t i, TRandom& random) override {
+    if (i == fail_at_) throw std::bad_alloc();
+    EXPECT_EQ(i, static_cast<std::int32_t>(Strips.size()));
+    std::vector<float> color(3);
+    for (float& c : color) c = DrawColorComponent(random);
+    Colors.push_back(color);
+    return TOpenStrip{nullptr, list_.data(), 0, 0, 0, 0, kNoGrowth};
+  }
+  void Close(TOpenStrip& strip) override {
+    EXPECT_EQ(strip.Vertices, list_.data());
+    Strips.emplace_back(list_.begin(), list_.begin() + strip.Count);
+  }
+  std::vector<TList> Strips;
+  std::vector<std::vector<float>> Colors;
+
+ private:
+  std::vector<std::int32_t> list_;
+  const std::int32_t fail_at_;
+};
+
+TEST(Builder, ASinkGetsTheStripsAndColoursOfTheRecordsAndTheMeshStaysAsItWas) {
+  for (const meshgen::TMeshData& data :
+       {meshgen::Grid(30, 20), meshgen::Shuffled(meshgen::Grid(40, 30), 5),
+        meshgen::NonManifoldMix(12, 9), meshgen::RandomSoup(3000, 300, 8)}) {
+    for (std::int32_t method = 0; method < kMethodCount; ++method) {
+      for (const bool renumbered : {false, true}) {
+        const auto run = [&](TEngine& engine) {
+          engine.SeedRandom(11);
+          // With no minimum the set-up renumbers wherever the locality check asks for it.
+          if (renumbered) {
+            TEnginePeer::Core(engine).ReorderMinTriangles = 0;
+            TEnginePeer::Core(engine).ReorderNearSpan = -1;
+          }
+        };
+        TMeshPtr records = MakeMesh(data);
+        TEngine by_records;
+        run(by_records);
+        by_records.MakeStrips(records.get(), method);
+
+        const TMeshPtr mesh = MakeMesh(data);
+        TEngine by_sink;
+        run(by_sink);
+        TCollectingSink sink(mesh->TriangleCount, -1);
+        TWorkers workers(3);
+        by_sink.MakeStrips(static_cast<const TTriStrips*>(mesh.get()), method, sink, workers);
+        EXPECT_EQ(sink.Strips, AllStrips(*records)) << "method " << method;
+        ASSERT_EQ(sink.Colors.size(), sink.Strips.size());
+        for (std::size_t s = 0; s < sink.Strips.size(); ++s) {
+          const TStrip& entry = records->Strips.get()[s];
+          EXPECT_EQ(sink.Colors[s],
+                    (std::vector<float>{entry.Color[0], entry.Color[1], entry.Color[2]}));
+        }
+        EXPECT_EQ(mesh->StripCount, 0);
+        EXPECT_EQ(mesh->Strips.get(), nullptr);
+      }
+    }
+  }
+}
+
+TEST(Builder, ASinkThatFailsEndsTheRunWithTheStripsClosedSoFar) {
+  const TMeshPtr mesh = MakeMesh(meshgen::NonManifoldMix(12, 9));
+  TEngine engine;
+  TCollectingSink sink(mesh->TriangleCount, 3);
+  TWorkers workers(2);
+  EXPECT_THROW(engine.MakeStrips(static_cast<const TTriStrips*>(mesh.get()), kLNLN, sink, workers),
+               std::bad_alloc);
+  EXPECT_EQ(sink.Strips.size(), 3u);
+  // The engine is whole again for the next run.
+  TCollectingSink again(mesh->TriangleCount, -1);
+  engine.MakeStrips(static_cast<const TTriStrips*>(mesh.get()), kLNLN, again, workers);
+  EXPECT_GT(again.Strips.size(), 3u);
 }
 
 TEST(Builder, ALongStripIsCutToItsCount) {

@@ -1,8 +1,9 @@
-// node compare.cjs INPUT OUTPUT [--colors]: reads both glTF files with @gltf-transform/core
+// node compare.cjs INPUT OUTPUT [--colors] [--8bit]: reads both glTF files with @gltf-transform/core
 // and checks that OUTPUT is INPUT with its triangles as strips: every primitive of
 // triangles (TRIANGLES, TRIANGLE_STRIP or TRIANGLE_FAN) became one TRIANGLE_STRIP with the
 // same triangles, each with its winding, compared by the values of its corners' attributes
-// and morph targets (COLOR_0 aside); its indices use the smallest type that holds them and no restart value;
+// and morph targets (COLOR_0 aside); its indices use the smallest type of at least 16 bits
+// (with --8bit: of any size) that holds them, and no restart value;
 // the other primitives, the nodes, materials, textures and extensions are as they were. --colors
 // also asks for a COLOR_0 in every stripified primitive. Prints one line per primitive and
 // exits 1 at the first difference.
@@ -49,12 +50,12 @@ function corners(p) {
   }).sort();
 }
 
-function smallestIndexType(indices) {
+function smallestIndexType(indices, allow8) {
   const array = indices.getArray();
   const largest = array.reduce((m, v) => Math.max(m, v), 0);
   const reserved = array instanceof Uint8Array ? 0xff : array instanceof Uint16Array ? 0xffff : 0xffffffff;
   if (array.includes(reserved)) return 'a restart value among the indices';
-  const smallest = largest < 0xff ? Uint8Array : largest < 0xffff ? Uint16Array : Uint32Array;
+  const smallest = largest < 0xff && allow8 ? Uint8Array : largest < 0xffff ? Uint16Array : Uint32Array;
   if (!(array instanceof smallest)) return `indices up to ${largest} stored in ${array.constructor.name}`;
   return '';
 }
@@ -64,7 +65,7 @@ function same(a, b, what) {
 }
 
 (async () => {
-  const [input, output, flag] = process.argv.slice(2);
+  const [input, output, ...flags] = process.argv.slice(2);
   const io = new NodeIO();
   const raw = [(await io.readAsJSON(input)).json, (await io.readAsJSON(output)).json];
   same(raw[0].extensionsUsed, raw[1].extensionsUsed, 'extensions used');
@@ -90,9 +91,9 @@ function same(a, b, what) {
       return;
     }
     if (q.getMode() !== kStrip || !q.getIndices()) fail(where + ' is not an indexed triangle strip');
-    const fault = smallestIndexType(q.getIndices());
+    const fault = smallestIndexType(q.getIndices(), flags.includes('--8bit'));
     if (fault) fail(`${where}: ${fault}`);
-    if (flag === '--colors' && !q.getAttribute('COLOR_0')) fail(where + ' has no COLOR_0');
+    if (flags.includes('--colors') && !q.getAttribute('COLOR_0')) fail(where + ' has no COLOR_0');
     const before = corners(p), after = corners(q);
     if (before.length !== after.length) fail(`${where}: ${before.length} triangles became ${after.length}`);
     for (let t = 0; t < before.length; ++t) {

@@ -96,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"obj", {}, "obj"},
         OptionCase{"gltf", {}, "gltf"},
         OptionCase{"strip_colors", {"--strip-colors"}, "glb"},
+        OptionCase{"allow_8bit_indices", {"--allow-8bit-indices"}, "gltf"},
         OptionCase{"module", {"--module", kDrops}, "ply"}),
     [](const auto& info) { return std::string(info.param.name); });
 

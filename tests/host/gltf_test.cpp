@@ -73,10 +73,11 @@ TEST_P(GltfRoundTrip, ValidatesAndKeepsEveryTriangleWithItsWinding) {
   const Outcome valid = RunNode("validate.cjs", {output});
   EXPECT_EQ(valid.exit_code, 0) << valid.out;
   EXPECT_NE(valid.out.find(": 0 errors, 0 warnings"), std::string::npos) << valid.out;
-  bool colors = false;
-  for (const std::string& o : c.options) colors = colors || o == "--strip-colors";
   std::vector<std::string> compare{input, output};
-  if (colors) compare.push_back("--colors");
+  for (const std::string& o : c.options) {
+    if (o == "--strip-colors") compare.push_back("--colors");
+    if (o == "--allow-8bit-indices") compare.push_back("--8bit");
+  }
   const Outcome same = RunNode("compare.cjs", compare);
   EXPECT_EQ(same.exit_code, 0) << same.out;
   EXPECT_NE(same.out.find("compare: the same " + Figure(run.out, "triangles") +
@@ -100,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "restart.glb",
                   {"--method", "best", "--best-by", "restart"}},
         RoundTrip{"embedded_buffers_to_glb", "parts.gltf", "elsewhere/parts.glb", {}},
-        RoundTrip{"embedded_buffers_to_gltf", "parts.gltf", "parts_strips.gltf", {}}),
+        RoundTrip{"embedded_buffers_to_gltf", "parts.gltf", "parts_strips.gltf", {}},
+        RoundTrip{"gltf_8bit_indices", "scene.gltf", "small.glb", {"--allow-8bit-indices"}}),
     [](const testing::TestParamInfo<RoundTrip>& i) { return std::string(i.param.name); });
 
 // A .glb holds its embedded buffers in its BIN chunk, not as data URIs, while a buffer that
@@ -207,6 +209,122 @@ INSTANTIATE_TEST_SUITE_P(Extensions, GltfViewExtension,
                          [](const testing::TestParamInfo<ViewExtension>& i) {
                            return std::string(i.param.name);
                          });
+
+// The validator's error and warning codes for a file, each with where it points.
+std::vector<std::string> Faults(const std::string& file) {
+  const Outcome valid = RunNode("validate.cjs", {file});
+  std::vector<std::string> faults;
+  std::size_t at = 0;
+  while ((at = valid.out.find(file + ": ", at)) != std::string::npos) {
+    at += file.size() + 2;
+    const std::string line = valid.out.substr(at, valid.out.find('\n', at) - at);
+    if (line.rfind("error ", 0) == 0 || line.rfind("warning ", 0) == 0)
+      faults.push_back(line.substr(0, line.find(": ")));
+  }
+  return faults;
+}
+
+struct HandMade {
+  const char* file;  // in tests/data/gltf
+  const char* output;
+  bool colors;
+  bool drawn;  // whether its triangles have an area, which a second reader can compare
+};
+
+void PrintTo(const HandMade& c, std::ostream* os) { *os << c.file << " to " << c.output; }
+
+class GltfWithoutData : public testing::TestWithParam<HandMade> {};
+
+// Files whose accessors have no buffer view (zeros by glTF, or zeros with sparse values, an
+// index accessor among them), with no bufferViews or no buffers at all: their primitives get new
+// attribute data (welded, or strip colours), which the writer adds to arrays the file may not have.
+// Each is written with nothing the validator did not find in the input, its zero accessors still
+// without data, and (where its triangles have an area) reads back with the same triangles and
+// windings.
+TEST_P(GltfWithoutData, WritesWhatGltfAllows) {
+  const HandMade& c = GetParam();
+  const std::string dir = TempFolder(std::string("gltf_no_data_") + c.file + "_" + c.output +
+                                     (c.colors ? "_colors" : ""));
+  const std::string input = std::string(GLTF_HAND_MADE) + "/" + c.file;
+  const std::string output = dir + "/" + c.output;
+  std::vector<std::string> args{"run", input, "-o", output, "--check", "--no-gui"};
+  if (c.colors) args.push_back("--strip-colors");
+  const Outcome run = RunOrvu(args, dir);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(Faults(output), Faults(input));
+  // A strip of one welded vertex holds no triangle that a reader keeps.
+  if (c.drawn) {
+    const Outcome back = RunOrvu({"run", output, "--no-gui"}, dir);
+    ASSERT_EQ(back.exit_code, 0) << back.err;
+    EXPECT_EQ(Figure(back.out, "triangles"), Figure(run.out, "triangles"));
+    std::vector<std::string> compare{input, output};
+    if (c.colors) compare.push_back("--colors");
+    const Outcome same = RunNode("compare.cjs", compare);
+    EXPECT_EQ(same.exit_code, 0) << same.out;
+  }
+  const std::string bytes = ReadFile(output);
+  std::string json = bytes;
+  if (bytes.rfind("glTF", 0) == 0) {
+    std::uint32_t length = 0;
+    std::memcpy(&length, &bytes[12], 4);
+    json = bytes.substr(20, length);
+  }
+  const nlohmann::json doc = nlohmann::json::parse(json);
+  const nlohmann::json& attributes = doc.at("meshes").at(0).at("primitives").at(0).at("attributes");
+  for (const char* zero : {"NORMAL", "JOINTS_0", "WEIGHTS_0"}) {
+    if (!attributes.contains(zero)) continue;
+    EXPECT_FALSE(
+        doc.at("accessors").at(attributes.at(zero).get<std::size_t>()).contains("bufferView"))
+        << zero << " became data: " << json;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GltfWithoutData,
+    testing::Values(HandMade{"no_buffer_views.gltf", "out.gltf", false, false},
+                    HandMade{"no_buffer_views.gltf", "out.glb", true, false},
+                    HandMade{"no_buffers.gltf", "out.gltf", false, false},
+                    HandMade{"no_buffers.gltf", "out.glb", true, false},
+                    HandMade{"sparse_only.gltf", "out.gltf", true, true},
+                    HandMade{"sparse_only.gltf", "out.glb", false, true},
+                    HandMade{"unbacked_beside_backed.gltf", "out.gltf", false, true},
+                    HandMade{"unbacked_beside_backed.gltf", "out.glb", true, true},
+                    HandMade{"sparse_indices.gltf", "out.glb", false, true},
+                    HandMade{"sparse_indices.glb", "out.gltf", true, true}),
+    [](const testing::TestParamInfo<HandMade>& i) {
+      std::string name =
+          std::string(i.param.file) + "_" + i.param.output + (i.param.colors ? "_colors" : "");
+      for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      return name;
+    });
+
+// --strip-colors over a COLOR_0 of the file's own says so, once however many outputs.
+TEST(Gltf, StripColorsOverColorsSaysSo) {
+  const std::string dir = TempFolder("gltf_colors_replaced");
+  const std::string input = dir + "/in.gltf";
+  nlohmann::json doc =
+      nlohmann::json::parse(ReadFile(std::string(GLTF_HAND_MADE) + "/unbacked_beside_backed.gltf"));
+  doc["meshes"][0]["primitives"][0]["attributes"]["COLOR_0"] =
+      doc["meshes"][0]["primitives"][0]["attributes"]["WEIGHTS_0"];
+  WriteFile(input, doc.dump());
+  const Outcome o = RunOrvu({"run", input, "-o", dir + "/a.glb", "-o", dir + "/b.gltf",
+                             "--strip-colors", "--no-gui", "--json", dir + "/s.json"},
+                            dir);
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  const std::string note = "mesh 0, primitive 0: its COLOR_0 is replaced by the strips' colours";
+  const std::size_t at = o.out.find("note            " + note);
+  ASSERT_NE(at, std::string::npos) << o.out;
+  EXPECT_EQ(o.out.find(note, o.out.find(note) + 1), std::string::npos) << o.out;
+  const nlohmann::json summary = nlohmann::json::parse(ReadFile(dir + "/s.json"));
+  EXPECT_EQ(std::count(summary.at("notes").begin(), summary.at("notes").end(), note), 1)
+      << summary.dump();
+  const Outcome plain =
+      RunOrvu({"run", std::string(GLTF_HAND_MADE) + "/unbacked_beside_backed.gltf", "-o",
+               dir + "/c.glb", "--strip-colors", "--no-gui"},
+              dir);
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  EXPECT_EQ(plain.out.find("COLOR_0 is replaced"), std::string::npos) << plain.out;
+}
 
 // A glTF file lists each primitive, keeps the lines primitive, and names its index type.
 TEST(Gltf, SummaryListsEachPrimitive) {
@@ -372,6 +490,33 @@ std::string OneTriangle(const std::string& index_bytes, const std::string& uri =
          std::to_string(data.size()) + R"(,"uri":")" + u + R"("}]})";
 }
 
+// A .glb of json, with a BIN chunk of bin when there is one.
+std::string Glb(std::string json, const std::string* bin) {
+  json.append((4 - json.size() % 4) % 4, ' ');
+  auto word = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  std::string body = word(static_cast<std::uint32_t>(json.size())) + "JSON" + json;
+  if (bin) body += word(static_cast<std::uint32_t>(bin->size())) + std::string("BIN\0", 4) + *bin;
+  return "glTF" + word(2) + word(static_cast<std::uint32_t>(12 + body.size())) + body;
+}
+
+// One triangle whose positions lie in buffer 1 of a .glb, after buffer 0 of first bytes.
+std::string GlbOfTwoBuffers(int first, bool bin_chunk) {
+  const std::string json =
+      R"({"asset":{"version":"2.0"},"meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],)"
+      R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"}],)"
+      R"("bufferViews":[{"buffer":1,"byteLength":36}],)"
+      R"("buffers":[{"byteLength":)" +
+      std::to_string(first) + R"(},{"byteLength":1024}]})";
+  const std::string bin(36, '\0');
+  return Glb(json, bin_chunk ? &bin : nullptr);
+}
+
+// OneTriangle with the URI of its buffer empty.
+std::string EmptyUri() {
+  std::string file = OneTriangle(std::string("\0\1\2", 3), "EMPTY");
+  return file.replace(file.find("EMPTY"), 5, "");
+}
+
 struct BadGltf {
   const char* name;
   std::string file;  // written as bad.gltf, or bad.glb when it starts with glTF
@@ -390,6 +535,9 @@ TEST_P(RefusesGltf, NamesTheFileAndWritesNothing) {
   const Outcome o = RunOrvu({"run", path, "-o", dir + "/out.glb", "--no-gui"}, dir);
   EXPECT_EQ(o.exit_code, 1);
   EXPECT_NE(o.err.find("orvu: " + path + ": " + c.message), std::string::npos) << o.err;
+  // What the libraries say is for their own developers, not for a user of orvu.
+  for (const char* raw : {"[json.exception", "vector::", "tinygltf", "URI  "})
+    EXPECT_EQ(o.err.find(raw), std::string::npos) << o.err;
   EXPECT_FALSE(Exists(dir + "/out.glb"));
 }
 
@@ -409,7 +557,15 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"asset":{"version":"2.0"},"meshes":[{"primitives":[{"attributes":{"POSITION":0},"mode":1}]}],)"
             R"("accessors":[{"componentType":5126,"count":2,"type":"VEC3","min":[0,0,0],"max":[0,0,0]}]})",
             "no mesh primitive of triangles to read"},
-        BadGltf{"not_json", "{\"asset\": ", ""}),
+        BadGltf{"not_json", "{\"asset\": ", "its JSON is not valid: parse error"},
+        BadGltf{"json_too_short", "{}", "it is too short to be glTF JSON"},
+        BadGltf{"glb_buffer_of_no_bytes", GlbOfTwoBuffers(0, true),
+                "buffer 0 has a byteLength of 0, and glTF wants at least one byte"},
+        BadGltf{"glb_buffer_of_no_bytes_without_bin_chunk", GlbOfTwoBuffers(0, false),
+                "buffer 0 has a byteLength of 0, and glTF wants at least one byte"},
+        BadGltf{"glb_without_bin_chunk", GlbOfTwoBuffers(36, false),
+                "a buffer without a URI, but the .glb has no BIN chunk to hold its bytes"},
+        BadGltf{"empty_buffer_uri", EmptyUri(), "a buffer has an empty URI or none"}),
     [](const testing::TestParamInfo<BadGltf>& i) { return std::string(i.param.name); });
 
 struct BadOptions {
@@ -437,6 +593,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "glTF allows no restart"},
         BadOptions{
             "colors_without_gltf", {"--strip-colors", "-o", "x.ply"}, "--strip-colors needs"},
+        BadOptions{"8bit_without_gltf",
+                   {"--allow-8bit-indices", "-o", "x.obj"},
+                   "--allow-8bit-indices needs a .gltf or .glb output"},
         BadOptions{
             "unknown_form", {"--index-buffer", "fan"}, "--index-buffer wants joined or restart"},
         BadOptions{"unknown_ranking", {"--best-by", "fewest"}, "--best-by wants joined, restart"},

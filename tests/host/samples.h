@@ -3,10 +3,13 @@
 #pragma once
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace orvu_test {
 
@@ -148,5 +151,47 @@ inline std::string CubeBinaryStl() {
   }
   return s;
 }
+
+// A good file of the format tables: its name, its bytes and what it holds.
+struct GoodFile {
+  const char* name;
+  std::string bytes;
+  int vertices, triangles;
+  bool normals;
+};
+
+inline void PrintTo(const GoodFile& f, std::ostream* os) { *os << f.name; }
+
+// A file that its reader refuses, and what the error must say after "FILE: ".
+struct BadFile {
+  const char* name;
+  std::string bytes;
+  const char* message;
+};
+
+inline void PrintTo(const BadFile& f, std::ostream* os) { *os << f.name; }
+
+// The cube in each format and layout above.
+inline std::vector<GoodFile> CubeFiles() {
+  return {{"cube.obj", CubeObj(), 8, 12, true},
+          {"cube.off", CubeOff("OFF"), 8, 12, false},
+          {"cube_c.off", CubeOff("COFF"), 8, 12, false},
+          {"cube_n.off", CubeOff("NOFF"), 8, 12, true},
+          {"cube_ascii.ply", CubeAsciiPly(), 8, 12, false},
+          {"cube_le.ply", CubeBinaryPly(false), 8, 12, true},
+          {"cube_be.ply", CubeBinaryPly(true), 8, 12, true},
+          {"cube_ascii.stl", CubeAsciiStl(), 8, 12, false},
+          {"cube_binary.stl", CubeBinaryStl(), 8, 12, false}};
+}
+
+// A table case's name for GoogleTest: the file's name, '_' for what is not a letter or digit.
+struct FileCaseName {
+  template <class Info>
+  std::string operator()(const Info& i) const {
+    std::string n = i.param.name;
+    for (char& c : n) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return n;
+  }
+};
 
 }  // namespace orvu_test

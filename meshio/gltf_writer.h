@@ -1,0 +1,36 @@
+// glTF 2.0 out, .gltf or .glb. Each stripified primitive gets mode TRIANGLE_STRIP and one
+// new index accessor: its strips joined by degenerate triangles that keep every strip's
+// winding (glTF allows no restart index), in the smallest index type of at least 16 bits
+// (8 bits only when allowed: WebGPU and many engines draw no 8-bit indices) whose reserved
+// largest value no index reaches. Everything else of a glTF input stays as the file has
+// it: its nodes, materials, extensions, other attributes, images and buffers. New data
+// goes to the BIN chunk of a .glb, after the bytes of buffer 0, or to a new embedded
+// buffer of a .gltf; relative URIs are rewritten when the output lies in another folder.
+// A primitive read without indices, or written with strip colours, gets new attribute
+// accessors too, one element per vertex that its strips use.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "meshio/gltf_reader.h"
+#include "meshio/mesh.h"
+
+namespace meshio {
+
+struct GltfWriteOptions {
+  bool binary = false;        // .glb
+  bool strip_colors = false;  // COLOR_0 in each strip's colour, vertices split where strips meet
+  std::string output;         // the path written ("-": standard output), for the URIs
+  bool allow_8bit_indices = false;  // 8-bit indices where they suffice, not at least 16-bit
+};
+
+// The file of a glTF input with the module's results in place: results[i] holds the strips
+// of file.primitives[i]. Adds to notes what the user should know. Throws Error.
+std::string WriteGltf(const GltfFile& file, const std::vector<const Mesh*>& results,
+                      const GltfWriteOptions& o, std::vector<std::string>& notes);
+
+// A new file holding mesh as one primitive of one node.
+std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o, std::vector<std::string>& notes);
+
+}  // namespace meshio
