@@ -2,13 +2,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <tuple>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <tuple>
 
 #include "host/batch_plan.h"
 #include "host/batch_shard.h"
@@ -219,12 +219,9 @@ std::string Json(const RunOptions& o, const std::vector<BatchItem>& items,
     files.push_back(std::move(f));
   }
   const Tally t = Count(rows);
-  nlohmann::ordered_json all = {{"out_dir", o.out_dir},
-                                {"format", FormatName(*o.to)},
-                                {"files", files},
-                                {"failed", t.failed},
-                                {"skipped", t.skipped},
-                                {"interrupted", t.interrupted},
+  nlohmann::ordered_json all = {{"out_dir", o.out_dir}, {"format", FormatName(*o.to)},
+                                {"files", files},       {"failed", t.failed},
+                                {"skipped", t.skipped}, {"interrupted", t.interrupted},
                                 {"seconds", seconds}};
   if (o.shard.count > 1)
     all["shard"] = std::to_string(o.shard.index) + "/" + std::to_string(o.shard.count);
@@ -234,7 +231,8 @@ std::string Json(const RunOptions& o, const std::vector<BatchItem>& items,
 
 // An output newer than its input, which --skip-existing keeps.
 bool UpToDate(const BatchItem& item) {
-  struct stat in {}, out {};
+  struct stat in {
+  }, out{};
   if (::stat(item.input.c_str(), &in) != 0 || ::stat(item.output.c_str(), &out) != 0) return false;
   return std::tie(out.st_mtim.tv_sec, out.st_mtim.tv_nsec) >
          std::tie(in.st_mtim.tv_sec, in.st_mtim.tv_nsec);
@@ -249,9 +247,10 @@ int BatchCommand(const RunOptions& o) {
   if (items.empty())
     throw Error("no mesh files (" + FormatNames(false, ", ", ", ") + ") in the inputs given");
   // A share may be empty: another shard takes the files.
-  items.erase(std::remove_if(items.begin(), items.end(),
-                             [&](const BatchItem& item) { return !InShard(item.relative, o.shard); }),
-              items.end());
+  items.erase(
+      std::remove_if(items.begin(), items.end(),
+                     [&](const BatchItem& item) { return !InShard(item.relative, o.shard); }),
+      items.end());
   std::vector<Row> rows(items.size());
   std::vector<std::vector<std::string>> commands;
   std::vector<std::size_t> item_of;  // the item of each command

@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "host/mesh_format.h"
-#include "module/version.h"
 #include "host/settings.h"
+#include "module/version.h"
 
 namespace orvu {
 namespace {
@@ -393,8 +393,10 @@ std::string MainHelp() {
 }
 
 std::string VersionText() {
-  return "orvu " LINTAVOR_PROJECT_VERSION "\n"
-         "module: " + std::string(lintavor::VersionLine) +
+  return "orvu " LINTAVOR_PROJECT_VERSION
+         "\n"
+         "module: " +
+         std::string(lintavor::VersionLine) +
          "\n"
          "C library: liblintavor " LINTAVOR_PROJECT_VERSION "\n";
 }

@@ -13,8 +13,8 @@
 #include "host/mesh_files.h"
 #include "host/module_run.h"
 #include "host/orientation.h"
-#include "host/render/png_writer.h"
 #include "host/render/picture_plugin.h"
+#include "host/render/png_writer.h"
 #include "host/report.h"
 #include "host/staged_files.h"
 
@@ -191,6 +191,7 @@ int Run(const RunOptions& o) {
     report.input_strips += static_cast<std::int64_t>(m.strips.size());
   }
   if (input.gltf) report.skipped = input.gltf->skipped;
+  report.notes.insert(report.notes.end(), input.notes.begin(), input.notes.end());
   report.module = module.name;
   const auto cache_start = Clock::now();
   // A glTF file's primitives are measured as one mesh, each drawn after the other.

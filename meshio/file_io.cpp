@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "meshio/error.h"
+#include "meshio/mapping_guard.h"
 
 namespace meshio {
 namespace {
@@ -72,6 +73,7 @@ FileBytes::FileBytes(const std::string& path, const Progress& progress) {
       errno = saved;
       if (map == MAP_FAILED) SystemError(path, "cannot map");
       map_ = map;
+      watch_ = WatchMapping(map_, mapped_);
       view_ = std::string_view(static_cast<const char*>(map_), mapped_);
       return;
     }
@@ -82,7 +84,10 @@ FileBytes::FileBytes(const std::string& path, const Progress& progress) {
 }
 
 FileBytes::~FileBytes() {
+  UnwatchMapping(watch_);
   if (map_ != nullptr) ::munmap(map_, mapped_);
 }
+
+bool FileBytes::changed() const { return MappingChanged(watch_); }
 
 }  // namespace meshio

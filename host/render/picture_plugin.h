@@ -12,8 +12,8 @@ namespace orvu {
 
 // The plugin's one export, as orvu calls it: RenderStrips (strip_renderer.h) with its
 // failure in error instead of an exception, which must not cross the library's boundary.
-extern "C" using RenderStripsEntry = bool(const Mesh* mesh, int width, int height, Image* out,
-                                         std::string* error) noexcept;
+extern "C" using RenderStripsEntry =
+    bool(const Mesh* mesh, int width, int height, Image* out, std::string* error) noexcept;
 inline constexpr const char* kRenderStripsEntry = "orvu_render_strips";
 
 // Loads the plugin beside orvu and renders width x height pixels of mesh. Throws Error when

@@ -1,8 +1,8 @@
 // The export of the picture plugin (picture_plugin.h).
 #include <exception>
 #include <new>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 
 #include "host/render/picture_plugin.h"
 #include "host/render/strip_renderer.h"

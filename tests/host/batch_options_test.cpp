@@ -16,7 +16,7 @@ using nlohmann::json;
 struct OptionCase {
   const char* name;
   std::vector<std::string> args;
-  const char* format;     // of the output
+  const char* format;    // of the output
   bool striped = false;  // the input has strips of its own (the bundled mesh has none)
 };
 
@@ -51,8 +51,8 @@ TEST_P(BatchOptions, ABatchRunsEachFileAsARunOfItsOwn) {
   const Outcome alone = RunOrvu(single, dir);
   ASSERT_EQ(alone.exit_code, 0) << alone.err;
 
-  std::vector<std::string> batch = {"run",     dir + "/in", "-d", dir + "/batch", "--to",
-                                    c.format, "--json",    "-",  "-q"};
+  std::vector<std::string> batch = {"run",    dir + "/in", "-d", dir + "/batch", "--to", c.format,
+                                    "--json", "-",         "-q"};
   batch.insert(batch.end(), c.args.begin(), c.args.end());
   const Outcome many = RunOrvu(batch, dir);
   ASSERT_EQ(many.exit_code, 0) << many.err;
@@ -91,10 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"force_striped", {"--force", "--method", "RN"}, "ply", true},
         OptionCase{"check", {"--check"}, "ply"},
         OptionCase{"check_strict", {"--check=strict"}, "ply"},
-        OptionCase{"compare", {"--compare"}, "ply"},
-        OptionCase{"ascii", {"--ascii"}, "ply"},
-        OptionCase{"obj", {}, "obj"},
-        OptionCase{"gltf", {}, "gltf"},
+        OptionCase{"compare", {"--compare"}, "ply"}, OptionCase{"ascii", {"--ascii"}, "ply"},
+        OptionCase{"obj", {}, "obj"}, OptionCase{"gltf", {}, "gltf"},
         OptionCase{"strip_colors", {"--strip-colors"}, "glb"},
         OptionCase{"allow_8bit_indices", {"--allow-8bit-indices"}, "gltf"},
         OptionCase{"module", {"--module", kDrops}, "ply"}),

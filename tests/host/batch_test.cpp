@@ -267,14 +267,20 @@ TEST(Batch, SkipExistingKeepsOutputsNewerThanTheirInputs) {
   const std::string dir = TempFolder("batch_skip");
   CopyBundled(dir + "/in/a.ply");
   CopyBundled(dir + "/in/b.ply");
-  const std::vector<std::string> args = {"run",      dir + "/in", "-d", dir + "/out", "--no-gui",
-                                         "--json", dir + "/batch.json", "--skip-existing"};
+  const std::vector<std::string> args = {"run",
+                                         dir + "/in",
+                                         "-d",
+                                         dir + "/out",
+                                         "--no-gui",
+                                         "--json",
+                                         dir + "/batch.json",
+                                         "--skip-existing"};
   const Outcome first = RunOrvu(args, dir);
   EXPECT_NE(first.out.find("2 files, 2 ok, 0 failed"), std::string::npos) << first.out;
   const auto a_written = fs::last_write_time(dir + "/out/a.ply");
   // b.ply changes after its output was written.
-  fs::last_write_time(dir + "/in/b.ply", fs::last_write_time(dir + "/out/b.ply") +
-                                             std::chrono::seconds(5));
+  fs::last_write_time(dir + "/in/b.ply",
+                      fs::last_write_time(dir + "/out/b.ply") + std::chrono::seconds(5));
   const Outcome again = RunOrvu(args, dir);
   EXPECT_EQ(again.exit_code, 0) << again.err;
   EXPECT_NE(again.out.find("2 files, 1 ok, 1 skipped, 0 failed, 20000 triangles"),
@@ -305,9 +311,8 @@ TEST(Batch, ShardsTakeEveryFileOnce) {
   for (int k = 0; k < kShards; ++k) {
     runs.emplace_back([&, k] {
       shards[static_cast<std::size_t>(k)] =
-          RunOrvu({"run", dir + "/in/sub0", dir + "/in/sub1", dir + "/in/sub2", "-d",
-                   dir + "/out", "--shard",
-                   std::to_string(k + 1) + "/" + std::to_string(kShards), "--jobs", "2",
+          RunOrvu({"run", dir + "/in/sub0", dir + "/in/sub1", dir + "/in/sub2", "-d", dir + "/out",
+                   "--shard", std::to_string(k + 1) + "/" + std::to_string(kShards), "--jobs", "2",
                    "--no-gui", "-q", "--json", "-"},
                   dir);
     });
@@ -361,8 +366,8 @@ TEST_P(ProgressBar, FitsTheTerminalOnOneLine) {
   CopyBundled(dir + "/in/b.ply");
   fs::create_directories(dir + "/gate");
   // A socket path of its own, short enough for any build folder.
-  const std::string socket = "/tmp/orvu_batch_bar_" + std::to_string(::getpid()) + "_" +
-                             std::to_string(c.columns);
+  const std::string socket =
+      "/tmp/orvu_batch_bar_" + std::to_string(::getpid()) + "_" + std::to_string(c.columns);
   std::string env = "env -i HOME=" + dir + " XDG_CONFIG_HOME=" + dir +
                     " PATH=/usr/bin:/bin ORVU_TEST_GATE=" + dir +
                     "/gate LSAN_OPTIONS=suppressions=" ORVU_LSAN_SUPPRESSIONS;
@@ -373,9 +378,9 @@ TEST_P(ProgressBar, FitsTheTerminalOnOneLine) {
                           "/out --jobs 1 --module " FAULTY_DIR "/libfaulty_kGated.so > " + dir +
                           "/table.txt; echo $? > " + dir + "/status";
   const std::string tmux = "tmux -S " + socket + " -f /dev/null";
-  ASSERT_EQ(std::system((tmux + " new-session -d -x " + std::to_string(c.columns) + " -y 5 \"" +
-                         run + "\"")
-                            .c_str()),
+  ASSERT_EQ(std::system(
+                (tmux + " new-session -d -x " + std::to_string(c.columns) + " -y 5 \"" + run + "\"")
+                    .c_str()),
             0);
   std::string screen;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
@@ -572,10 +577,10 @@ TEST_P(InterruptedReport, ABatchStillReportsWhatFinished) {
   CopyBundled(dir + "/in/c.ply");
   const std::string table = dir + "/table.txt";
   const int table_fd = ::open(table.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  const pid_t pid = StartOrvu({"run", dir + "/in", "-d", dir + "/out", "--jobs", "1", "--json",
-                               dir + "/batch.json", "--no-gui", "--module",
-                               FAULTY_DIR "/libfaulty_kGated.so"},
-                              table_fd, dir);
+  const pid_t pid =
+      StartOrvu({"run", dir + "/in", "-d", dir + "/out", "--jobs", "1", "--json",
+                 dir + "/batch.json", "--no-gui", "--module", FAULTY_DIR "/libfaulty_kGated.so"},
+                table_fd, dir);
   ::close(table_fd);
   ASSERT_GT(pid, 0);
   const std::string children =
@@ -584,8 +589,9 @@ TEST_P(InterruptedReport, ABatchStillReportsWhatFinished) {
   EXPECT_TRUE(WaitFor([&] {
     std::istringstream list(ReadFile(children));
     pid_t worker = -1;
-    return list >> worker && ReadFile("/proc/" + std::to_string(worker) + "/cmdline")
-                                     .find("b.ply") != std::string::npos;
+    return list >> worker &&
+           ReadFile("/proc/" + std::to_string(worker) + "/cmdline").find("b.ply") !=
+               std::string::npos;
   }));
   ::kill(c.Group ? -pid : pid, c.Signal);
   int status = 0;
@@ -593,8 +599,7 @@ TEST_P(InterruptedReport, ABatchStillReportsWhatFinished) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal)
       << "ended by the signal: " << status;
   const std::string out = ReadFile(table);
-  EXPECT_NE(out.find("3 files, 1 ok, 0 failed, 2 interrupted, 20000 triangles"),
-            std::string::npos)
+  EXPECT_NE(out.find("3 files, 1 ok, 0 failed, 2 interrupted, 20000 triangles"), std::string::npos)
       << out;
   EXPECT_NE(Row(out, dir + "/in/c.ply").find("interrupted"), std::string::npos) << out;
   const nlohmann::json json = nlohmann::json::parse(ReadFile(dir + "/batch.json"));

@@ -27,13 +27,14 @@ TEST_P(ProgressWidths, KeepsWhatFitsOnOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Widths, ProgressWidths,
     testing::Values(
-        WidthCase{150, "[###############...............] 5/10 files, 1.25 M triangles/s, 1:12 left"},
+        WidthCase{150,
+                  "[###############...............] 5/10 files, 1.25 M triangles/s, 1:12 left"},
         WidthCase{80, "[###############...............] 5/10 files, 1.25 M triangles/s, 1:12 left"},
         WidthCase{60, "[#######........] 5/10 files, 1.25 M triangles/s, 1:12 left"},
         WidthCase{50, "[############.............] 5/10 files, 1:12 left"},
         WidthCase{40, "[#######........] 5/10 files, 1:12 left"},
-        WidthCase{30, "5/10 files, 1:12 left"}, WidthCase{20, "5/10 files"},
-        WidthCase{6, "5/10"}, WidthCase{4, "5/1"}, WidthCase{1, ""}));
+        WidthCase{30, "5/10 files, 1:12 left"}, WidthCase{20, "5/10 files"}, WidthCase{6, "5/10"},
+        WidthCase{4, "5/1"}, WidthCase{1, ""}));
 
 TEST(ProgressLine, TimeLeftUnknownAtTheStart) {
   const ProgressFigures start{0, 10, 0, 0, -1};
