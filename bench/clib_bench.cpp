@@ -86,7 +86,7 @@ TInput RealMeshes(const std::string& dir) {
       for (const orvu::Mesh& mesh : mesh_input.meshes) {
         if (mesh.triangles.empty()) continue;
         const auto base = static_cast<unsigned int>(input.VertexCount);
-        for (const TTriangle& t : mesh.triangles) {
+        for (const auto& t : mesh.triangles) {
           for (int k = 0; k < 3; ++k)
             input.Indices.push_back(base + static_cast<unsigned int>(t[k]));
         }

@@ -1,8 +1,12 @@
 // Triangle adjacency: per-vertex incidence lists, the Adjacency table built from them, the
 // builder's working copy Links, and the vertex off a slot's edge.
-#include <emmintrin.h>
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/engine_core.h"
 #include "engine/tables.h"
@@ -111,19 +115,54 @@ std::int32_t FirstOtherNaming(TList list, std::int32_t t, std::int32_t b,
 }
 
 // Lists of up to kShortList entries, nearly all of them on most meshes, are searched all
-// at once, four entries to a compare.
+// at once (with SSE2 four entries to a compare).
 constexpr int kShortList = 8;
 
-// Bit j set for each lane j of next or prev (two groups of four each) that holds b.
-inline std::uint32_t LanesHolding(const __m128i next[2], const __m128i prev[2], std::int32_t b) {
-  const __m128i wanted = _mm_set1_epi32(b);
-  const __m128i low =
-      _mm_or_si128(_mm_cmpeq_epi32(next[0], wanted), _mm_cmpeq_epi32(prev[0], wanted));
-  const __m128i high =
-      _mm_or_si128(_mm_cmpeq_epi32(next[1], wanted), _mm_cmpeq_epi32(prev[1], wanted));
-  return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(low))) |
-         static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(high))) << 4;
-}
+#if defined(__SSE2__)
+// The next and prev lanes of a short list, in two groups of four each.
+class TShortLanes {
+ public:
+  TShortLanes(const std::int32_t* next, const std::int32_t* prev)
+      : next_{Load(next), Load(next + 4)}, prev_{Load(prev), Load(prev + 4)} {}
+
+  // Bit j set for each lane j of next or prev that holds b.
+  std::uint32_t Holding(std::int32_t b) const {
+    const __m128i wanted = _mm_set1_epi32(b);
+    const __m128i low =
+        _mm_or_si128(_mm_cmpeq_epi32(next_[0], wanted), _mm_cmpeq_epi32(prev_[0], wanted));
+    const __m128i high =
+        _mm_or_si128(_mm_cmpeq_epi32(next_[1], wanted), _mm_cmpeq_epi32(prev_[1], wanted));
+    return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(low))) |
+           static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(high))) << 4;
+  }
+
+ private:
+  static __m128i Load(const std::int32_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  }
+  __m128i next_[2];
+  __m128i prev_[2];
+};
+#else
+// Without SSE2 (arm64, WebAssembly without SIMD) the same bits, one lane at a time.
+class TShortLanes {
+ public:
+  TShortLanes(const std::int32_t* next, const std::int32_t* prev) : next_(next), prev_(prev) {}
+
+  // Bit j set for each lane j of next or prev that holds b.
+  std::uint32_t Holding(std::int32_t b) const {
+    std::uint32_t bits = 0;
+    for (int j = 0; j < kShortList; ++j) {
+      bits |= static_cast<std::uint32_t>(next_[j] == b || prev_[j] == b) << j;
+    }
+    return bits;
+  }
+
+ private:
+  const std::int32_t* next_;
+  const std::int32_t* prev_;
+};
+#endif
 
 // The corners after and before corner k of a triangle; k = 3 stands for a triangle whose
 // corners 1 and 2 name one vertex, which then comes both after and before.
@@ -145,11 +184,8 @@ __attribute__((always_inline)) inline bool FillShortList(std::int32_t v, TList o
   std::int32_t next[kShortList];
   std::int32_t prev[kShortList];
   std::int32_t at[kShortList];
-  const __m128i mine = _mm_set1_epi32(v);
-  for (int g = 0; g < kShortList; g += 4) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(next + g), mine);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(prev + g), mine);
-  }
+  std::fill_n(next, kShortList, v);
+  std::fill_n(prev, kShortList, v);
   for (std::ptrdiff_t i = 0; i < count; ++i) {
     const TTriangle& tri = triangles[own.First[i]];
     // Found without a branch: which corner names v follows no pattern on a mesh in no
@@ -164,12 +200,9 @@ __attribute__((always_inline)) inline bool FillShortList(std::int32_t v, TList o
     next[i] = after;
     prev[i] = before;
   }
-  const __m128i nexts[2] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(next)),
-                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(next + 4))};
-  const __m128i prevs[2] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(prev)),
-                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + 4))};
+  const TShortLanes lanes(next, prev);
   for (std::ptrdiff_t i = 0; i < count; ++i) {
-    const std::uint32_t others = LanesHolding(nexts, prevs, next[i]) & ~(1u << i);
+    const std::uint32_t others = lanes.Holding(next[i]) & ~(1u << i);
     adjacency[own.First[i]].Neighbors[at[i]] = others == 0 ? -1 : own.First[__builtin_ctz(others)];
   }
   return true;

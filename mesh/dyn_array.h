@@ -34,9 +34,27 @@ inline unsigned char* BlockOf(const void* ref) {
   return static_cast<unsigned char*>(const_cast<void*>(ref)) - kHeader;
 }
 
+#if defined(__cpp_lib_atomic_ref)
 inline std::atomic_ref<std::int32_t> RefCount(const void* ref) {
   return std::atomic_ref<std::int32_t>(*reinterpret_cast<std::int32_t*>(BlockOf(ref)));
 }
+#else
+// What RefCount's std::atomic_ref does, for a standard library without it (emscripten's
+// libc++): the compiler's atomic builtins, sequentially consistent like its defaults.
+class TRefCount {
+ public:
+  explicit TRefCount(std::int32_t* count) : count_(count) {}
+  std::int32_t load() const { return __atomic_load_n(count_, __ATOMIC_SEQ_CST); }
+  std::int32_t fetch_add(std::int32_t n) { return __atomic_fetch_add(count_, n, __ATOMIC_SEQ_CST); }
+  std::int32_t fetch_sub(std::int32_t n) { return __atomic_fetch_sub(count_, n, __ATOMIC_SEQ_CST); }
+
+ private:
+  std::int32_t* count_;
+};
+inline TRefCount RefCount(const void* ref) {
+  return TRefCount(reinterpret_cast<std::int32_t*>(BlockOf(ref)));
+}
+#endif
 
 inline void SetLengthWord(void* ref, std::int32_t n) { std::memcpy(BlockOf(ref) + 4, &n, 4); }
 

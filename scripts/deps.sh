@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
-# Usage: scripts/deps.sh [--windows]   (--windows adds the mingw-w64 cross compiler and Wine)
+# Usage: scripts/deps.sh [--windows] [--aarch64]
+#   --windows  the mingw-w64 cross compiler and Wine
+#   --aarch64  the 64-bit Arm cross compiler, qemu-user to run its tests, and GoogleTest's
+#              sources to build for it
+#   --js       emscripten (with node-acorn for its optimizer), Chromium and the glTF sample
+#              files for the JavaScript package's tests
 set -euo pipefail
 
 # fluid: FLTK's CMake package refuses to load when the fluid binary it names is absent.
@@ -13,10 +18,20 @@ packages=(cmake make ninja-build g++ pkg-config dpkg-dev libgtest-dev libbenchma
 # come from elsewhere with its own npm, which Debian's npm package conflicts with: ask for
 # Debian's only when there is no npm at all.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
-if [[ "${1:-}" == "--windows" ]]; then
-  # fonts-wine: Wine's own MS Sans Serif, the face the forms ask for (only recommended by wine).
-  packages+=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine)
-fi
+for option in "$@"; do
+  case "$option" in
+    --windows)
+      # fonts-wine: Wine's own MS Sans Serif, the face the forms ask for (only recommended by wine).
+      packages+=(g++-mingw-w64-i686 wine wine32:i386 fonts-wine) ;;
+    --aarch64)
+      packages+=(g++-aarch64-linux-gnu qemu-user googletest) ;;
+    --js)
+      packages+=(emscripten node-acorn chromium assimp-testmodels) ;;
+    *)
+      echo "deps.sh: unknown option $option" >&2
+      exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

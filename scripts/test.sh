@@ -3,11 +3,13 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer build, the C library installed and built
 # against (and its Debian package), its threaded test and the engine and module tests with
 # worker threads on under ThreadSanitizer, a short run of each fuzz target on its committed
-# seeds, the 32-bit Windows build under Wine, and a short soak of both libraries.
+# seeds, the 32-bit Windows build under Wine, the engine and the C library cross-built for
+# 64-bit Arm and tested under qemu-user, the npm package (the C library in WebAssembly) with
+# its viewer page in headless Chromium, and a short soak of both libraries.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/deps.sh --windows
+scripts/deps.sh --windows --aarch64 --js
 echo "=== formatting"
 scripts/check-format.sh
 # The glTF tests' validator and second reader, at the versions and checksums of the lock file.
@@ -46,6 +48,12 @@ echo "=== fuzz targets (short run on the committed seeds)"
 fuzz/ci.sh
 
 scripts/test-windows.sh
+
+# About 40 s: the golden, renumbering and C library tests under qemu-user.
+scripts/test-aarch64.sh
+
+# About a minute: the WebAssembly build and the npm package's suites.
+scripts/test-js.sh
 
 # 2000 of the soak's runs on each library: about 70 s, on two cores too.
 scripts/soak.sh 2000

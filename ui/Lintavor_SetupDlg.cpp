@@ -44,11 +44,7 @@ constexpr TFormDef kSetDlg{
     .Left = 579,
     .Top = 161,
     .Color = clBtnFace,
-    .FontName = "MS Sans Serif",
-    .FontPoints = 8,
-    .FontHeight = 11,
-    .PixelsPerInch = 96,
-    .TextHeight = 13,
+    .Font = kDialogFont,
     .Components = kComponents,
 };
 

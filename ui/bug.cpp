@@ -60,11 +60,7 @@ constexpr TFormDef kBUGform{
     .Left = 366,
     .Top = 164,
     .Color = clBtnFace,
-    .FontName = "MS Sans Serif",
-    .FontPoints = 8,
-    .FontHeight = 11,
-    .PixelsPerInch = 96,
-    .TextHeight = 13,
+    .Font = kDialogFont,
     .Components = kComponents,
 };
 

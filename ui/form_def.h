@@ -79,6 +79,20 @@ struct TComponentDef {
   const TBitmap8* Picture = nullptr;
 };
 
+// A form's font as designed: its face, its size in points, and at the design resolution
+// its character height and line height in pixels.
+struct TFormFont {
+  const char* Name;
+  int Points;
+  int Height;
+  int PixelsPerInch;
+  int TextHeight;
+};
+
+// The font of both forms and the message box: the dialog font of the host's toolkit.
+inline constexpr TFormFont kDialogFont{
+    .Name = "MS Sans Serif", .Points = 8, .Height = 11, .PixelsPerInch = 96, .TextHeight = 13};
+
 struct TFormDef {
   const char* Resource;    // "TSETDLG", "TBUGFORM"
   const char* ObjectName;  // "SetDlg", "BUGform"
@@ -90,11 +104,7 @@ struct TFormDef {
   TPosition Position;
   int Left, Top;  // the stored position; used only with poDesigned
   TColorName Color;
-  const char* FontName;
-  int FontPoints;
-  int FontHeight;  // character height in pixels at the design resolution
-  int PixelsPerInch;
-  int TextHeight;                             // the design font's line height in pixels
+  TFormFont Font;
   std::span<const TComponentDef> Components;  // parents come before their children
 
   // The component with that name, or null.

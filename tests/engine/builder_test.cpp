@@ -73,15 +73,32 @@ TEST(Builder, RnWalkthroughOnTheGrid) {
   EXPECT_EQ(core.RemainingCount, 0);
 }
 
-TEST(Builder, StepSizes) {
-  struct Case {
-    std::int32_t triangles, vertex_step, strip_step;
+// A strip's list starts at a hundredth of the mesh's triangles and Strips grows by a
+// five-thousandth of them, each rounded down and at least 100 entries; neither shrinks
+// for a larger mesh, and the largest mesh's lists still fit a length.
+TEST(Builder, StepsAreFractionsOfTheTrianglesWithAFloorOf100) {
+  struct TStep {
+    std::int32_t (*Step)(std::int32_t);
+    std::int64_t Fraction;
   };
-  for (Case c : {Case{0, 100, 100}, Case{150, 100, 100}, Case{20000, 200, 100},
-                 Case{1000000, 10000, 200}, Case{499999, 4999, 100}, Case{500000, 5000, 100},
-                 Case{kMaxTriangleCount, 3579139, 71582}}) {
-    EXPECT_EQ(VertexStep(c.triangles), c.vertex_step) << c.triangles;
-    EXPECT_EQ(StripStep(c.triangles), c.strip_step) << c.triangles;
+  for (const TStep step : {TStep{VertexStep, 100}, TStep{StripStep, 5000}}) {
+    std::int32_t before = 0;
+    for (const std::int32_t n : {0, 1, 99, 100, 150, 9999, 10000, 10099, 10100, 20000, 499999,
+                                 500000, 504999, 505000, 1000000, 3000001, kMaxTriangleCount}) {
+      const std::int64_t s = step.Step(n);
+      EXPECT_GE(s, 100) << n;
+      if (s > 100) {
+        // The largest step that a fraction of the triangles reaches.
+        EXPECT_LE(s * step.Fraction, n) << n;
+        EXPECT_GT((s + 1) * step.Fraction, n) << n;
+      } else {
+        EXPECT_LT(n, 101 * step.Fraction) << n;
+      }
+      EXPECT_GE(s, before) << n;
+      before = static_cast<std::int32_t>(s);
+      // A list grows to its entries plus the triangle count; Strips to the next step.
+      EXPECT_LE(2 * static_cast<std::int64_t>(n) + 2 + s, INT32_MAX) << n;
+    }
   }
 }
 

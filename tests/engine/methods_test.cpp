@@ -19,13 +19,29 @@ std::int32_t Select(TEngineCore& engine, std::int32_t method, std::int32_t a) {
   return (engine.*TEngineCore::kMethods[method])(a);
 }
 
-TEST(MethodTable, NamesTheMethodsInIndexOrder) {
-  EXPECT_EQ(std::vector<std::string>(kMethodNames.begin(), kMethodNames.end()),
-            (std::vector<std::string>{"RN", "LNRN", "LS", "LNLN", "LNLS"}));
-  for (std::int32_t m = 0; m < kMethodCount; ++m) EXPECT_EQ(MethodByName(kMethodNames[m]), m);
-  EXPECT_EQ(MethodByName("lnln"), -1);
-  EXPECT_EQ(MethodByName("best"), -1);
+// Each index constant and the name table say the same: kRN is "RN", and so on.
+#define EXPECT_NAMED_AS_ITS_CONSTANT(constant) EXPECT_STREQ(kMethodNames[constant], #constant + 1)
+
+TEST(MethodTable, EachConstantIndexesTheMethodItIsNamedFor) {
+  EXPECT_NAMED_AS_ITS_CONSTANT(kRN);
+  EXPECT_NAMED_AS_ITS_CONSTANT(kLNRN);
+  EXPECT_NAMED_AS_ITS_CONSTANT(kLS);
+  EXPECT_NAMED_AS_ITS_CONSTANT(kLNLN);
+  EXPECT_NAMED_AS_ITS_CONSTANT(kLNLS);
   EXPECT_EQ(kDefaultMethod, kLNLN);
+}
+
+// A name finds its own index and nothing else does: names are exact, in their case, and
+// orvu's "best" is no method.
+TEST(MethodTable, ANameFindsItsIndexAndOnlyANameDoes) {
+  for (std::int32_t m = 0; m < kMethodCount; ++m) {
+    EXPECT_EQ(MethodByName(kMethodNames[m]), m) << kMethodNames[m];
+    std::string lower = kMethodNames[m];
+    for (char& c : lower) c = static_cast<char>(c - 'A' + 'a');
+    EXPECT_EQ(MethodByName(lower), -1) << lower;
+    EXPECT_EQ(MethodByName(std::string(kMethodNames[m]) + " "), -1) << kMethodNames[m];
+  }
+  for (const char* other : {"", "best", "LN", "RNLN"}) EXPECT_EQ(MethodByName(other), -1) << other;
 }
 
 TEST(MinTies, FlagsTheLeastValues) {

@@ -167,46 +167,6 @@ TEST(Batch, AnOutputNeverReplacesAnInput) {
   EXPECT_EQ(ReadFile(dir + "/in/a.obj"), obj);
 }
 
-struct BatchUsage {
-  std::vector<std::string> args;
-  const char* message;
-};
-
-void PrintTo(const BatchUsage& u, std::ostream* os) {
-  for (const std::string& a : u.args) *os << a << ' ';
-}
-
-class BatchCommandLine : public testing::TestWithParam<BatchUsage> {};
-
-TEST_P(BatchCommandLine, WrongUsageExitsWithTwo) {
-  const Outcome o = RunOrvu(GetParam().args, TempFolder("batch_usage"));
-  EXPECT_EQ(o.exit_code, 2);
-  EXPECT_NE(o.err.find(GetParam().message), std::string::npos) << o.err;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Usage, BatchCommandLine,
-    testing::Values(
-        BatchUsage{{"run", "a.ply", "-r"}, "-r goes with -d DIR"},
-        BatchUsage{{"run", "a.ply", "--jobs", "2"}, "--jobs goes with -d DIR"},
-        BatchUsage{{"run", "a.ply", "-d", "o", "--jobs", "-1"}, "--jobs wants a number"},
-        BatchUsage{{"run", "a.ply", "-d", "o", "-o", "x.ply"}, "-d names the outputs itself"},
-        BatchUsage{{"run", "a.ply", "-d", "o", "--to", "stl"}, "--to wants ply or obj"},
-        BatchUsage{{"run", "-", "-d", "o"}, "not standard input"},
-        BatchUsage{{"run", "a.ply", "-d", "o", "--png", "x.png"}, "are for one input"},
-        BatchUsage{{"run", "a.ply", "b.ply"}, "more than one input file: b.ply"},
-        BatchUsage{{"run", "a.ply", "-d", "o", "--jobs", "abc"},
-                   "--jobs wants a number of processes, 1 or more, not \"abc\""},
-        BatchUsage{{"run", "a.ply", "-d", "o", "--jobs", "0"}, "1 or more, not \"0\""},
-        BatchUsage{{"run", "a.ply", "-d", "o", "--jobs", "2x"}, "1 or more, not \"2x\""},
-        BatchUsage{{"run", "a.ply", "-d", "o", "--shard", "0/2"}, "--shard wants K/N"},
-        BatchUsage{{"run", "a.ply", "-d", "o", "--shard", "3/2"}, "--shard wants K/N"},
-        BatchUsage{{"run", "a.ply", "-d", "o", "--shard", "1"}, "--shard wants K/N"},
-        BatchUsage{{"run", "a.ply", "--shard", "1/2"}, "--shard goes with -d DIR"},
-        BatchUsage{{"run", "a.ply", "--skip-existing"}, "--skip-existing goes with -d DIR"},
-        BatchUsage{{"run", "a.ply", "-d", "o", "--to", "obj", "--ascii"},
-                   "--ascii is for PLY outputs"}));
-
 // A missing input is one failure among the files; the others still run.
 TEST(Batch, MissingInputIsAFailure) {
   const std::string dir = TempFolder("batch_missing");

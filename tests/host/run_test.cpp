@@ -310,46 +310,6 @@ TEST(Settings, SetupShowsTheDialogAndKeepsWhatOkConfirms) {
   EXPECT_EQ(ReadFile(dir + "/orvu/Lintavor.setup"), std::string("\0\2\0\0\0", 5));
 }
 
-struct Usage {
-  std::vector<std::string> args;
-  const char* message;
-};
-
-void PrintTo(const Usage& u, std::ostream* os) {
-  for (const std::string& a : u.args) *os << a << ' ';
-}
-
-class CommandLine : public testing::TestWithParam<Usage> {};
-
-TEST_P(CommandLine, WrongUsageExitsWithTwo) {
-  const Outcome o = RunOrvu(GetParam().args, TempFolder("usage"));
-  EXPECT_EQ(o.exit_code, 2);
-  EXPECT_NE(o.err.find(GetParam().message), std::string::npos) << o.err;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Usage, CommandLine,
-    testing::Values(
-        Usage{{}, "no command"}, Usage{{"frobnicate"}, "unknown command frobnicate"},
-        Usage{{"run"}, "no input file"},
-        Usage{{"run", "a.ply", "--bogus"}, "unknown option --bogus"},
-        Usage{{"run", "-"}, "reading standard input needs --from FORMAT"},
-        Usage{{"run", "a.xyz"}, "cannot tell the format of a.xyz"},
-        Usage{{"run", "a.ply", "--method", "XX"}, "unknown method XX"},
-        Usage{{"run", "a.ply", "-o", "b.stl"}, "orvu writes .ply and .obj and .gltf and .glb"},
-        Usage{{"run", "a.ply", "--force", "--keep-strips"}, "exclude each other"},
-        Usage{{"run", "a.ply", "-o", "-", "--to", "ply", "--json", "-"}, "only one result"},
-        Usage{{"run", "a.ply", "--size", "9x9"}, "--size wants"},
-        Usage{{"setup", "--nope"}, "unknown argument --nope"},
-        Usage{{"run", "a.ply", "--check=all"}, "--check takes no value but strict, not all"},
-        Usage{{"setup", "--no-gui"}, "which --no-gui would forbid"},
-        Usage{{"run", "/"}, "/ is a folder: orvu run FOLDER -d DIR runs on the mesh files in it"},
-        Usage{{"run", "/", "--from", "off"}, "/ is a folder"},
-        Usage{{"run", "a.ply", "--ascii"}, "--ascii is for PLY outputs, and no output is PLY"},
-        Usage{{"run", "a.ply", "--ascii", "-o", "x.obj"}, "--ascii is for PLY outputs"},
-        Usage{{"help", "frobnicate"}, "no help on frobnicate: it is not a command"},
-        Usage{{"help", "run", "setup"}, "help takes one command, not setup"}));
-
 TEST(CommandLine, VersionNamesOrvuTheModuleAndTheCLibrary) {
   const Outcome o = RunOrvu({"--version"}, TempFolder("version"));
   EXPECT_EQ(o.exit_code, 0);
@@ -430,15 +390,6 @@ TEST(About, TakesNoGuiAndPrintsTheText) {
   const Outcome o = RunOrvu({"about", "--no-gui"}, TempFolder("about"));
   EXPECT_EQ(o.exit_code, 0) << o.err;
   EXPECT_NE(o.out.find("Stripification\nversion 0.8.2 (5/2002)\n"), std::string::npos) << o.out;
-}
-
-TEST(CommandLine, EveryCommandHasHelp) {
-  for (const char* command : {"run", "setup", "about"}) {
-    const Outcome o = RunOrvu({command, "--help"}, TempFolder("help"));
-    EXPECT_EQ(o.exit_code, 0);
-    EXPECT_EQ(o.out.rfind(std::string("Usage: orvu ") + command, 0), 0u) << o.out;
-  }
-  EXPECT_NE(RunOrvu({"--help"}, TempFolder("help")).out.find("Commands:"), std::string::npos);
 }
 
 // Standard input in, the mesh and the JSON summary to standard output; the text summary

@@ -150,9 +150,13 @@ TMeshData NonManifoldMix(std::int32_t w, std::int32_t h) {
   AddTriangle(mesh, copied[0], copied[1], copied[2]);
   const TTriangle reversed = mesh.Triangles[quad(1, 2) + 1];
   AddTriangle(mesh, reversed[2], reversed[1], reversed[0]);
-  // A triangle that touches nothing.
+  // A triangle that touches nothing. Its vertices are added one statement each, in the order
+  // the golden strips were recorded with: the order in which a call's arguments are
+  // evaluated differs between compilers and targets, and the mesh must not.
   const std::int32_t p = AddVertex(mesh, -2, -2, 0);
-  AddTriangle(mesh, p, AddVertex(mesh, -1, -2, 0), AddVertex(mesh, -2, -1, 0));
+  const std::int32_t q = AddVertex(mesh, -2, -1, 0);
+  const std::int32_t r = AddVertex(mesh, -1, -2, 0);
+  AddTriangle(mesh, p, r, q);
   return mesh;
 }
 
@@ -160,12 +164,17 @@ TMeshData RandomSoup(std::int32_t count, std::int32_t vertex_count, std::uint64_
   TMeshData mesh;
   mesh.Oriented = false;
   TSequence sequence(seed);
+  // One draw a statement, in the recorded order (see NonManifoldMix).
   for (std::int32_t i = 0; i < vertex_count; ++i) {
-    AddVertex(mesh, sequence.Below(1000) / 100.0, sequence.Below(1000) / 100.0, 0);
+    const double y = sequence.Below(1000) / 100.0;
+    const double x = sequence.Below(1000) / 100.0;
+    AddVertex(mesh, x, y, 0);
   }
   for (std::int32_t t = 0; t < count; ++t) {
-    AddTriangle(mesh, sequence.Below(vertex_count), sequence.Below(vertex_count),
-                sequence.Below(vertex_count));
+    const std::int32_t c = sequence.Below(vertex_count);
+    const std::int32_t b = sequence.Below(vertex_count);
+    const std::int32_t a = sequence.Below(vertex_count);
+    AddTriangle(mesh, a, b, c);
   }
   return mesh;
 }

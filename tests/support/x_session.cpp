@@ -196,6 +196,11 @@ std::vector<unsigned long> ShownCursor() {
   return shown;
 }
 
+TWindowId KeyboardFocus() {
+  const TRunResult r = Run({"xdotool", "getwindowfocus"});
+  return r.ExitCode == 0 ? std::strtoul(r.Out.c_str(), nullptr, 10) : 0;
+}
+
 void SendCloseRequest(TWindowId id) {
   TConnection c;
   XEvent event{};

@@ -62,6 +62,9 @@ TWindowId WaitForWindow(const std::string& name, double seconds);
 // Whether a visible window with exactly that name exists now.
 bool WindowShown(const std::string& name);
 
+// The top-level window that has the keyboard focus (xdotool's view), 0 for none.
+TWindowId KeyboardFocus();
+
 // Waits up to seconds for no visible window of that name to remain; true when none does.
 bool WaitUntilGone(const std::string& name, double seconds);
 

@@ -81,28 +81,6 @@ TEST(BugWindow, ShowsVersionLineAndTheLinesInOrderAtItsPlaceAndCloseEndsIt) {
                                       "error: Range check error"}));
 }
 
-TEST(BugWindow, EscapeAndTheCloseRequestLeaveItOpen) {
-  TBUGform form = ReportingForm({"part: Setup parameters"});
-  bool open_after_escape = false;
-  bool open_after_close_request = false;
-  const int result = WithUser([&] { return form.ShowModal(); },
-                              [&] {
-                                const TWindowId id = WaitForWindow(kCaption, kAppear);
-                                ASSERT_NE(id, 0u);
-                                PressKeys(id, {"Escape"});
-                                WaitUntilDrawn();
-                                open_after_escape = WindowShown(kCaption);
-                                SendCloseRequest(id);
-                                WaitUntilDrawn();
-                                open_after_close_request = WindowShown(kCaption);
-                                const TPoint close = CloseCentre();
-                                Click(id, close.X, close.Y);
-                              });
-  EXPECT_TRUE(open_after_escape);
-  EXPECT_TRUE(open_after_close_request);
-  EXPECT_EQ(result, 1);
-}
-
 TEST(BugWindow, EachClickOnTheLinkRunsTheOpenerWithTheMailtoAddressAndTheFormStaysOpen) {
   TOpenerStandIn opener;
   TBUGform form = ReportingForm({"part: Data exchange"});

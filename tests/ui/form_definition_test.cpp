@@ -1,6 +1,12 @@
-// The two forms' definitions: the settings and components that the windows are made from.
+// The rules every form definition keeps, whatever its components: how components nest,
+// fill, follow the tab order and leave each other room. What the forms look like is pinned
+// by the picture tests (form_picture_test.cpp), which compare the windows with their
+// reference pictures; what they do, by the window and keyboard tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,258 +14,257 @@
 #include "engine/methods.h"
 #include "ui/Lintavor_SetupDlg.h"
 #include "ui/beetle.h"
+#include "ui/bitmap8.h"
 #include "ui/bug.h"
 #include "ui/radio_layout.h"
 
 namespace lintavor {
 namespace {
 
-std::vector<std::string> Names(const TFormDef& form) {
-  std::vector<std::string> names;
-  for (const TComponentDef& c : form.Components) names.push_back(c.Name);
-  return names;
+const std::vector<const TFormDef*>& Forms() {
+  static const std::vector<const TFormDef*> forms = {&SetDlgDefinition(), &BUGformDefinition()};
+  return forms;
 }
 
-TEST(FormDefinition, SetupDialogSettings) {
-  const TFormDef& f = SetDlgDefinition();
-  EXPECT_STREQ(f.Resource, "TSETDLG");
-  EXPECT_STREQ(f.ObjectName, "SetDlg");
-  EXPECT_STREQ(f.Caption, "Stripification Setup");
-  EXPECT_EQ(f.ClientWidth, 270);
-  EXPECT_EQ(f.ClientHeight, 128);
-  EXPECT_EQ(f.BorderStyle, bsSingle);
-  EXPECT_FALSE(f.BorderIcons);
-  EXPECT_EQ(f.Position, poScreenCenter);
-  EXPECT_STREQ(f.FontName, "MS Sans Serif");
-  EXPECT_EQ(f.FontPoints, 8);
-  EXPECT_EQ(f.FontHeight, 11);
-  EXPECT_EQ(Names(f), (std::vector<std::string>{"Panel1", "Panel2", "rgMethod", "GroupBox1",
-                                                "cbForce", "Button1"}));
+std::string ParentOf(const TComponentDef& c) { return c.Parent == nullptr ? "" : c.Parent; }
+
+bool IsContainer(const TComponentDef& c) {
+  return c.Kind == TComponentKind::Panel || c.Kind == TComponentKind::GroupBox;
 }
 
-TEST(FormDefinition, BugFormSettings) {
-  const TFormDef& f = BUGformDefinition();
-  EXPECT_STREQ(f.Resource, "TBUGFORM");
-  EXPECT_STREQ(f.ObjectName, "BUGform");
-  EXPECT_STREQ(f.Caption, "Bug alert!");
-  EXPECT_EQ(f.ClientWidth, 442);
-  EXPECT_EQ(f.ClientHeight, 362);
-  EXPECT_EQ(f.BorderStyle, bsToolWindow);
-  EXPECT_FALSE(f.BorderIcons);
-  EXPECT_EQ(f.Position, poDesigned);
-  EXPECT_EQ(f.Left, 366);
-  EXPECT_EQ(f.Top, 164);
-  EXPECT_EQ(Names(f),
-            (std::vector<std::string>{"Panel1", "Panel2", "Panel3", "Image1", "Label1", "lModule",
-                                      "Label2", "Label3", "Label4", "Close", "Panel4", "mBug"}));
+// Labels and pictures never take the focus; everything else has its place in the tab order.
+bool TakesPart(const TComponentDef& c) {
+  return c.Kind != TComponentKind::Label && c.Kind != TComponentKind::Image;
 }
 
-struct TextCase {
-  const TFormDef& (*Form)();
-  const char* Name;
-  const char* Caption;
+struct TBox {
+  int Left, Top, Right, Bottom;
 };
 
-class FormText : public ::testing::TestWithParam<TextCase> {};
-
-TEST_P(FormText, CaptionIsExactlyAsDesigned) {
-  const TComponentDef* c = GetParam().Form().Find(GetParam().Name);
-  ASSERT_NE(c, nullptr);
-  EXPECT_EQ(std::string(c->Caption), GetParam().Caption);
+// The part of the parent (or of the form) that its children share: inside its border width
+// and bevel.
+TBox ClientArea(const TFormDef& f, const TComponentDef& c) {
+  if (c.Parent == nullptr) return {0, 0, f.ClientWidth, f.ClientHeight};
+  const TComponentDef& p = *f.Find(c.Parent);
+  const int inset = p.BorderWidth + (p.BevelOuter != bvNone ? p.BevelWidth : 0);
+  return {inset, inset, p.Width - inset, p.Height - inset};
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Captions, FormText,
-    ::testing::Values(TextCase{SetDlgDefinition, "Panel1", "Panel1"},
-                      TextCase{SetDlgDefinition, "Panel2", ""},
-                      TextCase{SetDlgDefinition, "rgMethod", "Strpification method"},
-                      TextCase{SetDlgDefinition, "GroupBox1", ""},
-                      TextCase{SetDlgDefinition, "cbForce", "Force stripification"},
-                      TextCase{SetDlgDefinition, "Button1", "OK"},
-                      TextCase{BUGformDefinition, "Panel1", "Panel1"},
-                      TextCase{BUGformDefinition, "Label1", "There's probably a bug in module:"},
-                      TextCase{BUGformDefinition, "lModule", "module"},
-                      TextCase{BUGformDefinition, "Label2",
-                               "Please send an e-mail with the bug description and, Orvu scheme, "},
-                      TextCase{BUGformDefinition, "Label3", "and input data, if possible. "},
-                      TextCase{BUGformDefinition, "Label4", "e-mail"},
-                      TextCase{BUGformDefinition, "Close", "Close"},
-                      TextCase{BUGformDefinition, "Panel4", "Panel4"}));
-
-struct PlaceCase {
-  const TFormDef& (*Form)();
-  const char* Name;
-  const char* Parent;
-  int Left, Top, Width, Height;
-  TAlign Align;
-  int TabOrder;
-};
-
-class FormPlace : public ::testing::TestWithParam<PlaceCase> {};
-
-TEST_P(FormPlace, ComponentSitsWhereDesigned) {
-  const PlaceCase& p = GetParam();
-  const TComponentDef* c = p.Form().Find(p.Name);
-  ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->Parent == nullptr ? std::string() : std::string(c->Parent),
-            p.Parent == nullptr ? std::string() : std::string(p.Parent));
-  EXPECT_EQ(c->Left, p.Left);
-  EXPECT_EQ(c->Top, p.Top);
-  EXPECT_EQ(c->Width, p.Width);
-  EXPECT_EQ(c->Height, p.Height);
-  EXPECT_EQ(c->Align, p.Align);
-  EXPECT_EQ(c->TabOrder, p.TabOrder);
+// The component's rectangle in the form's client coordinates.
+TBox OnForm(const TFormDef& f, const TComponentDef& c) {
+  int left = c.Left, top = c.Top;
+  for (const char* p = c.Parent; p != nullptr; p = f.Find(p)->Parent) {
+    left += f.Find(p)->Left, top += f.Find(p)->Top;
+  }
+  return {left, top, left + c.Width, top + c.Height};
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, FormPlace,
-    ::testing::Values(
-        PlaceCase{SetDlgDefinition, "Panel1", nullptr, 0, 0, 270, 128, alClient, 0},
-        PlaceCase{SetDlgDefinition, "Panel2", "Panel1", 6, 6, 258, 116, alClient, 0},
-        PlaceCase{SetDlgDefinition, "rgMethod", "Panel2", 8, 1, 241, 64, alNone, 0},
-        PlaceCase{SetDlgDefinition, "GroupBox1", "Panel2", 8, 64, 241, 44, alNone, 1},
-        PlaceCase{SetDlgDefinition, "cbForce", "GroupBox1", 8, 16, 113, 17, alNone, 0},
-        PlaceCase{SetDlgDefinition, "Button1", "GroupBox1", 137, 12, 97, 25, alNone, 1},
-        PlaceCase{BUGformDefinition, "Panel1", nullptr, 0, 0, 442, 362, alClient, 0},
-        PlaceCase{BUGformDefinition, "Panel2", "Panel1", 6, 6, 430, 350, alClient, 0},
-        PlaceCase{BUGformDefinition, "Panel3", "Panel2", 1, 1, 428, 88, alTop, 0},
-        PlaceCase{BUGformDefinition, "Image1", "Panel3", 4, 4, 84, 80, alNone, 0},
-        PlaceCase{BUGformDefinition, "Label1", "Panel3", 96, 8, 193, 13, alNone, 0},
-        PlaceCase{BUGformDefinition, "lModule", "Panel3", 144, 24, 41, 13, alNone, 0},
-        PlaceCase{BUGformDefinition, "Label2", "Panel3", 96, 40, 314, 13, alNone, 0},
-        PlaceCase{BUGformDefinition, "Label3", "Panel3", 96, 56, 126, 13, alNone, 0},
-        PlaceCase{BUGformDefinition, "Label4", "Panel3", 172, 40, 27, 13, alNone, 0},
-        PlaceCase{BUGformDefinition, "Close", "Panel3", 344, 8, 75, 25, alNone, 0},
-        PlaceCase{BUGformDefinition, "Panel4", "Panel2", 1, 89, 428, 260, alClient, 1},
-        PlaceCase{BUGformDefinition, "mBug", "Panel4", 6, 6, 416, 248, alClient, 0}));
+bool Overlap(const TBox& a, const TBox& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
 
-// An aligned component fills its parent's client area (the parent's rectangle inside its
-// bevel and border width): the whole of it, or its top.
+// A link lies over the words of a sentence it is part of, on the sentence's line.
+bool IsLinkInSentence(const TComponentDef& link, const TComponentDef& sentence) {
+  return link.OnClick != nullptr && sentence.Kind == TComponentKind::Label &&
+         std::string(sentence.Caption).find(link.Caption) != std::string::npos;
+}
+
+TEST(FormDefinition, TheFormsNamesFollowTheirClassAndResource) {
+  for (const TFormDef* f : Forms()) {
+    std::string resource = f->ClassName;
+    for (char& ch : resource) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(std::string(f->ClassName), std::string("T") + f->ObjectName);
+    EXPECT_EQ(std::string(f->Resource), resource);
+    // A fixed dialog: no system menu, no buttons in its caption bar.
+    EXPECT_FALSE(f->BorderIcons) << f->ObjectName;
+  }
+}
+
+TEST(FormDefinition, NamesAreUniqueAndParentsComeBeforeTheirChildren) {
+  for (const TFormDef* f : Forms()) {
+    std::set<std::string> seen;
+    int roots = 0;
+    for (const TComponentDef& c : f->Components) {
+      if (c.Parent == nullptr) {
+        ++roots;
+      } else {
+        EXPECT_TRUE(seen.count(c.Parent)) << c.Name << " before its parent " << c.Parent;
+        EXPECT_TRUE(IsContainer(*f->Find(c.Parent))) << c.Name << " in " << c.Parent;
+      }
+      EXPECT_TRUE(seen.insert(c.Name).second) << c.Name << " twice";
+    }
+    EXPECT_EQ(roots, 1) << f->ObjectName;
+  }
+}
+
+// An aligned component fills its parent's client area: the whole of it, or its top, after
+// the components aligned at the top before it have taken theirs.
 TEST(FormDefinition, AlignedComponentsFillTheirParentsClientArea) {
-  for (const TFormDef* f : {&SetDlgDefinition(), &BUGformDefinition()}) {
+  for (const TFormDef* f : Forms()) {
     for (const TComponentDef& c : f->Components) {
       if (c.Align == alNone) continue;
-      int left = 0, top = 0, width = f->ClientWidth, height = f->ClientHeight;
-      if (c.Parent != nullptr) {
-        const TComponentDef& p = *f->Find(c.Parent);
-        const int inset = p.BorderWidth + (p.BevelOuter != bvNone ? p.BevelWidth : 0);
-        left = inset, top = inset, width = p.Width - 2 * inset, height = p.Height - 2 * inset;
-        // Components aligned at the top take their part of the parent first.
-        for (const TComponentDef& s : f->Components) {
-          if (&s == &c) break;
-          if (s.Align == alTop && s.Parent != nullptr && std::string(s.Parent) == c.Parent) {
-            top += s.Height, height -= s.Height;
-          }
+      TBox area = ClientArea(*f, c);
+      for (const TComponentDef& s : f->Components) {
+        if (&s == &c) break;
+        if (s.Align == alTop && ParentOf(s) == ParentOf(c)) area.Top += s.Height;
+      }
+      EXPECT_EQ(c.Left, area.Left) << c.Name;
+      EXPECT_EQ(c.Top, area.Top) << c.Name;
+      EXPECT_EQ(c.Width, area.Right - area.Left) << c.Name;
+      if (c.Align == alClient) {
+        EXPECT_EQ(c.Height, area.Bottom - area.Top) << c.Name;
+      }
+    }
+  }
+}
+
+TEST(FormDefinition, EveryComponentLiesInsideItsParentsClientArea) {
+  for (const TFormDef* f : Forms()) {
+    for (const TComponentDef& c : f->Components) {
+      const TBox area = ClientArea(*f, c);
+      EXPECT_GE(c.Left, area.Left) << c.Name;
+      EXPECT_GE(c.Top, area.Top) << c.Name;
+      EXPECT_LE(c.Left + c.Width, area.Right) << c.Name;
+      EXPECT_LE(c.Top + c.Height, area.Bottom) << c.Name;
+    }
+  }
+}
+
+// No control, label or picture covers another, but for a link over its sentence's words.
+TEST(FormDefinition, NoComponentCoversAnotherButALinkOverItsSentence) {
+  for (const TFormDef* f : Forms()) {
+    for (const TComponentDef& a : f->Components) {
+      for (const TComponentDef& b : f->Components) {
+        if (&a == &b || IsContainer(a) || IsContainer(b)) continue;
+        if (!Overlap(OnForm(*f, a), OnForm(*f, b))) continue;
+        EXPECT_TRUE(IsLinkInSentence(a, b) || IsLinkInSentence(b, a))
+            << a.Name << " covers " << b.Name;
+        if (IsLinkInSentence(a, b)) {
+          EXPECT_EQ(a.Top, b.Top) << a.Name << " off its sentence's line";
+          EXPECT_GT(a.Left, b.Left) << a.Name;
+          EXPECT_LT(a.Left + a.Width, b.Left + b.Width) << a.Name;
         }
       }
-      EXPECT_EQ(c.Left, left) << c.Name;
-      EXPECT_EQ(c.Top, top) << c.Name;
-      EXPECT_EQ(c.Width, width) << c.Name;
-      if (c.Align == alClient) {
-        EXPECT_EQ(c.Height, height) << c.Name;
-      }
     }
   }
 }
 
-TEST(FormDefinition, ParentsComeFirstAndTabOrdersRunInOrderWithinEachParent) {
-  for (const TFormDef* f : {&SetDlgDefinition(), &BUGformDefinition()}) {
-    std::set<std::string> seen;
+// Among the components of one parent that take part in the tab order, the tab orders run
+// 0, 1, 2, … in the order the form lists them, and each next one lies below or to the
+// right of the one before, as the eye reads the form.
+TEST(FormDefinition, TabOrderRunsInListOrderAndReadingOrderWithinEachParent) {
+  for (const TFormDef* f : Forms()) {
+    std::map<std::string, std::vector<const TComponentDef*>> by_parent;
     for (const TComponentDef& c : f->Components) {
-      if (c.Parent != nullptr) {
-        EXPECT_TRUE(seen.count(c.Parent)) << c.Name;
-      }
-      seen.insert(c.Name);
+      if (TakesPart(c)) by_parent[ParentOf(c)].push_back(&c);
     }
-    // Controls that take the focus come in their tab order within their parent.
+    for (const auto& [parent, children] : by_parent) {
+      for (std::size_t i = 0; i < children.size(); ++i) {
+        EXPECT_EQ(children[i]->TabOrder, static_cast<int>(i)) << children[i]->Name;
+        if (i == 0) continue;
+        const TComponentDef& before = *children[i - 1];
+        const TComponentDef& c = *children[i];
+        EXPECT_TRUE(c.Top >= before.Top + before.Height / 2 || c.Left >= before.Left + before.Width)
+            << c.Name << " comes after " << before.Name << " in the tab order";
+      }
+    }
+  }
+}
+
+TEST(FormDefinition, LabelsAreOneLineOfTheFormsFontAndShowTheirOwnBackground) {
+  for (const TFormDef* f : Forms()) {
     for (const TComponentDef& c : f->Components) {
-      int last = -1;
-      for (const TComponentDef& s : f->Components) {
-        const bool sibling =
-            (s.Parent == nullptr && c.Parent == nullptr) ||
-            (s.Parent != nullptr && c.Parent != nullptr && std::string(s.Parent) == c.Parent);
-        if (!sibling || s.Kind == TComponentKind::Label || s.Kind == TComponentKind::Image)
-          continue;
-        EXPECT_GT(s.TabOrder, last) << s.Name;
-        last = s.TabOrder;
-      }
+      if (c.Kind != TComponentKind::Label) continue;
+      EXPECT_TRUE(c.AutoSize) << c.Name;
+      EXPECT_EQ(c.Height, f->Font.TextHeight) << c.Name;
+      // A label hides what lies under it, so that a link hides its sentence's own word.
+      EXPECT_FALSE(c.Transparent) << c.Name;
+      EXPECT_NE(std::string(c.Caption), "") << c.Name;
     }
   }
 }
 
-TEST(FormDefinition, SetupDialogControls) {
-  const TFormDef& f = SetDlgDefinition();
-  const TComponentDef& rg = *f.Find("rgMethod");
-  EXPECT_EQ(std::vector<std::string>(rg.Items.begin(), rg.Items.end()),
-            std::vector<std::string>(kMethodNames.begin(), kMethodNames.end()));
-  EXPECT_EQ(rg.Columns, 2);
-  EXPECT_EQ(rg.ItemIndex, kLNLN);
-  EXPECT_TRUE(f.Find("cbForce")->Checked);
-  const TComponentDef& ok = *f.Find("Button1");
-  EXPECT_TRUE(ok.Default);
-  EXPECT_FALSE(ok.Cancel);
-  EXPECT_EQ(ok.ModalResult, 1);
-  const TComponentDef& p1 = *f.Find("Panel1");
-  EXPECT_EQ(p1.BorderWidth, 5);
-  EXPECT_EQ(p1.BevelOuter, bvRaised);
-  EXPECT_EQ(p1.BevelWidth, 1);
-  EXPECT_EQ(f.Find("Panel2")->BevelOuter, bvLowered);
-}
-
-// Two columns of three rows, the left one filled first, below the caption's line.
-TEST(FormDefinition, RadioItemsFillTheLeftColumnFirst) {
-  const TFormDef& f = SetDlgDefinition();
-  const TComponentDef& rg = *f.Find("rgMethod");
-  const TRect expected[] = {
-      {8, 14, 115, 15}, {8, 29, 115, 15}, {8, 44, 115, 15}, {123, 14, 115, 15}, {123, 29, 115, 15}};
-  for (int i = 0; i < 5; ++i) {
-    const TRect r = RadioItemRect(rg, f.TextHeight, i);
-    EXPECT_EQ(r.Left, expected[i].Left) << i;
-    EXPECT_EQ(r.Top, expected[i].Top) << i;
-    EXPECT_EQ(r.Width, expected[i].Width) << i;
-    EXPECT_EQ(r.Height, expected[i].Height) << i;
-    EXPECT_LE(r.Top + r.Height, rg.Height) << i;
+// As the form designer leaves them: a panel is captioned with its own name, or not at all.
+TEST(FormDefinition, PanelsAreCaptionedWithTheirNameOrNothing) {
+  for (const TFormDef* f : Forms()) {
+    for (const TComponentDef& c : f->Components) {
+      if (c.Kind != TComponentKind::Panel) continue;
+      EXPECT_TRUE(std::string(c.Caption).empty() || std::string(c.Caption) == c.Name) << c.Name;
+    }
   }
 }
 
-TEST(FormDefinition, BugFormLabelsAndButtons) {
-  const TFormDef& f = BUGformDefinition();
-  EXPECT_EQ(f.Find("Label1")->FontStyle, fsBold);
-  EXPECT_EQ(f.Find("lModule")->FontStyle, fsBold);
-  EXPECT_EQ(f.Find("Label2")->FontStyle, fsRegular);
-  const TComponentDef& link = *f.Find("Label4");
-  EXPECT_EQ(link.FontStyle, fsUnderline);
-  EXPECT_EQ(link.FontColor, clBlue);
-  EXPECT_EQ(link.Cursor, crHandPoint);
-  EXPECT_STREQ(link.OnClick, "Label4Click");
-  // The link lies on Label2's line, within its text.
-  const TComponentDef& label2 = *f.Find("Label2");
-  EXPECT_EQ(link.Top, label2.Top);
-  EXPECT_GT(link.Left, label2.Left);
-  EXPECT_LT(link.Left + link.Width, label2.Left + label2.Width);
-  EXPECT_NE(std::string(label2.Caption).find(link.Caption), std::string::npos);
-  for (const char* name : {"Label1", "lModule", "Label2", "Label3", "Label4"}) {
-    EXPECT_TRUE(f.Find(name)->AutoSize) << name;
-    EXPECT_FALSE(f.Find(name)->Transparent) << name;
+// A link looks like one and says what it does when clicked.
+TEST(FormDefinition, LinksAreBlueUnderlinedAndShowTheHand) {
+  for (const TFormDef* f : Forms()) {
+    for (const TComponentDef& c : f->Components) {
+      if (c.OnClick == nullptr) continue;
+      EXPECT_EQ(c.Kind, TComponentKind::Label) << c.Name;
+      EXPECT_EQ(c.FontStyle, fsUnderline) << c.Name;
+      EXPECT_EQ(c.FontColor, clBlue) << c.Name;
+      EXPECT_EQ(c.Cursor, crHandPoint) << c.Name;
+      EXPECT_EQ(std::string(c.OnClick), std::string(c.Name) + "Click");
+    }
   }
-  const TComponentDef& close = *f.Find("Close");
-  EXPECT_EQ(close.ModalResult, 1);
-  EXPECT_FALSE(close.Default);
-  EXPECT_FALSE(close.Cancel);
-  EXPECT_EQ(f.Find("Panel4")->BorderWidth, 5);
-  EXPECT_EQ(f.Find("Panel3")->BevelOuter, bvRaised);
+}
+
+// The radio group offers the engine's methods in the engine's order, the default one
+// chosen.
+TEST(FormDefinition, TheMethodsAreTheEnginesWithItsDefaultChosen) {
+  const TComponentDef& rg = *SetDlgDefinition().Find("rgMethod");
+  ASSERT_EQ(rg.Items.size(), static_cast<std::size_t>(kMethodCount));
+  for (int m = 0; m < kMethodCount; ++m) EXPECT_EQ(MethodByName(rg.Items[m]), m) << rg.Items[m];
+  EXPECT_EQ(rg.ItemIndex, kDefaultMethod);
+}
+
+// Items of one size below the caption's line, each column filled from the top before the
+// next, the columns side by side, all inside the group's frame.
+TEST(FormDefinition, RadioItemsFillEachColumnBeforeTheNextInsideTheGroup) {
+  for (const TFormDef* f : Forms()) {
+    for (const TComponentDef& rg : f->Components) {
+      if (rg.Kind != TComponentKind::RadioGroup) continue;
+      const int count = static_cast<int>(rg.Items.size());
+      const int rows = (count + rg.Columns - 1) / rg.Columns;
+      const TRect first = RadioItemRect(rg, f->Font.TextHeight, 0);
+      EXPECT_GT(first.Top, f->Font.TextHeight) << "item 0 on the caption's line";
+      EXPECT_GE(first.Height, f->Font.TextHeight);
+      for (int i = 0; i < count; ++i) {
+        const TRect r = RadioItemRect(rg, f->Font.TextHeight, i);
+        EXPECT_EQ(r.Width, first.Width) << i;
+        EXPECT_EQ(r.Height, first.Height) << i;
+        EXPECT_EQ(r.Left, first.Left + (i / rows) * first.Width) << i;
+        EXPECT_EQ(r.Top, first.Top + (i % rows) * first.Height) << i;
+        EXPECT_GT(r.Left, 0) << i;
+        EXPECT_LT(r.Left + r.Width, rg.Width) << i;
+        EXPECT_LT(r.Top + r.Height, rg.Height) << i;
+      }
+      // The columns share the group's width.
+      EXPECT_GE(first.Width * rg.Columns, rg.Width * 9 / 10);
+    }
+  }
+}
+
+// A picture that sizes its component is exactly as large as it, and its background colour
+// is the one left out.
+TEST(FormDefinition, AutoSizedPicturesAreTheSizeOfTheirComponent) {
+  for (const TFormDef* f : Forms()) {
+    for (const TComponentDef& c : f->Components) {
+      if (c.Kind != TComponentKind::Image) continue;
+      ASSERT_NE(c.Picture, nullptr) << c.Name;
+      EXPECT_TRUE(c.AutoSize) << c.Name;
+      EXPECT_EQ(c.Picture->Width, c.Width) << c.Name;
+      EXPECT_EQ(c.Picture->Height, c.Height) << c.Name;
+    }
+  }
 }
 
 TEST(FormDefinition, BeetleIsAnEightBitPictureOnLightGrey) {
   const TComponentDef& image = *BUGformDefinition().Find("Image1");
   ASSERT_EQ(image.Picture, &BeetlePicture);
   EXPECT_TRUE(image.Transparent);
-  EXPECT_TRUE(image.AutoSize);
   const TBitmap8& b = BeetlePicture;
-  EXPECT_EQ(b.Width, 84);
-  EXPECT_EQ(b.Height, 80);
   EXPECT_EQ(b.Palette.size(), 256u);
-  EXPECT_EQ(b.Pixels.size(), 84u * 80u);
+  EXPECT_EQ(b.Pixels.size(), static_cast<std::size_t>(b.Width) * b.Height);
   const TRgb grey = b.Palette[b.TransparentIndex()];
   EXPECT_EQ(grey.R, 191);
   EXPECT_EQ(grey.G, 191);
@@ -275,7 +280,8 @@ TEST(FormDefinition, BeetleIsAnEightBitPictureOnLightGrey) {
   EXPECT_GT(red, 500);
   EXPECT_GT(blue, 50);
   EXPECT_GT(black, 300);
-  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{83, 0}, std::pair{83, 79}}) {
+  for (const auto& [x, y] :
+       {std::pair{0, 0}, std::pair{b.Width - 1, 0}, std::pair{b.Width - 1, b.Height - 1}}) {
     EXPECT_EQ(b.At(x, y), b.TransparentIndex());
   }
 }

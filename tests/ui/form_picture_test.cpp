@@ -1,6 +1,9 @@
-// What the forms look like on the screen, read from their pixels. Each test also leaves
-// its picture in the build tree (setup-dialog-linux.png, bug-form-linux.png).
+// What the forms look like on the screen, read from their pixels. The two forms' pictures
+// are pinned pixel for pixel to the reference pictures of the documentation
+// (docs/setup-dialog-linux.png, docs/bug-form-linux.png); each test also leaves its picture
+// in the build tree, to put there when the look changes on purpose.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <functional>
 #include <string>
@@ -29,6 +32,40 @@ bool Bluish(TPixel p) { return p.B > 180 && p.R < 150 && p.G < 150; }
 
 std::string PicturePath(const char* name) { return std::string(LINTAVOR_PICTURE_DIR) + "/" + name; }
 
+// The pixels of a PNG file; empty when it cannot be read.
+TCapture ReadPng(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return {};
+  TCapture picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    picture.Pixels.push_back({rgb[i], rgb[i + 1], rgb[i + 2]});
+  }
+  return picture;
+}
+
+// The window's pixels are those of the reference picture.
+void ExpectLooksLikeReference(const TCapture& shown, const char* file) {
+  const std::string reference = std::string(LINTAVOR_REFERENCE_DIR) + "/" + file;
+  const TCapture wanted = ReadPng(reference);
+  ASSERT_EQ(shown.Width, wanted.Width) << reference;
+  ASSERT_EQ(shown.Height, wanted.Height) << reference;
+  int differ = 0;
+  for (int y = 0; y < shown.Height; ++y) {
+    for (int x = 0; x < shown.Width; ++x) {
+      if (shown.At(x, y) == wanted.At(x, y)) continue;
+      if (differ++ == 0) {
+        ADD_FAILURE() << "the window differs from " << reference << " first at " << x << "," << y
+                      << "; as drawn: " << PicturePath(file);
+      }
+    }
+  }
+  EXPECT_EQ(differ, 0) << "pixels that differ from " << reference;
+}
+
 // Shows a form, lets it draw, hands its window to inspect on the form's thread, takes its
 // picture and saves it, then ends it with a click at close.
 template <typename Show>
@@ -38,6 +75,9 @@ TCapture Photograph(const char* caption, const char* file, Show show, TPoint clo
   WithUser(show, [&] {
     const TWindowId id = WaitForWindow(caption, kAppear);
     ASSERT_NE(id, 0u);
+    // The focused control's frame is part of the picture: it is drawn once the form has the
+    // keyboard focus.
+    ASSERT_TRUE(WaitFor([&] { return KeyboardFocus() == id; }, kAppear)) << "the form has no focus";
     WaitUntilDrawn();
     if (inspect) OnFormThread([&] { inspect(*ShownWindow(caption)); });
     capture = CaptureWindow(id);
@@ -55,6 +95,7 @@ TEST(FormPicture, SetupDialogHasItsBevelsColumnsFrameAndDefaultButton) {
                                 [&] { return dialog.ShowModal(); }, {ok.X + 40, ok.Y + 12});
   ASSERT_EQ(c.Width, 270);
   ASSERT_EQ(c.Height, 128);
+  ExpectLooksLikeReference(c, "setup-dialog-linux.png");
   // Panel1's raised bevel at the window's edge, Panel2's lowered one 6 pixels in.
   EXPECT_EQ(c.At(0, 0), kWhite);
   EXPECT_EQ(c.At(269, 127), kShadow);
@@ -71,7 +112,7 @@ TEST(FormPicture, SetupDialogHasItsBevelsColumnsFrameAndDefaultButton) {
   // the dot of the selection in "LNLN" only.
   const TPoint group = WindowOrigin(form, "rgMethod");
   for (int i = 0; i < 5; ++i) {
-    const TRect r = RadioItemRect(*form.Find("rgMethod"), form.TextHeight, i);
+    const TRect r = RadioItemRect(*form.Find("rgMethod"), form.Font.TextHeight, i);
     EXPECT_EQ(r.Left, i < 3 ? 8 : 123) << i;
     int dark = 0;
     for (int y = r.Top; y < r.Top + r.Height; ++y) {
@@ -102,6 +143,7 @@ TEST(FormPicture, BugFormShowsTheLinkOverItsWordAndTheBeetleOnThePanel) {
   ASSERT_EQ(c.Width, 442);
   ASSERT_EQ(c.Height, 362);
   ASSERT_GT(lw, 0);
+  ExpectLooksLikeReference(c, "bug-form-linux.png");
 
   // "e-mail" in blue, with an underline, and no black of Label2's own word showing
   // inside it or in the blanks on either side.

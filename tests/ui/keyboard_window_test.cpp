@@ -1,8 +1,5 @@
-// The forms with the keyboard alone, in real windows on the test's own X server: the form
-// takes the focus when it appears, so the keys go straight to it; Enter and Space on the
-// focused Close end the bug form; Tab and Shift+Tab go round each form's tab order and
-// wrap at both ends; Enter confirms the setup dialog from any control, whose OK keeps its
-// default frame; Escape and the close request leave the setup dialog open.
+// The forms with the keyboard alone (tests/ui/key_cases.h), in real windows on the test's
+// own X server, whose OK keeps its default frame throughout.
 #include <gtest/gtest.h>
 
 #include <FL/Fl_Button.H>
@@ -12,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/x_session.h"
+#include "tests/ui/key_cases.h"
 #include "tests/ui/window_harness.h"
 #include "ui/Lintavor_SetupDlg.h"
 #include "ui/bug.h"
@@ -21,88 +19,38 @@ namespace lintavor::testing {
 namespace {
 
 constexpr double kAppear = 10.0;
-constexpr const char* kClosed = nullptr;
-constexpr const char* kCloseRequest = "close request";
 
-// One key (an xdotool name, or kCloseRequest) and the control that has the focus after
-// it, by its caption ("mBug" for the memo); kClosed when the key ends the form.
-struct TKeyStep {
-  const char* Key;
-  const char* FocusAfter;
-};
-
-struct TKeyCase {
-  const char* Name;
-  bool BugForm;  // else the setup dialog
-  const char* FocusFirst;
-  std::vector<TKeyStep> Steps;
-};
-
-std::ostream& operator<<(std::ostream& out, const TKeyCase& c) { return out << c.Name; }
-
-const std::vector<TKeyCase>& KeyCases() {
-  static const std::vector<TKeyCase> cases = {
-      {"BugEnterOnClose", true, "Close", {{"Return", kClosed}}},
-      {"BugKeypadEnterOnClose", true, "Close", {{"KP_Enter", kClosed}}},
-      {"BugSpaceOnClose", true, "Close", {{"space", kClosed}}},
-      {"BugTabWrapsForwards",
-       true,
-       "Close",
-       {{"Tab", "mBug"}, {"Tab", "Close"}, {"Tab", "mBug"}, {"Tab", "Close"}, {"Return", kClosed}}},
-      {"BugShiftTabWrapsBackwards",
-       true,
-       "Close",
-       {{"shift+Tab", "mBug"},
-        {"shift+Tab", "Close"},
-        {"shift+Tab", "mBug"},
-        {"shift+Tab", "Close"},
-        {"space", kClosed}}},
-      {"BugBackFromTheMemoEnterCloses",
-       true,
-       "Close",
-       {{"Tab", "mBug"}, {"shift+Tab", "Close"}, {"KP_Enter", kClosed}}},
-      {"SetupTabWrapsForwards",
-       false,
-       "LNLN",
-       {{"Tab", "Force stripification"},
-        {"Tab", "OK"},
-        {"Tab", "LNLN"},
-        {"Tab", "Force stripification"},
-        {"Tab", "OK"},
-        {"Return", kClosed}}},
-      {"SetupShiftTabWrapsBackwards",
-       false,
-       "LNLN",
-       {{"shift+Tab", "OK"},
-        {"shift+Tab", "Force stripification"},
-        {"shift+Tab", "LNLN"},
-        {"shift+Tab", "OK"},
-        {"Return", kClosed}}},
-      {"SetupEnterFromTheMethod", false, "LNLN", {{"Return", kClosed}}},
-      {"SetupEnterFromAnotherMethod", false, "LNLN", {{"Down", "LNLS"}, {"KP_Enter", kClosed}}},
-      {"SetupEnterFromForce",
-       false,
-       "LNLN",
-       {{"Tab", "Force stripification"}, {"Return", kClosed}}},
-      {"SetupKeypadEnterFromForce",
-       false,
-       "LNLN",
-       {{"shift+Tab", "OK"}, {"shift+Tab", "Force stripification"}, {"KP_Enter", kClosed}}},
-      {"SetupEnterFromOk",
-       false,
-       "LNLN",
-       {{"Tab", "Force stripification"}, {"Tab", "OK"}, {"Return", kClosed}}},
-      {"SetupEscapeAndTheCloseRequestLeaveItOpen",
-       false,
-       "LNLN",
-       {{"Escape", "LNLN"},
-        {kCloseRequest, "LNLN"},
-        {"Tab", "Force stripification"},
-        {"Escape", "Force stripification"},
-        {kCloseRequest, "Force stripification"},
-        {"Return", kClosed}}},
-  };
-  return cases;
+// A key as the keyboard sends it, to whichever window has the focus, or the window
+// manager's close request.
+void Press(TWindowId id, TKey key) {
+  const char* name = "";
+  switch (key) {
+    case TKey::Enter:
+      name = "Return";
+      break;
+    case TKey::KeypadEnter:
+      name = "KP_Enter";
+      break;
+    case TKey::Space:
+      name = "space";
+      break;
+    case TKey::Tab:
+      name = "Tab";
+      break;
+    case TKey::ShiftTab:
+      name = "shift+Tab";
+      break;
+    case TKey::Down:
+      name = "Down";
+      break;
+    case TKey::Escape:
+      name = "Escape";
+      break;
+    case TKey::CloseRequest:
+      SendCloseRequest(id);
+      return;
+  }
+  testing::Run({"xdotool", "key", name});
 }
 
 // On the form's thread: the caption of the widget that has the focus, "mBug" for the
@@ -112,21 +60,6 @@ std::string FocusedControl() {
   if (focus == nullptr) return "";
   if (dynamic_cast<fltk::TFlMemo*>(focus) != nullptr) return "mBug";
   return focus->label() != nullptr ? focus->label() : "?";
-}
-
-// The window that has the X keyboard focus.
-TWindowId XFocus() {
-  const TRunResult r = testing::Run({"xdotool", "getwindowfocus"});
-  return r.ExitCode == 0 ? std::strtoul(r.Out.c_str(), nullptr, 10) : 0;
-}
-
-// A key as the keyboard sends it, to whichever window has the focus.
-void Key(TWindowId id, const char* key) {
-  if (key == kCloseRequest) {
-    SendCloseRequest(id);
-  } else {
-    testing::Run({"xdotool", "key", key});
-  }
 }
 
 bool OkShowsItsDefaultFrame(TWindowId id) {
@@ -156,12 +89,12 @@ TEST_P(KeyboardWindow, KeysMoveTheFocusAndEndTheForm) {
                               [&] {
                                 const TWindowId id = WaitForWindow(caption, kAppear);
                                 ASSERT_NE(id, 0u);
-                                ASSERT_TRUE(WaitFor([&] { return XFocus() == id; }, kAppear))
+                                ASSERT_TRUE(WaitFor([&] { return KeyboardFocus() == id; }, kAppear))
                                     << "the form has no focus";
                                 WaitUntilDrawn();
                                 focus_seen.push_back(OnFormThread(FocusedControl));
                                 for (const TKeyStep& step : c.Steps) {
-                                  Key(id, step.Key);
+                                  Press(id, step.Key);
                                   if (step.FocusAfter == kClosed) {
                                     closed = WaitUntilGone(caption, kAppear);
                                     break;
@@ -169,20 +102,16 @@ TEST_P(KeyboardWindow, KeysMoveTheFocusAndEndTheForm) {
                                   WaitUntilDrawn();
                                   focus_seen.push_back(OnFormThread(FocusedControl));
                                   if (!c.BugForm) {
-                                    EXPECT_TRUE(OkShowsItsDefaultFrame(id)) << "after " << step.Key;
+                                    EXPECT_TRUE(OkShowsItsDefaultFrame(id))
+                                        << "after " << focus_seen.size() - 1 << " keys";
                                   }
                                 }
                               });
-  std::vector<std::string> focus_wanted = {c.FocusFirst};
-  for (const TKeyStep& step : c.Steps) {
-    if (step.FocusAfter != kClosed) focus_wanted.push_back(step.FocusAfter);
-  }
-  EXPECT_EQ(focus_seen, focus_wanted);
+  EXPECT_EQ(focus_seen, FocusWanted(c));
   EXPECT_TRUE(closed);
   EXPECT_EQ(result, 1);
   if (!c.BugForm) {
-    EXPECT_EQ(setup.rgMethod.ItemIndex(),
-              c.Name == std::string("SetupEnterFromAnotherMethod") ? 4 : 3);
+    EXPECT_EQ(setup.rgMethod.ItemIndex(), c.MethodAfter);
     EXPECT_TRUE(setup.cbForce.Checked);
   }
 }

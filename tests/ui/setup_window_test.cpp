@@ -20,7 +20,7 @@ constexpr double kAppear = 10.0;
 TPoint RadioItemCentre(int index) {
   const TFormDef& form = SetDlgDefinition();
   const TPoint group = WindowOrigin(form, "rgMethod");
-  const TRect item = RadioItemRect(*form.Find("rgMethod"), form.TextHeight, index);
+  const TRect item = RadioItemRect(*form.Find("rgMethod"), form.Font.TextHeight, index);
   return {group.X + item.Left + 6, group.Y + item.Top + item.Height / 2};
 }
 
@@ -89,27 +89,6 @@ TEST(SetupWindow, ShowsThePresetAndOkAtOnceReadsItBack) {
   EXPECT_EQ(shown_force, 0);
   EXPECT_EQ(dialog.rgMethod.ItemIndex(), 2);
   EXPECT_FALSE(dialog.cbForce.Checked);
-}
-
-TEST(SetupWindow, EscapeAndTheCloseRequestLeaveItOpen) {
-  TSetDlg dialog;
-  bool open_after_escape = false;
-  bool open_after_close_request = false;
-  const int result = WithUser([&] { return dialog.ShowModal(); },
-                              [&] {
-                                const TWindowId id = WaitForWindow(kCaption, kAppear);
-                                ASSERT_NE(id, 0u);
-                                PressKeys(id, {"Escape"});
-                                WaitUntilDrawn();
-                                open_after_escape = WindowShown(kCaption);
-                                SendCloseRequest(id);
-                                WaitUntilDrawn();
-                                open_after_close_request = WindowShown(kCaption);
-                                PressKeys(id, {"Return"});
-                              });
-  EXPECT_TRUE(open_after_escape);
-  EXPECT_TRUE(open_after_close_request);
-  EXPECT_EQ(result, 1);
 }
 
 TEST(SetupWindow, EndingAnyOtherWayGivesTwo) {

@@ -1,8 +1,6 @@
-// The forms of lintavor.dll with the keyboard alone, keys typed as the keyboard does while
-// the export runs its modal loop: Enter and Space on the focused Close end the bug form;
-// Tab and Shift+Tab go round each form's tab order, out of the memo too, and wrap at both
-// ends; Enter confirms the setup dialog from any control, whose OK keeps its default frame;
-// Escape and the close commands leave the setup dialog open.
+// The forms of lintavor.dll with the keyboard alone (tests/ui/key_cases.h), keys typed as
+// the keyboard does while the export runs its modal loop; OK keeps its default frame
+// throughout, and Tab leaves the memo's text as it was.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,91 +9,42 @@
 
 #include "tests/module/host_records.h"
 #include "tests/module/loaded_module.h"
+#include "tests/ui/key_cases.h"
 #include "tests/windows/window_driver.h"
 
 namespace lintavor::testing {
 namespace {
 
-// One key and the control that has the focus after it, by its text ("mBug" for the memo);
-// null when the key ends the form. A key of 0 posts the close commands instead.
-struct TKeyStep {
-  WORD Key;
-  bool Shift;
-  bool Keypad;
-  const char* FocusAfter;
-};
-
-struct TKeyCase {
-  const char* Name;
-  bool BugForm;  // else the setup dialog
-  const char* FocusFirst;
-  std::vector<TKeyStep> Steps;
-};
-
-std::ostream& operator<<(std::ostream& out, const TKeyCase& c) { return out << c.Name; }
-
-constexpr const char* kClosed = nullptr;
-constexpr WORD kCloseCommands = 0;
-
-TKeyStep Key(WORD key, const char* focus_after) { return {key, false, false, focus_after}; }
-TKeyStep ShiftKey(WORD key, const char* focus_after) { return {key, true, false, focus_after}; }
-TKeyStep KeypadKey(WORD key, const char* focus_after) { return {key, false, true, focus_after}; }
-
-const std::vector<TKeyCase>& KeyCases() {
-  static const std::vector<TKeyCase> cases = {
-      {"BugEnterOnClose", true, "Close", {Key(VK_RETURN, kClosed)}},
-      {"BugKeypadEnterOnClose", true, "Close", {KeypadKey(VK_RETURN, kClosed)}},
-      {"BugSpaceOnClose", true, "Close", {Key(VK_SPACE, kClosed)}},
-      {"BugTabWrapsForwards",
-       true,
-       "Close",
-       {Key(VK_TAB, "mBug"), Key(VK_TAB, "Close"), Key(VK_TAB, "mBug"), Key(VK_TAB, "Close"),
-        Key(VK_RETURN, kClosed)}},
-      {"BugShiftTabWrapsBackwards",
-       true,
-       "Close",
-       {ShiftKey(VK_TAB, "mBug"), ShiftKey(VK_TAB, "Close"), ShiftKey(VK_TAB, "mBug"),
-        ShiftKey(VK_TAB, "Close"), Key(VK_SPACE, kClosed)}},
-      {"BugBackFromTheMemoEnterCloses",
-       true,
-       "Close",
-       {Key(VK_TAB, "mBug"), ShiftKey(VK_TAB, "Close"), KeypadKey(VK_RETURN, kClosed)}},
-      {"SetupTabWrapsForwards",
-       false,
-       "LNLN",
-       {Key(VK_TAB, "Force stripification"), Key(VK_TAB, "OK"), Key(VK_TAB, "LNLN"),
-        Key(VK_TAB, "Force stripification"), Key(VK_TAB, "OK"), Key(VK_RETURN, kClosed)}},
-      {"SetupShiftTabWrapsBackwards",
-       false,
-       "LNLN",
-       {ShiftKey(VK_TAB, "OK"), ShiftKey(VK_TAB, "Force stripification"), ShiftKey(VK_TAB, "LNLN"),
-        ShiftKey(VK_TAB, "OK"), Key(VK_RETURN, kClosed)}},
-      {"SetupEnterFromTheMethod", false, "LNLN", {Key(VK_RETURN, kClosed)}},
-      {"SetupEnterFromAnotherMethod",
-       false,
-       "LNLN",
-       {Key(VK_DOWN, "LNLS"), KeypadKey(VK_RETURN, kClosed)}},
-      {"SetupEnterFromForce",
-       false,
-       "LNLN",
-       {Key(VK_TAB, "Force stripification"), Key(VK_RETURN, kClosed)}},
-      {"SetupKeypadEnterFromForce",
-       false,
-       "LNLN",
-       {ShiftKey(VK_TAB, "OK"), ShiftKey(VK_TAB, "Force stripification"),
-        KeypadKey(VK_RETURN, kClosed)}},
-      {"SetupEnterFromOk",
-       false,
-       "LNLN",
-       {Key(VK_TAB, "Force stripification"), Key(VK_TAB, "OK"), Key(VK_RETURN, kClosed)}},
-      {"SetupEscapeAndTheCloseCommandsLeaveItOpen",
-       false,
-       "LNLN",
-       {Key(VK_ESCAPE, "LNLN"), Key(kCloseCommands, "LNLN"), Key(VK_TAB, "Force stripification"),
-        Key(VK_ESCAPE, "Force stripification"), Key(kCloseCommands, "Force stripification"),
-        Key(VK_RETURN, kClosed)}},
-  };
-  return cases;
+// A key as the keyboard types it, or the close commands (WM_CLOSE, then the system menu's
+// Close) posted to the form.
+void Press(HWND form, TKey key) {
+  switch (key) {
+    case TKey::Enter:
+      TypeKey(VK_RETURN, false, false);
+      break;
+    case TKey::KeypadEnter:
+      TypeKey(VK_RETURN, false, true);
+      break;
+    case TKey::Space:
+      TypeKey(VK_SPACE, false, false);
+      break;
+    case TKey::Tab:
+      TypeKey(VK_TAB, false, false);
+      break;
+    case TKey::ShiftTab:
+      TypeKey(VK_TAB, true, false);
+      break;
+    case TKey::Down:
+      TypeKey(VK_DOWN, false, false);
+      break;
+    case TKey::Escape:
+      TypeKey(VK_ESCAPE, false, false);
+      break;
+    case TKey::CloseRequest:
+      PostMessageA(form, WM_CLOSE, 0, 0);
+      PostMessageA(form, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+  }
 }
 
 std::string NameOf(HWND control) {
@@ -133,12 +82,7 @@ TEST_P(DllKeyboard, KeysMoveTheFocusAndEndTheForm) {
       if (memo != nullptr) memo_before = memo_after = TextOf(memo);
       seen.push_back(NameOf(FocusOf(ui)));
       for (const TKeyStep& step : c.Steps) {
-        if (step.Key == kCloseCommands) {
-          PostMessageA(form, WM_CLOSE, 0, 0);
-          PostMessageA(form, WM_SYSCOMMAND, SC_CLOSE, 0);
-        } else {
-          TypeKey(step.Key, step.Shift, step.Keypad);
-        }
+        Press(form, step.Key);
         if (step.FocusAfter == kClosed) {
           closed = WaitUntilClosed(form);
           break;
@@ -157,11 +101,7 @@ TEST_P(DllKeyboard, KeysMoveTheFocusAndEndTheForm) {
       setup_result = Module().Setup(nullptr);
     }
   }
-  std::vector<std::string> wanted = {c.FocusFirst};
-  for (const TKeyStep& step : c.Steps) {
-    if (step.FocusAfter != kClosed) wanted.push_back(step.FocusAfter);
-  }
-  EXPECT_EQ(seen, wanted);
+  EXPECT_EQ(seen, FocusWanted(c));
   EXPECT_TRUE(closed);
   if (c.BugForm) {
     // Tab moved the focus on instead of going into the text.
@@ -171,7 +111,7 @@ TEST_P(DllKeyboard, KeysMoveTheFocusAndEndTheForm) {
     ASSERT_NE(setup_result, nullptr) << "OK did not confirm the dialog";
     const auto* record = reinterpret_cast<const unsigned char*>(setup_result->Data.get());
     EXPECT_EQ(record[0], 1);  // force stays ticked
-    EXPECT_EQ(record[1], c.Name == std::string("SetupEnterFromAnotherMethod") ? 4 : 3);
+    EXPECT_EQ(record[1], c.MethodAfter);
     EXPECT_EQ(Module().FreeSetupData(setup_result), 0);
   }
   ReleaseInput(input);

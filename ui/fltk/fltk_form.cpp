@@ -20,7 +20,7 @@ constexpr int kIsoLeftTab = 0xfe20;  // the key that some keyboards send for Shi
 // The radio items of a group, filled column by column, as children of its frame.
 void AddRadioItems(Fl_Group& group, const TComponentDef& def, const TFormDef& form) {
   for (int i = 0; i < static_cast<int>(def.Items.size()); ++i) {
-    const TRect r = RadioItemRect(def, form.TextHeight, i);
+    const TRect r = RadioItemRect(def, form.Font.TextHeight, i);
     auto* item = new TFlRadioItem(group.x() + r.Left, group.y() + r.Top, r.Width, r.Height,
                                   def.Items[i], def, form);
     item->value(i == def.ItemIndex ? 1 : 0);

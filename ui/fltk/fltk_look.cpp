@@ -36,6 +36,6 @@ Fl_Font FontOf(const TFormDef&, std::uint8_t style) {
   return (style & fsBold) != 0 ? kBold : kRegular;
 }
 
-int FontSizeOf(const TFormDef& form) { return form.FontHeight; }
+int FontSizeOf(const TFormDef& form) { return form.Font.Height; }
 
 }  // namespace lintavor::fltk

@@ -52,11 +52,7 @@ int ShowErrorBox(const char* caption, const char* text) {
                 .Left = 0,
                 .Top = 0,
                 .Color = clBtnFace,
-                .FontName = "MS Sans Serif",
-                .FontPoints = 8,
-                .FontHeight = 11,
-                .PixelsPerInch = 96,
-                .TextHeight = 13,
+                .Font = kDialogFont,
                 .Components = {}};
   fl_font(FontOf(form, fsRegular), FontSizeOf(form));
   const int text_width = static_cast<int>(fl_width(text) + 0.5);

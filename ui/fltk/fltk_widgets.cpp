@@ -93,7 +93,7 @@ void TFlPanel::draw() {
 }
 
 TFlFrame::TFlFrame(int x, int y, const TComponentDef& def, const TFormDef& form)
-    : Fl_Group(x, y, def.Width, def.Height, def.Caption), text_height_(form.TextHeight) {
+    : Fl_Group(x, y, def.Width, def.Height, def.Caption), text_height_(form.Font.TextHeight) {
   UseFormFont(*this, def, form);
   align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);  // the frame draws its caption itself
 }

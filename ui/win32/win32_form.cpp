@@ -117,9 +117,9 @@ void TWin32Form::Build() {
   if (form_ == nullptr) throw std::runtime_error("the form's window cannot be created");
 
   char face[LF_FACESIZE];
-  ChooseFace(def_.FontName, face);
+  ChooseFace(def_.Font.Name, face);
   HDC screen = GetDC(nullptr);
-  const int height = -MulDiv(def_.FontPoints, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  const int height = -MulDiv(def_.Font.Points, GetDeviceCaps(screen, LOGPIXELSY), 72);
   ReleaseDC(nullptr, screen);
   for (int s = 0; s < 4; ++s) {
     fonts_[s] =
