@@ -157,7 +157,7 @@ void PrepareOutputs(const RunOptions& o) {
     }
     std::error_code ec;
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    if (ec) throw Error("cannot make the folder of " + path + ": " + ec.message());
+    if (ec) throw Error(path + ": cannot make its folder: " + ec.message());
   }
 }
 
