@@ -31,6 +31,9 @@ for preset in release asan; do
   done
 done
 
+# About 15 s: orvu's glTF outputs drawn beside their inputs in headless Chromium.
+scripts/test-gltf-render.sh build/release
+
 echo "=== C library: installed tree, consumers, Debian package"
 scripts/test-install.sh build/release
 
