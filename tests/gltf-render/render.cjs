@@ -69,20 +69,25 @@ function serve(roots) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-// Wrong on purpose, in a copy of OUTPUT: the first strip read backwards from one more
-// index (each of its triangles turned), or its last triangle made degenerate. The copy is
-// a .glb with everything inside, so that nothing is written beside it: a .gltf would write
-// its buffers and images to the URIs it names, which may be beside the input.
+// Wrong on purpose, in a copy of OUTPUT, in its first primitive of indexed triangles:
+// every triangle turned (a strip read from one more index, a list with two corners of each
+// swapped), or its last triangle dropped. The copy is a .glb with everything inside, so
+// that nothing is written beside it: a .gltf would write its buffers and images to the
+// URIs it names, which may be beside the input.
 async function spoil(output, copy, how) {
   const io = new NodeIO();
   const document = await io.read(output);
-  const strip = document.getRoot().listMeshes().flatMap((m) => m.listPrimitives())
-    .find((p) => p.getMode() === Primitive.Mode.TRIANGLE_STRIP && p.getIndices());
-  if (!strip) fail(`${output} has no strip to spoil`);
-  const indices = strip.getIndices();
+  const modes = [Primitive.Mode.TRIANGLE_STRIP, Primitive.Mode.TRIANGLES];
+  const primitive = document.getRoot().listMeshes().flatMap((m) => m.listPrimitives())
+    .find((p) => modes.includes(p.getMode()) && p.getIndices());
+  if (!primitive) fail(`${output} has no indexed triangles to spoil`);
+  const indices = primitive.getIndices();
   const s = Array.from(indices.getArray());
-  if (how === 'flip') s.unshift(s[0]);
-  else if (how === 'drop') s[s.length - 1] = s[s.length - 2];
+  const strip = primitive.getMode() === Primitive.Mode.TRIANGLE_STRIP;
+  if (how === 'flip' && strip) s.unshift(s[0]);
+  else if (how === 'flip') for (let i = 0; i + 2 < s.length; i += 3) [s[i + 1], s[i + 2]] = [s[i + 2], s[i + 1]];
+  else if (how === 'drop' && strip) s[s.length - 1] = s[s.length - 2];
+  else if (how === 'drop') s.length -= 3;
   if (how !== 'none') indices.setArray(new (indices.getArray().constructor)(s));
   fs.writeFileSync(copy, await io.writeBinary(document));
 }
@@ -177,7 +182,7 @@ async function spoil(output, copy, how) {
 
     // The comparison must see a fault: in copies of a box that orvu wrote.
     const box = path.join(work, String(inputs.indexOf(assimpFiles[0])), 'BoxTextured.orvu.glb');
-    for (const [how, what] of [['none', 'rewritten as it was'], ['flip', 'a strip turned'], ['drop', 'a triangle dropped']]) {
+    for (const [how, what] of [['none', 'rewritten as it was'], ['flip', 'its triangles turned'], ['drop', 'a triangle dropped']]) {
       const copy = path.join(work, `spoilt-${how}.glb`);
       await spoil(box, copy, how);
       const { differing, status } = await compare(box, copy, what);
