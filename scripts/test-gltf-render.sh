@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # orvu's glTF outputs drawn beside their inputs by three.js in headless Chromium, picture
-# against picture (tests/gltf-render/render.cjs), with orvu from the build folder given
-# (default build/release, built if needed). About 15 s.
+# against picture (tests/gltf-render/render.cjs), then the table of docs/gltf-files.md
+# made again, failing when an output has a validator error or warning more than its input
+# (tests/gltf/report_table.cjs --strict). orvu comes from the build folder given (default
+# build/release, built if needed). About 20 s, 30 s on a loaded two-core machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 
 scripts/deps.sh --render
 echo "=== glTF render test: packages"
-# make_fixtures.cjs comes from the glTF tests' folder, with its own packages.
+# make_fixtures.cjs, the validator and the table come from the glTF tests' folder.
 npm ci --prefix tests/gltf --no-audit --no-fund
 npm ci --prefix tests/gltf-render --no-audit --no-fund
 if [[ ! -x "$build/bin/orvu" ]]; then
@@ -17,3 +19,9 @@ if [[ ! -x "$build/bin/orvu" ]]; then
 fi
 echo "=== glTF render test"
 node tests/gltf-render/render.cjs "$build/bin/orvu" "$build/gltf-render"
+echo "=== glTF table: no new validator error or warning"
+if ! node tests/gltf/report_table.cjs "$build/bin/orvu" "$build/gltf-table" --strict >"$build/gltf-table.md"; then
+  cat "$build/gltf-table.md"
+  exit 1
+fi
+tail -n 1 "$build/gltf-table.md"
