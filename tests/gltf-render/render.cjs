@@ -3,9 +3,12 @@
 // tests/data/gltf, a choice of Debian's assimp-testmodels, textured ones among them), draws
 // each input and output with three.js's GLTFLoader in headless Chromium from six cameras
 // framing the input's bounding box, and requires the pictures to be the same pixel for
-// pixel. Then it turns one output wrong on purpose (a strip's winding flipped, a triangle
-// dropped) and requires the pictures to differ. WORK is emptied and filled with the
-// outputs, and with PNG pictures of any view that differs. Exits 1 on any failure.
+// pixel but for a step of rounding (page.html says why; each input drawn against itself
+// with its triangles' corners rotated shows it), with blended materials drawn opaque
+// where blending order shows. Then it turns one output wrong on purpose (its triangles
+// turned, a triangle dropped) and requires the pictures to differ. WORK is emptied and
+// filled with the outputs, and with PNG pictures of any view that differs. Exits 1 on any
+// failure.
 const { execFileSync } = require('child_process');
 const fs = require('fs');
 const http = require('http');
@@ -19,7 +22,7 @@ const assimp = '/usr/share/assimp/models/glTF2';
 const chromium = process.env.LINTAVOR_CHROMIUM ?? '/usr/bin/chromium';
 
 // Small files of many shapes: external, embedded and .glb textures, texture coordinates and
-// transforms, a skin, morph targets, every primitive mode (strips and fans among them).
+// transforms, a blended material, a skin, morph targets, every primitive mode of triangles.
 const assimpFiles = [
   'BoxTextured-glTF/BoxTextured.gltf',
   'BoxTextured-glTF-Binary/BoxTextured.glb',
