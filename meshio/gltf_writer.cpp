@@ -128,6 +128,9 @@ class NewData {
 
   const std::string& bytes() const { return data_; }
 
+  // The new bytes handed over whole, leaving none.
+  std::string TakeBytes() { return std::move(data_); }
+
   // Puts the new bytes into buffer of doc, base bytes from its start.
   void Place(Json& doc, std::size_t buffer, std::size_t base) const {
     for (std::size_t v = 0; v < views_.size(); ++v) {
@@ -337,8 +340,10 @@ bool WriteStrips(NewData& out, Json& primitive, const Mesh& result, std::vector<
   std::vector<std::uint32_t> sources(behind.size());
   for (std::size_t k = 0; k < behind.size(); ++k)
     sources[k] = source.empty() ? behind[k] : source[behind[k]];
-  for (const Column& c : columns) {
+  for (Column& c : columns) {
     const int accessor = WriteColumn(out, c, sources);
+    // Written into the file's bytes: only one column is held beside them at a time.
+    c.data.bytes = std::vector<std::uint8_t>();
     if (c.target < 0) {
       primitive["attributes"][c.name] = accessor;
     } else {
@@ -473,8 +478,8 @@ std::vector<std::size_t> MergeEmbedded(Json& doc, const Original& original, std:
 // Buffers and images after the primitives: the new bytes join buffer 0 in the BIN chunk of
 // a .glb, with the bytes of the other embedded buffers, or go into a buffer of their own in
 // a .gltf, where every buffer is a file or a data URI.
-std::string Finish(Json& doc, const NewData& data, const tinygltf::Model* model,
-                   const UriRebase* rebase, bool binary) {
+std::string Finish(Json& doc, NewData& data, const tinygltf::Model* model, const UriRebase* rebase,
+                   bool binary) {
   data.Append(doc);
   if (!doc.contains("buffers")) doc["buffers"] = Json::array();
   Json& buffers = doc["buffers"];
@@ -516,8 +521,13 @@ std::string Finish(Json& doc, const NewData& data, const tinygltf::Model* model,
   }
   const std::size_t base = Align4(bin.size());
   if (!data.bytes().empty()) {
-    bin.append(base - bin.size(), '\0');
-    bin += data.bytes();
+    // Without bytes of the file's own the new ones are the whole chunk: taken, not copied.
+    if (bin.empty()) {
+      bin = data.TakeBytes();
+    } else {
+      bin.append(base - bin.size(), '\0');
+      bin += data.TakeBytes();
+    }
     data.Place(doc, 0, base);
   }
   if (buffers.empty()) {
