@@ -6,6 +6,7 @@
 #include "engine/Lintavor_main.h"
 #include "engine/select_next.h"
 #include "engine/workers.h"
+#include "mesh/size_refusal.h"
 
 namespace lintavor {
 namespace {
@@ -42,7 +43,7 @@ void CheckRun(const TTriStrips& mesh, std::int32_t method, TWorkers& workers) {
   if (vertex_count < 0 || triangle_count < 0) {
     throw std::range_error("negative vertex or triangle count");
   }
-  if (triangle_count > kMaxTriangleCount) throw std::range_error("too many triangles");
+  if (triangle_count > kMaxTriangleCount) throw TSizeRefusal("too many triangles");
   const TTriangle* triangles = mesh.Triangles;
   if (triangle_count > Length(triangles)) {
     throw std::range_error("triangle count exceeds the triangles held");
@@ -115,7 +116,7 @@ int TEngineCore::Workers() const {
   return Threads >= 1 ? std::min(Threads, kMaxParts) : ThreadBudget();
 }
 
-void TEngineCore::ReleaseTables() {
+void TEngineCore::ReleaseTables() noexcept {
   Drop(BucketNodes);
   Drop(BucketTails);
   Drop(Links);

@@ -188,7 +188,7 @@ class TEngineCore {
 
   // Releases BucketNodes, BucketTails, Links, Adjacency, Incidence and the renumbering's tables,
   // those that are allocated.
-  void ReleaseTables();
+  void ReleaseTables() noexcept;
 
   // Every later run seeds the colour generator from seed instead of the clock.
   void SeedRandom(std::uint64_t seed) { fixed_seed_ = seed; }

@@ -9,6 +9,7 @@
 
 #include "engine/Lintavor_main.h"
 #include "engine/workers.h"
+#include "mesh/size_refusal.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/engine_peer.h"
 #include "tests/support/tracked_heap.h"
@@ -400,6 +401,9 @@ TEST(Builder, UnfitRunsAreRefusedBeforeAnythingChanges) {
       ADD_FAILURE() << "not refused";
     } catch (const std::range_error& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
+      // Only a count the tables cannot hold is refused as a size.
+      EXPECT_EQ(dynamic_cast<const TSizeRefusal*>(&e) != nullptr,
+                c.triangle_count > kMaxTriangleCount);
     }
     EXPECT_EQ(std::memcmp(record, mesh.get(), sizeof record), 0);
     EXPECT_EQ(mesh->Strips.get(), nullptr);
