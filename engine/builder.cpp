@@ -117,8 +117,7 @@ int TEngineCore::Workers() const {
 }
 
 void TEngineCore::ReleaseTables() noexcept {
-  Drop(BucketNodes);
-  Drop(BucketTails);
+  Buckets.Release();
   Drop(Links);
   Drop(CornerCopy);
   Drop(Renumber);
@@ -232,7 +231,7 @@ void TEngineCore::BuildEveryStripBy(TStripSink& sink) {
     LinksInAdjacency = false;
   }
   Drop(Links);
-  Drop(BucketTails);
+  Buckets.ReleaseTails();
   Corners = CurrentMesh->Triangles;
   Drop(CornerCopy);
 }
@@ -260,7 +259,7 @@ TOpenStrip TEngineCore::OpenStrip(TStrip& entry, TVertexGrowth growth) {
 template <std::int32_t kMethod>
 [[gnu::flatten]] void TEngineCore::BuildStrip(std::int32_t i, TStripSink& sink) {
   TOpenStrip strip = sink.Open(i, Random);
-  std::int32_t a = FindStripStart();
+  std::int32_t a = Buckets.FindStripStart();
   // The first answer only orients the start: slot m's edge becomes the strip's last edge.
   std::int32_t m = Select<kMethod>(a, Around(a), strip);
   const TTriangle& start = Triangle(a);
@@ -296,13 +295,14 @@ template <std::int32_t kMethod>
 
 void TEngineCore::PrefetchPlacement(std::int32_t h) const {
   __builtin_prefetch(&Triangle(h));
-  __builtin_prefetch(&BucketNodes[h]);
+  const TBucketNode* const nodes = Buckets.Nodes();
+  __builtin_prefetch(&nodes[h]);
   for (int k = 0; k < 3; ++k) {
     const std::int32_t g = Links[h].Neighbors[k];
     __builtin_prefetch(&Links[g]);
     // The next step reads the corners of the neighbour it moves on to. The Sentinel's node
     // and corners lie one past their tables' ends, which a prefetch may name.
-    __builtin_prefetch(BucketNodes + g);
+    __builtin_prefetch(nodes + g);
     __builtin_prefetch(Corners + g);
   }
 }
@@ -310,7 +310,7 @@ void TEngineCore::PrefetchPlacement(std::int32_t h) const {
 TAround TEngineCore::Place(std::int32_t a) {
   TNeighbor& placed = Links[a];
   placed.FreeCount = UsedMark;
-  MoveToBucket(a, kPlacedBucket);
+  Buckets.MoveToBucket(a, kPlacedBucket);
   --RemainingCount;
   // Read once: the counts lowered below may share storage with the entries as far as the
   // compiler knows. The counts are read after all three are lowered, since one triangle
@@ -328,8 +328,8 @@ TAround TEngineCore::Place(std::int32_t a) {
   // neighbour moves exactly when its count names a bucket of free triangles.
   const auto move = [this](std::int32_t n, std::int32_t c) {
     if (static_cast<std::uint32_t>(c) >= static_cast<std::uint32_t>(kPlacedBucket)) return;
-    UnlinkNode(n);
-    LinkFirst(n, c);
+    Buckets.UnlinkNode(n);
+    Buckets.LinkFirst(n, c);
   };
   move(n0, c0);
   move(n1, c1);

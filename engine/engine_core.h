@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/buckets.h"
 #include "engine/methods.h"
 #include "engine/random.h"
 #include "mesh/Deklarace.h"
@@ -49,41 +50,6 @@ struct TNeighbor {
   std::int32_t FreeCount;
 };
 using ANeighbor = TNeighbor*;
-
-// One triangle's place in a bucket; node t stands for triangle t. Prev is the index of the
-// previous node or the bucket's head (BucketHead(b)), Next the index of the next node, either
-// kNoNode while there is none (Prev while the node is in no bucket). A head uses Next only.
-// Buckets 0 to 3 are lists in that order, each followed by its tail: the triangles that the
-// set-up put there and that have not moved since, whose nodes hold Prev kInTail + b and Next
-// kNoNode, so that their first move has no neighbours to unlink. Nothing reads the order of
-// bucket 4, so its nodes are not linked: a placed node's Prev is BucketHead(4) and its Next
-// kNoNode, and the head of bucket 4 stays empty.
-struct TBucketNode {
-  std::int32_t Prev;
-  std::int32_t Next;
-};
-static_assert(sizeof(TBucketNode) == 8);
-using AMyList = TBucketNode*;
-
-constexpr std::int32_t kNoNode = INT32_MIN;
-// The Prev of a node in the tail of bucket 0; kInTail + b for bucket b, all below every
-// head's reference.
-constexpr std::int32_t kInTail = INT32_MIN + 1;
-// The reference to the head of bucket b, below every node index; applied to a head's
-// reference it gives the bucket back.
-constexpr std::int32_t BucketHead(std::int32_t b) { return -1 - b; }
-
-// Buckets 0 to 3 hold unplaced triangles by FreeCount, bucket 4 the placed ones.
-constexpr std::int32_t kBucketCount = 5;
-constexpr std::int32_t kPlacedBucket = 4;
-
-// Bucket b's tail (0 to 3): of the nodes Next to End - 1 of BucketTails, or of the triangles
-// themselves where BucketTails is null (a run in the mesh's order), those still in the tail
-// of b, in the mesh's triangle order. None before Next is.
-struct TBucketTail {
-  std::int32_t Next;
-  std::int32_t End;
-};
 
 // Flags[k] is 1 where value k equals the least of the three, else 0; Count is the number of
 // flags set (1 to 3). A flagged slot is a minimal slot.
@@ -232,27 +198,8 @@ class TEngineCore {
 
   // --- Buckets (buckets.cpp) ---
 
-  // Empties the five buckets and their tails; the nodes are not touched.
-  void ResetBuckets();
-
-  // Takes node t out of its bucket or tail, if any, and puts it first in bucket b; a b
-  // outside 0 to 4 leaves everything as it was.
-  void MoveToBucket(std::int32_t t, std::int32_t b);
-
-  // MoveToBucket's two steps. UnlinkNode takes node t out of its list, if any, leaving the
-  // node itself as it was; LinkFirst writes node t first in bucket b, 0 to 3.
-  void UnlinkNode(std::int32_t t);
-  void LinkFirst(std::int32_t t, std::int32_t b);
-
-  // The first triangle of the lowest-numbered non-empty bucket among 0 to 3, or -1: its
-  // list's first, else its tail's first, past which the tail's Next moves on.
-  std::int32_t FindStripStart();
-
-  // The builder's set-up of the buckets, after InitLinks: sizes BucketNodes to TriangleCount
-  // and puts every triangle in the tail of the bucket of its FreeCount in Links, each tail in
-  // increasing order of the mesh's triangle indices, every list empty. When Renumber is set
-  // (node Renumber[t] for triangle t) the tails are listed in BucketTails, sized to
-  // TriangleCount; otherwise BucketTails is released.
+  // The builder's set-up of the buckets, after InitLinks: Buckets.Fill from Links, with
+  // Renumber, on the call's workers.
   void FillBuckets();
 
   // --- Locality renumbering (reorder.cpp) ---
@@ -315,14 +262,10 @@ class TEngineCore {
   // TriangleCount entries and one to spare; -1 where there is no neighbour. After a run in the
   // mesh's order it holds what Links left in it, for the next run to fill anew.
   ANeighbor Adjacency = nullptr;
-  ANeighbor Links = nullptr;      // TriangleCount + 1 entries, the builder's working copy
-  std::int32_t Sentinel = 0;      // index of Links' last entry: TriangleCount
-  bool LinksInAdjacency = false;  // Links is the array BuildAdjacency filled
-  AMyList BucketNodes = nullptr;  // node t stands for triangle t
-  TBucketNode BucketHeads[kBucketCount] = {};
-  // A renumbered run's tails of buckets 0 to 3, TriangleCount nodes; otherwise null.
-  std::int32_t* BucketTails = nullptr;
-  TBucketTail Tails[kPlacedBucket] = {};
+  ANeighbor Links = nullptr;        // TriangleCount + 1 entries, the builder's working copy
+  std::int32_t Sentinel = 0;        // index of Links' last entry: TriangleCount
+  bool LinksInAdjacency = false;    // Links is the array BuildAdjacency filled
+  TBuckets Buckets;                 // the unplaced triangles by FreeCount, and the placed
   std::int32_t RemainingCount = 0;  // triangles not yet placed
   std::int32_t Method = 0;          // the run's method, 0 to 4
   TRandom Random;                   // the strip colours' generator
@@ -391,8 +334,8 @@ class TEngineCore {
   std::optional<std::uint64_t> fixed_seed_;
 };
 
-// The small queries on triangles and the bucket move, asked for every strip vertex, are
-// defined here so that the builder and the methods inline them.
+// The small queries on triangles, asked for every strip vertex, are defined here so that
+// the builder and the methods inline them.
 
 inline bool TEngineCore::SameTriangle(std::int32_t t, std::int32_t x, std::int32_t y,
                                       std::int32_t z) const {
@@ -412,40 +355,6 @@ inline bool TEngineCore::FormsTriangle(std::int32_t t, std::int32_t x, std::int3
   const TTriangle& tri = Triangle(t);
   const auto names = [&](std::int32_t v) { return tri[0] == v || tri[1] == v || tri[2] == v; };
   return SameTriangle(t, x, y, z) && names(x) && names(y) && names(z);
-}
-
-inline void TEngineCore::UnlinkNode(std::int32_t t) {
-  TBucketNode* const nodes = BucketNodes;
-  const TBucketNode node = nodes[t];
-  // A node of bucket 4 unlinks like a first node: its head's Next stays kNoNode. A node in
-  // no bucket or in a tail has nothing to unlink.
-  if (node.Prev >= 0) {
-    nodes[node.Prev].Next = node.Next;
-  } else if (node.Prev >= BucketHead(kPlacedBucket)) {
-    BucketHeads[BucketHead(node.Prev)].Next = node.Next;
-  }
-  if (node.Next != kNoNode) nodes[node.Next].Prev = node.Prev;
-}
-
-inline void TEngineCore::LinkFirst(std::int32_t t, std::int32_t b) {
-  TBucketNode* const nodes = BucketNodes;
-  TBucketNode& head = BucketHeads[b];
-  const std::int32_t next = head.Next;
-  nodes[t] = TBucketNode{BucketHead(b), next};
-  if (next != kNoNode) nodes[next].Prev = t;
-  head.Next = t;
-}
-
-inline void TEngineCore::MoveToBucket(std::int32_t t, std::int32_t b) {
-  // The builder moves every triangle a placement names, the Sentinel and placed triangles
-  // included; their counts lie far above 4 and are ignored here.
-  if (static_cast<std::uint32_t>(b) > static_cast<std::uint32_t>(kPlacedBucket)) return;
-  UnlinkNode(t);
-  if (b == kPlacedBucket) {
-    BucketNodes[t] = TBucketNode{BucketHead(kPlacedBucket), kNoNode};
-    return;
-  }
-  LinkFirst(t, b);
 }
 
 inline TEngineCore::TCrossing TEngineCore::Crossing(std::int32_t a, std::int32_t k) const {

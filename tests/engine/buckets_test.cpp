@@ -29,7 +29,8 @@ class BucketsTest : public ::testing::Test {
   }
   std::vector<TList> AllBuckets() const {
     std::vector<TList> buckets;
-    for (std::int32_t b = 0; b < kBucketCount; ++b) buckets.push_back(BucketContents(engine_, b));
+    for (std::int32_t b = 0; b < kBucketCount; ++b)
+      buckets.push_back(BucketContents(engine_.Buckets, b));
     return buckets;
   }
 
@@ -39,52 +40,53 @@ class BucketsTest : public ::testing::Test {
 
 TEST_F(BucketsTest, SetUpOfTheGridAndThePlacementOfT2) {
   EXPECT_EQ(AllBuckets(), (std::vector<TList>{{}, {2, 5}, {0, 1, 6, 7}, {3, 4}, {}}));
-  EXPECT_EQ(engine_.FindStripStart(), 2);
-  EXPECT_EQ(Length(engine_.BucketNodes), 8);
+  EXPECT_EQ(engine_.Buckets.FindStripStart(), 2);
+  EXPECT_EQ(Length(engine_.Buckets.Nodes()), 8);
 
-  engine_.MoveToBucket(2, kPlacedBucket);
+  engine_.Buckets.MoveToBucket(2, kPlacedBucket);
   engine_.Links[3].FreeCount = 2;
-  engine_.MoveToBucket(3, 2);
+  engine_.Buckets.MoveToBucket(3, 2);
   EXPECT_EQ(AllBuckets(), (std::vector<TList>{{}, {5}, {3, 0, 1, 6, 7}, {4}, {2}}));
-  EXPECT_EQ(engine_.FindStripStart(), 5);
+  EXPECT_EQ(engine_.Buckets.FindStripStart(), 5);
 }
 
 TEST_F(BucketsTest, BucketNumbersOutsideZeroToFourChangeNothing) {
   const std::vector<TList> before = AllBuckets();
   for (std::int32_t b : {5, -1, UsedMark, UsedMark - 3}) {
-    engine_.MoveToBucket(3, b);
+    engine_.Buckets.MoveToBucket(3, b);
     EXPECT_EQ(AllBuckets(), before) << "bucket " << b;
   }
   // The Sentinel has no node; its count keeps the move away from one.
-  engine_.MoveToBucket(engine_.Sentinel, engine_.Links[engine_.Sentinel].FreeCount - 3);
+  engine_.Buckets.MoveToBucket(engine_.Sentinel, engine_.Links[engine_.Sentinel].FreeCount - 3);
   EXPECT_EQ(AllBuckets(), before);
 }
 
 TEST_F(BucketsTest, MovesUnlinkFromAnyPlaceAndInsertFirst) {
-  engine_.MoveToBucket(0, 0);  // the first of bucket 2
-  EXPECT_EQ(BucketContents(engine_, 2), (TList{1, 6, 7}));
-  engine_.MoveToBucket(6, 0);  // from the middle
-  EXPECT_EQ(BucketContents(engine_, 2), (TList{1, 7}));
-  EXPECT_EQ(BucketContents(engine_, 0), (TList{6, 0}));
-  engine_.MoveToBucket(0, 0);  // into the bucket that holds it: to the front
-  EXPECT_EQ(BucketContents(engine_, 0), (TList{0, 6}));
-  engine_.MoveToBucket(7, 4);  // the last node
-  EXPECT_EQ(BucketContents(engine_, 2), (TList{1}));
-  engine_.MoveToBucket(1, 4);  // the only node
-  EXPECT_EQ(BucketContents(engine_, 2), (TList{}));
-  EXPECT_EQ(BucketContents(engine_, 4), (TList{1, 7}));
-  EXPECT_EQ(engine_.FindStripStart(), 0);
+  engine_.Buckets.MoveToBucket(0, 0);  // the first of bucket 2
+  EXPECT_EQ(BucketContents(engine_.Buckets, 2), (TList{1, 6, 7}));
+  engine_.Buckets.MoveToBucket(6, 0);  // from the middle
+  EXPECT_EQ(BucketContents(engine_.Buckets, 2), (TList{1, 7}));
+  EXPECT_EQ(BucketContents(engine_.Buckets, 0), (TList{6, 0}));
+  engine_.Buckets.MoveToBucket(0, 0);  // into the bucket that holds it: to the front
+  EXPECT_EQ(BucketContents(engine_.Buckets, 0), (TList{0, 6}));
+  engine_.Buckets.MoveToBucket(7, 4);  // the last node
+  EXPECT_EQ(BucketContents(engine_.Buckets, 2), (TList{1}));
+  engine_.Buckets.MoveToBucket(1, 4);  // the only node
+  EXPECT_EQ(BucketContents(engine_.Buckets, 2), (TList{}));
+  EXPECT_EQ(BucketContents(engine_.Buckets, 4), (TList{1, 7}));
+  EXPECT_EQ(engine_.Buckets.FindStripStart(), 0);
 }
 
 TEST_F(BucketsTest, NoStartOnceEveryTriangleIsPlaced) {
-  for (std::int32_t t = 0; t < 8; ++t) engine_.MoveToBucket(t, kPlacedBucket);
-  EXPECT_EQ(engine_.FindStripStart(), -1);
-  EXPECT_EQ(BucketContents(engine_, 4), (TList{0, 1, 2, 3, 4, 5, 6, 7}));
+  for (std::int32_t t = 0; t < 8; ++t) engine_.Buckets.MoveToBucket(t, kPlacedBucket);
+  EXPECT_EQ(engine_.Buckets.FindStripStart(), -1);
+  EXPECT_EQ(BucketContents(engine_.Buckets, 4), (TList{0, 1, 2, 3, 4, 5, 6, 7}));
   // A reset empties the lists; the placed nodes keep their mark until the next set-up
   // writes every node anew.
-  engine_.ResetBuckets();
-  for (std::int32_t b = 0; b < kPlacedBucket; ++b) EXPECT_EQ(BucketContents(engine_, b), TList{});
-  EXPECT_EQ(engine_.FindStripStart(), -1);
+  engine_.Buckets.ResetBuckets();
+  for (std::int32_t b = 0; b < kPlacedBucket; ++b)
+    EXPECT_EQ(BucketContents(engine_.Buckets, b), TList{});
+  EXPECT_EQ(engine_.Buckets.FindStripStart(), -1);
   engine_.FillBuckets();
   EXPECT_EQ(AllBuckets(), (std::vector<TList>{{}, {2, 5}, {0, 1, 6, 7}, {3, 4}, {}}));
 }
@@ -215,21 +217,24 @@ TEST(BucketOrder, FollowsTheMoveToFrontListsOnEveryMoveSequence) {
         ASSERT_EQ(moved, renumbered);
         TListModel model(engine);
         for (std::int32_t k = 0; k < kBucketCount; ++k) {
-          ASSERT_EQ(BucketContents(engine, k), model.Buckets()[k]) << "bucket " << k << " at first";
+          ASSERT_EQ(BucketContents(engine.Buckets, k), model.Buckets()[k])
+              << "bucket " << k << " at first";
         }
         for (const auto& [t, b] : sequence.moves) {
-          engine.MoveToBucket(t, b);
+          engine.Buckets.MoveToBucket(t, b);
           model.Move(t, b);
           if (!ask_every_move) continue;
-          ASSERT_EQ(engine.FindStripStart(), model.First()) << "after moving " << t << " to " << b;
+          ASSERT_EQ(engine.Buckets.FindStripStart(), model.First())
+              << "after moving " << t << " to " << b;
           for (std::int32_t k = 0; k < kBucketCount; ++k) {
-            ASSERT_EQ(BucketContents(engine, k), model.Buckets()[k])
+            ASSERT_EQ(BucketContents(engine.Buckets, k), model.Buckets()[k])
                 << "bucket " << k << " after moving " << t << " to " << b;
           }
         }
-        ASSERT_EQ(engine.FindStripStart(), model.First());
+        ASSERT_EQ(engine.Buckets.FindStripStart(), model.First());
         for (std::int32_t k = 0; k < kBucketCount; ++k) {
-          ASSERT_EQ(BucketContents(engine, k), model.Buckets()[k]) << "bucket " << k << " at last";
+          ASSERT_EQ(BucketContents(engine.Buckets, k), model.Buckets()[k])
+              << "bucket " << k << " at last";
         }
       }
     }

@@ -70,7 +70,7 @@ TEST(Builder, RnWalkthroughOnTheGrid) {
   const TEngineCore& core = TEnginePeer::Core(engine);
   EXPECT_EQ(core.Links, nullptr);
   EXPECT_EQ(Length(core.Adjacency), 9);
-  EXPECT_EQ(BucketContents(core, 4).size(), 8u);
+  EXPECT_EQ(BucketContents(core.Buckets, 4).size(), 8u);
   EXPECT_EQ(core.RemainingCount, 0);
 }
 

@@ -185,7 +185,7 @@ TRenumberedTables RenumberedSetUp(const TMeshData& data, std::int32_t vertex_spa
     for (int k = 0; k < 3; ++k) tables.Corners.push_back(engine.CornerCopy[t][k]);
   }
   for (std::int32_t b = 0; b < kBucketCount; ++b) {
-    tables.Buckets.push_back(testing::BucketContents(engine, b));
+    tables.Buckets.push_back(testing::BucketContents(engine.Buckets, b));
   }
   return tables;
 }
