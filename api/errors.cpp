@@ -38,6 +38,8 @@ extern "C" const char* lintavor_error_message(int code) {
       return "a triangle uses the restart index";
     case LINTAVOR_E_OUT_OF_MEMORY:
       return "out of memory";
+    case LINTAVOR_E_CACHE_SIZE:
+      return "the cache size is not within 3 to 256";
     default:
       return "unknown result code";
   }

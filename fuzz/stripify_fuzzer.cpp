@@ -1,6 +1,7 @@
 // The C library's stripify calls on index buffers from the fuzzer's bytes: any indices,
-// index and vertex counts, method, restart index and destination capacity at or above the
-// bound, in one of the three output forms, with an allocation that fails. A call must
+// index and vertex counts, method or cache size, restart index and destination capacity at
+// or above the bound, in one of the five output forms (the module's three, the cache strips'
+// two, which their 16-bit calls must repeat), with an allocation that fails. A call must
 // return a result code, write nothing past what it reports (canaries), never more than the
 // bound, and release every block it took; strips that succeed must hold exactly the input's
 // non-degenerate triangles.
@@ -91,8 +92,9 @@ unsigned int Index(FuzzedDataProvider& in, std::size_t vertex_count) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  const int form = in.ConsumeIntegralInRange(0, 2);
+  const int form = in.ConsumeIntegralInRange(0, 4);
   const int method = in.ConsumeIntegralInRange(-2, 6);
+  const unsigned int cache_size = in.ConsumeIntegralInRange(0u, 300u);
   const std::size_t vertex_count = VertexCount(in);
   const unsigned int restart = in.ConsumeBool() ? ~0u : Index(in, vertex_count);
   const std::size_t slack = in.ConsumeIntegralInRange<std::size_t>(0, 16);
@@ -120,9 +122,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (form == 1) {
     result = lintavor_stripify_joined(destination.data(), &written, indices.data(), indices.size(),
                                       vertex_count, method);
-  } else {
+  } else if (form == 2) {
     result = lintavor_stripify_strips(destination.data(), offsets.data(), colors.data(), &written,
                                       indices.data(), indices.size(), vertex_count, method, 7);
+  } else if (form == 3) {
+    result = lintavor_stripify_cache(destination.data(), &written, indices.data(), indices.size(),
+                                     vertex_count, cache_size, restart);
+  } else {
+    result = lintavor_stripify_cache_joined(destination.data(), &written, indices.data(),
+                                            indices.size(), vertex_count, cache_size);
   }
   lintavor_set_allocator(nullptr, nullptr);
   fail_at = 0;
@@ -130,7 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(lintavor_error_message(result) != nullptr, "no message for a result");
 
   if (result != LINTAVOR_OK) {
-    Require(result < 0 && result >= LINTAVOR_E_OUT_OF_MEMORY, "an unknown result code");
+    Require(result < 0 && result >= LINTAVOR_E_CACHE_SIZE, "an unknown result code");
+    Require(result != LINTAVOR_E_METHOD || form < 3, "a cache call refused a method");
+    Require(result != LINTAVOR_E_CACHE_SIZE || form >= 3, "a method call refused a cache size");
     Require(written == kCanary, "a failed call reported a count");
     Require(std::all_of(destination.begin(), destination.end(),
                         [](unsigned int v) { return v == kCanary; }),
@@ -168,8 +178,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(std::all_of(destination.begin() + static_cast<std::ptrdiff_t>(used), destination.end(),
                       [](unsigned int v) { return v == kCanary; }),
           "written past the reported count");
-  if (form == 0) RequireSameTriangles(indices, destination.data(), written, restart);
-  if (form == 1) {
+  if ((form == 3 || form == 4) && vertex_count <= LINTAVOR_MAX_VERTICES16 &&
+      (form == 4 || restart <= 0xFFFFu)) {
+    // The 16-bit cache calls give the same strips.
+    const std::vector<unsigned short> narrow(indices.begin(), indices.end());
+    std::vector<unsigned short> strips16(bound);
+    std::size_t written16 = 0;
+    const int result16 =
+        form == 3 ? lintavor_stripify_cache16(strips16.data(), &written16, narrow.data(),
+                                              narrow.size(), vertex_count, cache_size,
+                                              static_cast<unsigned short>(restart))
+                  : lintavor_stripify_cache_joined16(strips16.data(), &written16, narrow.data(),
+                                                     narrow.size(), vertex_count, cache_size);
+    Require(
+        result16 == LINTAVOR_OK && written16 == written &&
+            std::equal(strips16.begin(), strips16.begin() + static_cast<std::ptrdiff_t>(written),
+                       destination.begin()),
+        "the 16-bit cache strips differ from the 32-bit ones");
+  }
+  if (form == 0 || form == 3) RequireSameTriangles(indices, destination.data(), written, restart);
+  if (form == 1 || form == 4) {
     // A joined buffer holds no restart index; any index above the vertices will do.
     const unsigned int none =
         vertex_count < 0xFFFFFFFFu ? static_cast<unsigned int>(vertex_count) : 0;

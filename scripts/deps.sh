@@ -13,6 +13,10 @@ set -euo pipefail
 packages=(cmake make ninja-build g++ pkg-config dpkg-dev libgtest-dev libbenchmark-dev libfltk1.3-dev fluid
   libmeshoptimizer-dev libopenmesh-dev libcli11-dev libfast-float-dev libtinygltf-dev nlohmann-json3-dev libosmesa6-dev
   libpng-dev libx11-dev libxfixes-dev fonts-liberation xvfb xauth xdotool tmux x11-utils imagemagick openbox clang clang-format-14 libclang-rt-14-dev valgrind)
+# The Python package (python/), built offline with Debian's Python, and what its adapters and
+# tests use: meshio, Open3D, VTK, Dask.
+packages+=(python3-dev python3-venv python3-pip python3-setuptools python3-wheel python3-pybind11 pybind11-dev
+  python3-numpy python3-pytest python3-meshio python3-open3d python3-vtk9 python3-distributed)
 # Node.js and npm run the glTF tests' validator and second reader (tests/gltf/). Node.js may
 # come from elsewhere with its own npm, which Debian's npm package conflicts with: ask for
 # Debian's only when there is no npm at all.

@@ -5,7 +5,8 @@
 # worker threads on under ThreadSanitizer, a short run of each fuzz target on its committed
 # seeds, the 32-bit Windows build under Wine, the engine and the C library cross-built for
 # 64-bit Arm and tested under qemu-user, the npm package (the C library in WebAssembly) with
-# its viewer page in headless Chromium, and a short soak of both libraries.
+# its viewer page in headless Chromium, a short soak of both libraries, and the Python
+# package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -57,3 +58,7 @@ scripts/test-js.sh
 
 # 2000 of the soak's runs on each library: about 70 s, on two cores too.
 scripts/soak.sh 2000
+
+# About 65 s on two cores: the package built twice (plain and sanitized), its tests on each.
+echo "=== Python package: installed offline, its wheel, its tests"
+scripts/test-python.sh

@@ -8,11 +8,12 @@
  * negative LINTAVOR_E_ code. The 16-bit functions give the same strips as the 32-bit ones
  * for the same triangles.
  *
- * The strips are the same, index for index, as those of the Lintavor module in its host for
- * the same triangles and method. A strip continues into a neighbour only when its newest
- * three indices then form exactly that triangle, so the strips hold every triangle of the
- * input once, with its winding wherever the mesh is consistently oriented around it
- * (triangle i of a strip is read with its first two corners swapped when i is odd).
+ * The strips by method are the same, index for index, as those of the Lintavor module in
+ * its host for the same triangles and method; the cache functions grow strips of their own.
+ * A strip continues into a neighbour only when its newest three indices then form exactly
+ * that triangle, so the strips hold every triangle of the input once, with its winding
+ * wherever the mesh is consistently oriented around it (triangle i of a strip is read with
+ * its first two corners swapped when i is odd).
  */
 #ifndef LINTAVOR_LINTAVOR_H
 #define LINTAVOR_LINTAVOR_H
@@ -48,6 +49,9 @@ extern "C" {
 #define LINTAVOR_E_INDEX_RANGE (-5)   /* an index is not below vertex_count */
 #define LINTAVOR_E_RESTART_INDEX (-6) /* an index equals restart_index */
 #define LINTAVOR_E_OUT_OF_MEMORY (-7) /* the allocator returned null or threw */
+/* cache_size is not within 3 .. 256; the cache calls check it after the buffers, where the
+ * others check method. */
+#define LINTAVOR_E_CACHE_SIZE (-8)
 
 #define LINTAVOR_MAX_TRIANGLES 357913939u
 #define LINTAVOR_MAX_VERTICES 2147483647u
@@ -87,6 +91,39 @@ LINTAVOR_API int lintavor_stripify16(unsigned short* destination, size_t* writte
 LINTAVOR_API int lintavor_stripify_joined16(unsigned short* destination, size_t* written,
                                             const unsigned short* indices, size_t index_count,
                                             size_t vertex_count, int method);
+
+/* Strips grown for a FIFO post-transform vertex cache of cache_size entries (3 .. 256; 16 or
+ * 32 for most GPUs): short strips, each running back along the one before while its
+ * vertices are still cached, so that drawing them transforms about as few vertices as a
+ * cache-optimised triangle list at less than half its indices. Every triangle without a
+ * repeated corner is drawn once, with its winding, odd strip triangles read with their first
+ * two corners swapped. Written as lintavor_stripify writes (restart_index between strips;
+ * destination holds lintavor_stripify_bound(index_count) entries), and deterministic: the
+ * same input always gives the same buffer. Other results as for lintavor_stripify. */
+LINTAVOR_API int lintavor_stripify_cache(unsigned int* destination, size_t* written,
+                                         const unsigned int* indices, size_t index_count,
+                                         size_t vertex_count, unsigned int cache_size,
+                                         unsigned int restart_index);
+
+/* Strips grown the same way as one strip: between two strips the last index of the one and
+ * the first of the next, two indices per seam. Each strip's first triangle is written in the
+ * order that keeps its winding where it lands, so the strips differ from those of
+ * lintavor_stripify_cache where that order sends them on another way. Buffers and *written
+ * as in lintavor_stripify_cache. */
+LINTAVOR_API int lintavor_stripify_cache_joined(unsigned int* destination, size_t* written,
+                                                const unsigned int* indices, size_t index_count,
+                                                size_t vertex_count, unsigned int cache_size);
+
+/* lintavor_stripify_cache and lintavor_stripify_cache_joined on 16-bit indices: the same
+ * strips, checks and results, with vertex_count at most LINTAVOR_MAX_VERTICES16
+ * (LINTAVOR_E_TOO_LARGE above). */
+LINTAVOR_API int lintavor_stripify_cache16(unsigned short* destination, size_t* written,
+                                           const unsigned short* indices, size_t index_count,
+                                           size_t vertex_count, unsigned int cache_size,
+                                           unsigned short restart_index);
+LINTAVOR_API int lintavor_stripify_cache_joined16(unsigned short* destination, size_t* written,
+                                                  const unsigned short* indices, size_t index_count,
+                                                  size_t vertex_count, unsigned int cache_size);
 
 /* The number of strips at most, for the offsets (one more) and colors (four per strip) of
  * lintavor_stripify_strips: index_count / 3. */

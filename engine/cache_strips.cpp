@@ -1,0 +1,498 @@
+#include "engine/cache_strips.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+// Why bands: a strip of L triangles brings in about L / 2 new vertices when one side of it
+// runs along the strip before, all L + 2 when it runs through fresh triangles. The next strip,
+// running back along it, reaches the vertices this strip loaded first only after its own new
+// ones; a cache of C entries keeps them when a strip stays well below C triangles. On a
+// regular grid C - 4 triangles (6 quads for 16 entries, 14 for 32) gives the fewest
+// transforms; longer strips evict their start before the neighbour needs it, shorter ones
+// pay more seams and more new vertices per triangle at the band's edges.
+//
+// The cache is simulated as meshoptimizer's analyser counts it: a vertex is loaded when it
+// is not among the last cache_size loaded ones.
+
+namespace lintavor {
+namespace {
+
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+// Vertex ids are used as they are while the vertex arrays stay within a few entries per
+// index; beyond that the ids are renumbered densely first.
+bool KeepsVertexIds(std::size_t index_count, std::size_t vertex_count) {
+  return vertex_count <= 2 * index_count + 64;
+}
+
+// The scratch memory, carved in one place.
+struct TLayout {
+  std::uint64_t local = 0, sorted = 0, first = 0, list = 0, across = 0, live = 0, stamp = 0,
+                stack = 0, used = 0, total = 0;
+};
+
+TLayout Layout(std::size_t index_count, std::size_t vertex_count) {
+  const std::uint64_t corners = index_count;
+  const std::uint64_t triangles = index_count / 3;
+  const bool dense = KeepsVertexIds(index_count, vertex_count);
+  const std::uint64_t vertices = dense ? vertex_count : corners;
+  TLayout l;
+  std::uint64_t at = 0;
+  auto take = [&at](std::uint64_t words) {
+    const std::uint64_t start = at;
+    at += 4 * words;
+    return start;
+  };
+  l.local = take(dense ? 0 : corners);
+  l.sorted = take(dense ? 0 : corners);
+  l.first = take(vertices + 1);
+  l.list = take(corners);
+  l.across = take(corners);
+  l.live = take(vertices);
+  l.stamp = take(vertices);
+  l.stack = take(corners);
+  l.used = at;
+  l.total = at + triangles;
+  return l;
+}
+
+// Renumbers the corners densely into local (sorted is working space); returns the number of
+// distinct vertices.
+std::uint32_t RenumberVertices(std::uint32_t* local, std::uint32_t* sorted,
+                               const std::uint32_t* indices, std::size_t index_count) {
+  std::copy(indices, indices + index_count, sorted);
+  std::sort(sorted, sorted + index_count);
+  std::uint32_t* end = std::unique(sorted, sorted + index_count);
+  for (std::size_t i = 0; i < index_count; ++i) {
+    local[i] = static_cast<std::uint32_t>(std::lower_bound(sorted, end, indices[i]) - sorted);
+  }
+  return static_cast<std::uint32_t>(end - sorted);
+}
+
+bool IsDegenerate(const std::uint32_t* c) { return c[0] == c[1] || c[1] == c[2] || c[0] == c[2]; }
+
+// The strips of one call, grown over the scratch arrays.
+class TGrower {
+ public:
+  TGrower(const std::uint32_t* corners, std::uint32_t triangle_count, std::uint32_t vertex_count,
+          const std::uint32_t* original, unsigned cache_size, const TLayout& l,
+          unsigned char* scratch)
+      : corners_(corners),
+        original_(original),
+        triangle_count_(triangle_count),
+        cache_size_(cache_size),
+        longest_(cache_size > 6 ? cache_size - 4 : 2),
+        most_loaded_(cache_size / 2 + 1),
+        first_(reinterpret_cast<std::uint32_t*>(scratch + l.first)),
+        list_(reinterpret_cast<std::uint32_t*>(scratch + l.list)),
+        across_(reinterpret_cast<std::uint32_t*>(scratch + l.across)),
+        live_(reinterpret_cast<std::uint32_t*>(scratch + l.live)),
+        stamp_(reinterpret_cast<std::uint32_t*>(scratch + l.stamp)),
+        stack_(reinterpret_cast<std::uint32_t*>(scratch + l.stack)),
+        used_(scratch + l.used),
+        time_(cache_size + 1) {
+    BuildVertexTriangles(vertex_count);
+    FindNeighbours(vertex_count);
+    std::fill(stamp_, stamp_ + vertex_count, 0u);
+    std::fill(ring_, ring_ + kMaxCacheSize, kNone);
+  }
+
+  std::size_t Write(std::uint32_t* destination, TStripForm form, std::uint32_t restart_index) {
+    out_ = destination;
+    written_ = 0;
+    for (std::uint32_t start = PickStart(); start != kNone; start = PickStart()) {
+      start = DeadEndBeside(start);
+      const bool seam = written_ > 0;
+      if (seam) {
+        // A restart index, or the last index again and the next strip's first twice, so
+        // that all four triangles across the seam have a repeated corner.
+        Emit(form == TStripForm::kRestart ? restart_index : out_[written_ - 1]);
+      }
+      const bool joined = form == TStripForm::kJoined;
+      const std::size_t parity = joined ? (written_ + seam) % 2 : 0;
+      GrowStrip(start, parity, joined && seam);
+    }
+    return written_;
+  }
+
+ private:
+  // A way on from the strip: the free triangle across its newest edge and its new vertex.
+  struct TExit {
+    std::uint32_t triangle = kNone, vertex = kNone;
+    bool hit = false;  // the new vertex is cached
+  };
+
+  const std::uint32_t* Corners(std::uint32_t t) const { return corners_ + 3 * std::size_t{t}; }
+
+  // Each vertex's triangles in the mesh's order, without those with a repeated corner,
+  // which are marked used from the start.
+  void BuildVertexTriangles(std::uint32_t vertex_count) {
+    std::fill(first_, first_ + vertex_count + 1, 0u);
+    for (std::uint32_t t = 0; t < triangle_count_; ++t) {
+      const std::uint32_t* c = Corners(t);
+      used_[t] = IsDegenerate(c) ? 1 : 0;
+      if (used_[t]) continue;
+      for (int k = 0; k < 3; ++k) ++first_[c[k] + 1];
+    }
+    for (std::uint32_t v = 0; v < vertex_count; ++v) {
+      live_[v] = first_[v + 1];
+      first_[v + 1] += first_[v];
+    }
+    // Filled back to front, each vertex's triangles end up in the mesh's order.
+    for (std::uint32_t t = triangle_count_; t-- > 0;) {
+      if (used_[t]) continue;
+      const std::uint32_t* c = Corners(t);
+      for (int k = 0; k < 3; ++k) list_[first_[c[k] + 1] - live_[c[k]]--] = t;
+    }
+    for (std::uint32_t v = 0; v < vertex_count; ++v) live_[v] = first_[v + 1] - first_[v];
+  }
+
+  bool Cached(std::uint32_t v) const { return time_ - stamp_[v] <= cache_size_; }
+
+  // Draws v through the cache: loads it when it is not among the last cache_size loaded.
+  void Touch(std::uint32_t v) {
+    if (Cached(v)) return;
+    stamp_[v] = time_;
+    ring_[time_ % cache_size_] = v;
+    ++time_;
+    stack_[stack_size_++] = v;
+  }
+
+  void Emit(std::uint32_t index) { out_[written_++] = index; }
+  void EmitVertex(std::uint32_t local) { Emit(original_ == nullptr ? local : original_[local]); }
+
+  void Take(std::uint32_t t) {
+    used_[t] = 1;
+    const std::uint32_t* c = Corners(t);
+    for (int k = 0; k < 3; ++k) --live_[c[k]];
+  }
+
+  static bool HasEdge(const std::uint32_t* c, std::uint32_t from, std::uint32_t to) {
+    return (c[0] == from && c[1] == to) || (c[1] == from && c[2] == to) ||
+           (c[2] == from && c[0] == to);
+  }
+
+  static std::uint32_t Opposite(const std::uint32_t* c, std::uint32_t a, std::uint32_t b) {
+    for (int k = 0; k < 3; ++k) {
+      if (c[k] != a && c[k] != b) return c[k];
+    }
+    return c[0];
+  }
+
+  // Across each edge the first triangle in the mesh's order wound the other way along it:
+  // the one a strip can go on to with both windings kept. Around each vertex v, t's edge
+  // from v to its next corner n meets the triangles whose corner before v is n; those
+  // corners are laid out beside v's list first (in stack_, free until the strips start).
+  void FindNeighbours(std::uint32_t vertex_count) {
+    std::fill(across_, across_ + 3 * std::size_t{triangle_count_}, kNone);
+    std::uint32_t* before = stack_;
+    for (std::uint32_t v = 0; v < vertex_count; ++v) {
+      for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
+        const std::uint32_t* c = Corners(list_[i]);
+        before[i] = c[0] == v ? c[2] : c[1] == v ? c[0] : c[1];
+      }
+      for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
+        const std::uint32_t t = list_[i];
+        const std::uint32_t* c = Corners(t);
+        const int k = c[0] == v ? 0 : c[1] == v ? 1 : 2;
+        const std::uint32_t next = c[(k + 1) % 3];
+        for (std::uint32_t j = first_[v]; j < first_[v + 1]; ++j) {
+          if (before[j] == next) {
+            across_[3 * std::size_t{t} + k] = list_[j];
+            break;
+          }
+        }
+      }
+    }
+  }
+
+  // The free neighbour across edge k of t (corners k and k + 1), or none.
+  std::uint32_t FreeAcross(std::uint32_t t, int k) const {
+    const std::uint32_t n = across_[3 * std::size_t{t} + k];
+    return n != kNone && !used_[n] ? n : kNone;
+  }
+
+  // The free neighbour across t's edge between a and b.
+  std::uint32_t FreeAcross(std::uint32_t t, std::uint32_t a, std::uint32_t b) const {
+    const std::uint32_t* c = Corners(t);
+    const std::uint32_t other = Opposite(c, a, b);
+    return FreeAcross(t, other == c[0] ? 1 : other == c[1] ? 2 : 0);
+  }
+
+  // How many of t's edges a free triangle a strip can go on to lies across: one wound the
+  // other way along it.
+  int FreeNeighbours(std::uint32_t t) const {
+    int count = 0;
+    for (int k = 0; k < 3; ++k) count += FreeAcross(t, k) != kNone;
+    return count;
+  }
+
+  // The next strip's first triangle: beside the last strip; else the free one loading the
+  // fewest vertices among those of the newest cached vertex that has one; else one of the
+  // vertices loaded last; else the first free one in the mesh's order.
+  std::uint32_t PickStart() {
+    const std::uint32_t beside = PickBeside();
+    if (beside != kNone) return beside;
+    const std::uint32_t cached = PickCached();
+    if (cached != kNone) return cached;
+    while (stack_size_ > 0) {
+      const std::uint32_t v = stack_[--stack_size_];
+      if (live_[v] == 0) continue;
+      for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
+        if (!used_[list_[i]]) return list_[i];
+      }
+    }
+    for (; cursor_ < triangle_count_; ++cursor_) {
+      if (!used_[cursor_]) return cursor_;
+    }
+    return kNone;
+  }
+
+  // A free neighbour of t whose only free neighbour is t, or t: a strip started at t would
+  // leave it alone, one started there takes both.
+  std::uint32_t DeadEndBeside(std::uint32_t t) const {
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t n = FreeAcross(t, k);
+      if (n != kNone && FreeNeighbours(n) == 1) return n;
+    }
+    return t;
+  }
+
+  // A free triangle across a side of the last strip, nearest its end, where the next strip
+  // can run back along it. The last triangle's free neighbours lie ahead of the strip, an
+  // earlier one's only free neighbour beside it (its strip neighbours are taken).
+  std::uint32_t PickBeside() const {
+    if (strip_length_ == 0) return kNone;
+    for (std::size_t i = strip_length_ - 1; i-- > 0;) {
+      const std::uint32_t t = FreeNeighbourOf(strip_[i], kNone);
+      if (t != kNone) return t;
+    }
+    return FreeNeighbourOf(strip_[strip_length_ - 1], ahead_);
+  }
+
+  // A free triangle across an edge of t other than skip, one with a cached new vertex first.
+  std::uint32_t FreeNeighbourOf(std::uint32_t t, std::uint32_t skip) const {
+    const std::uint32_t* c = Corners(t);
+    std::uint32_t best = kNone;
+    bool best_hit = false;
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t n = FreeAcross(t, k);
+      if (n == kNone || n == skip) continue;
+      const bool hit = Cached(Opposite(Corners(n), c[k], c[(k + 1) % 3]));
+      if (best == kNone || (hit && !best_hit)) {
+        best = n;
+        best_hit = hit;
+      }
+    }
+    return best;
+  }
+
+  std::uint32_t PickCached() const {
+    const std::uint32_t held = std::min<std::uint32_t>(cache_size_, time_ - cache_size_ - 1);
+    for (std::uint32_t age = 0; age < held; ++age) {
+      const std::uint32_t v = ring_[(time_ - 1 - age) % cache_size_];
+      if (live_[v] == 0) continue;
+      std::uint32_t best = kNone;
+      int best_misses = 4, best_free = 4;
+      for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
+        const std::uint32_t t = list_[i];
+        if (used_[t]) continue;
+        const std::uint32_t* c = Corners(t);
+        const int misses = !Cached(c[0]) + !Cached(c[1]) + !Cached(c[2]);
+        if (misses > best_misses) continue;
+        const int free = FreeNeighbours(t);
+        if (misses < best_misses || free < best_free) {
+          best = t;
+          best_misses = misses;
+          best_free = free;
+        }
+      }
+      return best;
+    }
+    return kNone;
+  }
+
+  // The way on from triangle t across its edge between p and q.
+  TExit ExitAcross(std::uint32_t t, std::uint32_t p, std::uint32_t q) const {
+    TExit e;
+    e.triangle = FreeAcross(t, p, q);
+    if (e.triangle == kNone) return e;
+    e.vertex = Opposite(Corners(e.triangle), p, q);
+    e.hit = Cached(e.vertex);
+    return e;
+  }
+
+  // Whether a triangle entered with newest indices p, q goes on by a swap to
+  // the neighbour across p, r rather than to the one across q, r: when the plain way is
+  // closed, when the swap's neighbour would be left alone, or when its next two steps reach
+  // more cached vertices. A swap costs an index; it is how a strip follows the cached side of
+  // an irregular band.
+  bool TakesSwap(std::uint32_t p, std::uint32_t q, std::uint32_t r, const TExit& plain,
+                 const TExit& swapped) const {
+    if (swapped.triangle == kNone) return false;
+    if (plain.triangle == kNone) return true;
+    // A neighbour whose only free neighbour was this triangle is taken now, or it is left
+    // alone for a strip of its own.
+    const int free_plain = FreeNeighbours(plain.triangle);
+    const int free_swapped = FreeNeighbours(swapped.triangle);
+    if ((free_plain == 0) != (free_swapped == 0)) return free_swapped == 0;
+    const int hits_swapped = Hits(p, r, swapped, kLookahead);
+    const int hits_plain = Hits(q, r, plain, kLookahead);
+    if (hits_swapped != hits_plain) return hits_swapped > hits_plain;
+    // As many: the less connected one first, as the module's LN methods do, which leaves
+    // fewer triangles alone.
+    return free_swapped < free_plain;
+  }
+
+  // How many of the next steps' new vertices are cached when the strip goes on from the
+  // newest indices p, q into e, each step the way the strip would take it.
+  int Hits(std::uint32_t p, std::uint32_t q, TExit e, int steps) const {
+    int hits = 0;
+    for (int s = 0; s < steps && e.triangle != kNone; ++s) {
+      hits += e.hit;
+      const std::uint32_t r = e.vertex;
+      const TExit plain = ExitAcross(e.triangle, q, r);
+      const TExit swapped = ExitAcross(e.triangle, p, r);
+      if (swapped.triangle != kNone && (plain.triangle == kNone || (swapped.hit && !plain.hit))) {
+        q = r;
+        e = swapped;
+      } else {
+        p = q;
+        q = r;
+        e = plain;
+      }
+    }
+    return hits;
+  }
+
+  // Grows one strip from start, its first triangle at a position of parity's; seam says to
+  // write its first index twice.
+  void GrowStrip(std::uint32_t start, std::size_t parity, bool seam) {
+    strip_time_ = time_;
+    Take(start);
+    const std::uint32_t* c = Corners(start);
+    // The exit edge of the first triangle: the one whose way on meets the most cached
+    // vertices, then the least connected free neighbour. The corner off it is written first, the
+    // other two in the order that keeps the winding at this position.
+    int best_k = 0, best_score = -1;
+    TExit next;
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t x = c[(k + 1 + parity % 2) % 3], y = c[(k + 2 - parity % 2) % 3];
+      const TExit e = ExitAcross(start, x, y);
+      const int score = e.triangle == kNone ? 0
+                                            : 4 * (1 + Hits(x, y, e, kStartLookahead)) + 3 -
+                                                  FreeNeighbours(e.triangle);
+      if (score > best_score) {
+        best_score = score;
+        next = e;
+        best_k = k;
+      }
+    }
+    const std::uint32_t w = c[best_k];
+    std::uint32_t p = c[(best_k + 1 + parity % 2) % 3], q = c[(best_k + 2 - parity % 2) % 3];
+    EmitVertex(w);
+    if (seam) EmitVertex(w);
+    EmitVertex(p);
+    EmitVertex(q);
+    // Drawn as the strip reads it: an odd triangle with its first two corners swapped.
+    if (parity % 2 == 0) {
+      Touch(w), Touch(p), Touch(q);
+    } else {
+      Touch(p), Touch(w), Touch(q);
+    }
+    strip_length_ = 0;
+    strip_[strip_length_++] = start;
+    while (next.triangle != kNone && strip_length_ < longest_) {
+      // Loading more than about half the cache, a strip evicts its own start before the
+      // next one, running back beside it, gets there.
+      if (!next.hit && time_ - strip_time_ >= most_loaded_) break;
+      const std::uint32_t t = next.triangle, r = next.vertex;
+      Take(t);
+      strip_[strip_length_++] = t;
+      const TExit plain = ExitAcross(t, q, r);
+      const TExit swapped = ExitAcross(t, p, r);
+      const bool swap = TakesSwap(p, q, r, plain, swapped);
+      if (swap) EmitVertex(p);
+      EmitVertex(r);
+      Touch(r);
+      if (swap) {
+        q = r;
+        next = swapped;
+      } else {
+        p = q;
+        q = r;
+        next = plain;
+      }
+    }
+    // Where the strip would have gone on is ahead of it, not beside it.
+    ahead_ = next.triangle;
+  }
+
+  // Steps looked ahead when choosing a swap, and the first triangle's exit.
+  static constexpr int kLookahead = 2;
+  static constexpr int kStartLookahead = 4;
+
+  const std::uint32_t* corners_;
+  const std::uint32_t* original_;  // the caller's ids of renumbered vertices, or null
+  std::uint32_t triangle_count_;
+  std::uint32_t cache_size_;
+  std::size_t longest_;        // triangles in a strip at most
+  std::uint32_t most_loaded_;  // vertices a strip loads at most
+  std::uint32_t* first_;       // first_[v] .. first_[v + 1]: v's triangles in list_
+  std::uint32_t* list_;
+  std::uint32_t* across_;  // 3 per triangle: the neighbour a strip can go on to per edge
+  std::uint32_t* live_;    // free triangles per vertex
+  std::uint32_t* stamp_;   // the load count when each vertex was last loaded
+  std::uint32_t* stack_;   // vertices in the order they were loaded
+  std::size_t stack_size_ = 0;
+  unsigned char* used_;
+  std::uint32_t time_;                  // loads so far, plus cache_size + 1
+  std::uint32_t ring_[kMaxCacheSize];   // the last cache_size vertices loaded
+  std::uint32_t cursor_ = 0;            // triangles before it are used
+  std::uint32_t strip_[kMaxCacheSize];  // the last strip's triangles
+  std::size_t strip_length_ = 0;
+  std::uint32_t strip_time_ = 0;  // time_ when the last strip began
+  std::uint32_t ahead_ = kNone;
+  std::uint32_t* out_ = nullptr;
+  std::size_t written_ = 0;
+};
+
+}  // namespace
+
+std::size_t CacheStripsScratchBytes(std::size_t index_count, std::size_t vertex_count) {
+  const std::uint64_t total = Layout(index_count, vertex_count).total;
+  return total > std::numeric_limits<std::size_t>::max() ? std::numeric_limits<std::size_t>::max()
+                                                         : static_cast<std::size_t>(total);
+}
+
+std::size_t CacheStripsBound(std::size_t index_count) {
+  // A strip's first triangle costs at most five indices with its seam, every further one at
+  // most two (with a swap).
+  const std::size_t triangles = index_count / 3;
+  return triangles > std::numeric_limits<std::size_t>::max() / 5
+             ? std::numeric_limits<std::size_t>::max()
+             : 5 * triangles;
+}
+
+std::size_t MakeCacheStrips(std::uint32_t* destination, const std::uint32_t* indices,
+                            std::size_t index_count, std::size_t vertex_count, unsigned cache_size,
+                            TStripForm form, std::uint32_t restart_index, void* scratch) {
+  const TLayout l = Layout(index_count, vertex_count);
+  auto* bytes = static_cast<unsigned char*>(scratch);
+  const std::uint32_t* corners = indices;
+  const std::uint32_t* original = nullptr;
+  std::uint32_t vertices = static_cast<std::uint32_t>(vertex_count);
+  if (!KeepsVertexIds(index_count, vertex_count)) {
+    auto* local = reinterpret_cast<std::uint32_t*>(bytes + l.local);
+    auto* sorted = reinterpret_cast<std::uint32_t*>(bytes + l.sorted);
+    vertices = RenumberVertices(local, sorted, indices, index_count);
+    corners = local;
+    original = sorted;
+  }
+  TGrower grower(corners, static_cast<std::uint32_t>(index_count / 3), vertices, original,
+                 cache_size, l, bytes);
+  return grower.Write(destination, form, restart_index);
+}
+
+}  // namespace lintavor

@@ -1,0 +1,18 @@
+from typing import Optional, Tuple
+
+import numpy
+
+__version__: str
+MAX_TRIANGLES: int
+MAX_VERTICES: int
+MAX_VERTICES16: int
+METHOD_VALUES: Tuple[Tuple[str, int], ...]
+METHOD_ERROR: str
+TOO_LARGE_ERROR: str
+
+def stripify(triangles: numpy.ndarray, vertex_count: Optional[int], method: int, joined: bool,
+             restart_index: Optional[int]) -> numpy.ndarray: ...
+def strips(triangles: numpy.ndarray, vertex_count: Optional[int], method: int,
+           seed: int) -> Tuple[numpy.ndarray, numpy.ndarray, numpy.ndarray]: ...
+def unstripify(buffer: numpy.ndarray, restart_index: Optional[int]) -> numpy.ndarray: ...
+def set_threads(count: int) -> None: ...
