@@ -519,7 +519,8 @@ void TEngineCore::InitLinks() {
   // In the mesh's order Links is Adjacency but for the Sentinel where no neighbour is: the
   // array, which BuildAdjacency sized with an entry to spare, is made over in place, without
   // a copy or a second block.
-  LinksInAdjacency = Renumber == nullptr && triangle_count > 0;
+  const std::int32_t* number = Renumbering.RenumberTable();
+  LinksInAdjacency = number == nullptr && triangle_count > 0;
   if (LinksInAdjacency) {
     Links = Adjacency;
     Adjacency = nullptr;
@@ -531,7 +532,7 @@ void TEngineCore::InitLinks() {
   const TWorkersScope scope(CallWorkers, Workers());
   TWorkers& workers = scope.Get();
   const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinPartTriangles);
-  if (Renumber == nullptr) {
+  if (number == nullptr) {
     workers.Run(parts, [&](int p) {
       const TSlice s = Slice(triangle_count, p, parts);
       for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
@@ -542,7 +543,6 @@ void TEngineCore::InitLinks() {
     });
     return;
   }
-  const std::int32_t* number = Renumber;
   workers.Run(parts, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
     // The entries written and the numbers read lie anywhere; fetched ahead, they overlap.

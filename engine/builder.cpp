@@ -119,11 +119,7 @@ int TEngineCore::Workers() const {
 void TEngineCore::ReleaseTables() noexcept {
   Buckets.Release();
   Drop(Links);
-  Drop(CornerCopy);
-  Drop(Renumber);
-  Drop(RenumberQueue);
-  Drop(RenumberCounts);
-  Drop(RenumberKeys);
+  Renumbering.Release();
   Corners = nullptr;
   Drop(Adjacency);
   Drop(Incidence.Items);
@@ -145,20 +141,20 @@ void TEngineCore::SetUpBuild(std::int32_t method) {
   RemainingCount = CurrentMesh->TriangleCount;
   const TWorkersScope workers(CallWorkers, Workers());
   Corners = CurrentMesh->Triangles;
-  if (!PoorLocality()) {
+  if (!Renumbering.PoorLocality(Adjacency, CurrentMesh->TriangleCount, workers.Get())) {
     InitLinks();
     FillBuckets();
     return;
   }
-  FillRenumber();
+  Renumbering.FillRenumber(*CurrentMesh, Adjacency, workers.Get());
   InitLinks();
   // Adjacency is not read again in this run, and the next one makes it anew: released
   // here, it leaves room for the buckets and the corners' copy.
   Drop(Adjacency);
   FillBuckets();
-  FillCornerCopy();
-  Corners = CornerCopy;
-  Drop(Renumber);
+  Renumbering.FillCornerCopy(*CurrentMesh, workers.Get());
+  Corners = Renumbering.CornerCopyTable();
+  Renumbering.ReleaseRenumber();
 }
 
 // The module's strips: entries of the mesh's Strips, which grows by StripStep entries at a
@@ -233,7 +229,7 @@ void TEngineCore::BuildEveryStripBy(TStripSink& sink) {
   Drop(Links);
   Buckets.ReleaseTails();
   Corners = CurrentMesh->Triangles;
-  Drop(CornerCopy);
+  Renumbering.ReleaseCornerCopy();
 }
 
 void TEngineCore::GrowStrips(std::int32_t i, std::int32_t step) {

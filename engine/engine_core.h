@@ -14,6 +14,7 @@
 #include "engine/buckets.h"
 #include "engine/methods.h"
 #include "engine/random.h"
+#include "engine/reorder.h"
 #include "mesh/Deklarace.h"
 #include "mesh/dyn_array.h"
 
@@ -109,11 +110,6 @@ inline bool AreEnds(std::int32_t p, std::int32_t q, std::int32_t e0, std::int32_
   return (p == e0 && q == e1) || (p == e1 && q == e0);
 }
 
-// PoorLocality's defaults. Below kReorderMinTriangles the builder's tables stay in cache in
-// any order; within kReorderNearSpan triangles the tables of a neighbour are not far off.
-constexpr std::int32_t kReorderMinTriangles = 1 << 17;
-constexpr std::int32_t kReorderNearSpan = 1 << 15;
-
 class TEngineCore {
  public:
   // The shape of the five selection methods: the current triangle in, an edge slot or -1 out.
@@ -132,9 +128,9 @@ class TEngineCore {
   // Links and BucketTails at its end; BucketNodes stays for the next run, and so does Adjacency's
   // array unless the set-up renumbered the triangles. Its two steps:
   void BuildStrips(std::int32_t method);
-  // Takes the method, seeds the colours and fills Links and the buckets. When PoorLocality() holds,
-  // it fills them renumbered, with CornerCopy, and releases Adjacency, so that the run holds no
-  // more tables than otherwise.
+  // Takes the method, seeds the colours and fills Links and the buckets. When
+  // Renumbering.PoorLocality holds, it fills them renumbered, with CornerCopy, and releases
+  // Adjacency, so that the run holds no more tables than otherwise.
   void SetUpBuild(std::int32_t method);
   // Builds strips until every triangle is placed, then releases Links, BucketTails and
   // CornerCopy: into CurrentMesh's Strips and StripCount, or handed to sink one by one.
@@ -179,9 +175,9 @@ class TEngineCore {
 
   // Sizes Links to TriangleCount + 1 and fills it from Adjacency, a missing neighbour named
   // by the Sentinel (index TriangleCount), whose own entry names itself with UsedMark. With
-  // Renumber set, triangle t's entry is Links[Renumber[t]] and names its neighbours by their
-  // new numbers. Without, Links takes over Adjacency's array (LinksInAdjacency), which is
-  // then null until the run's end gives the array back.
+  // Renumbering.RenumberTable() set, triangle t's entry is Links[Renumber[t]] and names its
+  // neighbours by their new numbers. Without, Links takes over Adjacency's array
+  // (LinksInAdjacency), which is then null until the run's end gives the array back.
   void InitLinks();
 
   // True when every vertex entry of triangle t is one of x, y and z.
@@ -201,34 +197,6 @@ class TEngineCore {
   // The builder's set-up of the buckets, after InitLinks: Buckets.Fill from Links, with
   // Renumber, on the call's workers.
   void FillBuckets();
-
-  // --- Locality renumbering (reorder.cpp) ---
-  // On a mesh whose triangles come in no particular order nearly every step of the builder
-  // waits for memory; on tables renumbered so that neighbours lie close it runs from cache.
-  // The strips are the same: only Links, BucketNodes and Corners are renumbered, and the
-  // buckets keep the mesh's order.
-
-  // Whether Adjacency shows too little locality for the builder: more than half of the
-  // slots of an even sample of triangles name a neighbour further than
-  // ReorderNearSpan away in index, a missing one counting as near. Always false below
-  // ReorderMinTriangles triangles.
-  bool PoorLocality();
-
-  // Sizes and fills Renumber: NumberByVertices, or NumberBreadthFirst where the triangles so
-  // numbered still lie far apart by VertexOrderNearSpan (as PoorLocality judges) or the
-  // mesh has more than three vertices per triangle.
-  void FillRenumber();
-
-  // Fills Renumber with the triangles in increasing order of their lowest vertex index, ties
-  // in increasing order: cheap, and close where the vertices are numbered with locality.
-  void NumberByVertices();
-
-  // Fills Renumber from Adjacency: the triangles numbered in breadth-first order, each
-  // component from its lowest-indexed triangle; close in any vertex order.
-  void NumberBreadthFirst();
-
-  // Sizes and fills CornerCopy, entry Renumber[t] the corners of the mesh's triangle t.
-  void FillCornerCopy();
 
   // --- Selection methods (methods.cpp, select_next.h) ---
   // Each reads the Links entry of the current triangle a and the FreeCount of its neighbours;
@@ -269,18 +237,11 @@ class TEngineCore {
   std::int32_t RemainingCount = 0;  // triangles not yet placed
   std::int32_t Method = 0;          // the run's method, 0 to 4
   TRandom Random;                   // the strip colours' generator
-  // The set-up renumbers the triangles when PoorLocality() holds.
-  std::int32_t* Renumber = nullptr;        // during the set-up: triangle t's number in Links
-  std::int32_t* RenumberQueue = nullptr;   // inside NumberBreadthFirst: the triangles by number
-  std::int32_t* RenumberCounts = nullptr;  // inside NumberByVertices: counts by vertex bands
-  std::uint64_t* RenumberKeys = nullptr;   // inside NumberByVertices: triangles by band
-  TTriangle* CornerCopy = nullptr;         // a renumbered run's corners, in Links' numbering
+  // The set-up renumbers the triangles when Renumbering.PoorLocality holds.
+  TRenumbering Renumbering;
   // The corners that the builder reads, in Links' numbering: the mesh's triangles, or
   // CornerCopy on a renumbered run. Set by BuildAdjacency and the set-up.
   const TTriangle* Corners = nullptr;
-  std::int32_t ReorderMinTriangles = kReorderMinTriangles;
-  std::int32_t ReorderNearSpan = kReorderNearSpan;
-  std::int32_t VertexOrderNearSpan = kReorderNearSpan;
   int Threads = 0;  // threads for the parallel phases; 0: ThreadBudget()
   // The worker threads of the run or phase under way, shared by the phases it calls; null
   // between calls.

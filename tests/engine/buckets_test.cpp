@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/engine_core.h"
+#include "engine/workers.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace lintavor {
@@ -99,7 +100,8 @@ class TListModel {
  public:
   explicit TListModel(const TEngineCore& engine) : buckets_(kBucketCount) {
     for (std::int32_t t = 0; t < engine.CurrentMesh->TriangleCount; ++t) {
-      const std::int32_t node = engine.Renumber != nullptr ? engine.Renumber[t] : t;
+      const std::int32_t* number = engine.Renumbering.RenumberTable();
+      const std::int32_t node = number != nullptr ? number[t] : t;
       buckets_[engine.Links[node].FreeCount].push_back(node);
     }
   }
@@ -182,8 +184,9 @@ void SetUpBuckets(TEngineCore& engine, TTriStrips* mesh, bool renumbered) {
   engine.CurrentMesh = mesh;
   engine.BuildAdjacency();
   if (renumbered) {
-    engine.VertexOrderNearSpan = -1;
-    engine.FillRenumber();
+    engine.Renumbering.VertexOrderNearSpan = -1;
+    TWorkers workers(ThreadBudget());
+    engine.Renumbering.FillRenumber(*mesh, engine.Adjacency, workers);
   }
   engine.InitLinks();
   engine.FillBuckets();
@@ -212,7 +215,7 @@ TEST(BucketOrder, FollowsTheMoveToFrontListsOnEveryMoveSequence) {
         // A numbering that moves some triangles, or the tails would not show it.
         bool moved = false;
         for (std::int32_t t = 0; renumbered && t < mesh->TriangleCount; ++t) {
-          moved |= engine.Renumber[t] != t;
+          moved |= engine.Renumbering.RenumberTable()[t] != t;
         }
         ASSERT_EQ(moved, renumbered);
         TListModel model(engine);

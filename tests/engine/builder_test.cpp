@@ -188,8 +188,8 @@ TEST(Builder, ASinkGetsTheStripsAndColoursOfTheRecordsAndTheMeshStaysAsItWas) {
           engine.SeedRandom(11);
           // With no minimum the set-up renumbers wherever the locality check asks for it.
           if (renumbered) {
-            TEnginePeer::Core(engine).ReorderMinTriangles = 0;
-            TEnginePeer::Core(engine).ReorderNearSpan = -1;
+            TEnginePeer::Core(engine).Renumbering.ReorderMinTriangles = 0;
+            TEnginePeer::Core(engine).Renumbering.ReorderNearSpan = -1;
           }
         };
         TMeshPtr records = MakeMesh(data);
@@ -428,10 +428,10 @@ TEST(Builder, AFailedAllocationLeavesTheStripsBuiltSoFar) {
     TEngine engine;
     engine.SeedRandom(5);
     if (set_up != TSetUp::kMeshOrder) {
-      TEngineCore& core = TEnginePeer::Core(engine);
-      core.ReorderMinTriangles = 0;
-      core.ReorderNearSpan = -1;
-      core.VertexOrderNearSpan = set_up == TSetUp::kByVertices ? INT32_MAX : -1;
+      TRenumbering& renumbering = TEnginePeer::Core(engine).Renumbering;
+      renumbering.ReorderMinTriangles = 0;
+      renumbering.ReorderNearSpan = -1;
+      renumbering.VertexOrderNearSpan = set_up == TSetUp::kByVertices ? INT32_MAX : -1;
     }
     long k = 1;
     for (;; ++k) {
