@@ -122,9 +122,7 @@ void TEngineCore::ReleaseTables() noexcept {
   Renumbering.Release();
   Corners = nullptr;
   Drop(Adjacency);
-  Drop(Incidence.Items);
-  Drop(Incidence.Start);
-  Drop(Incidence.Named);
+  Incidence.Release();
 }
 
 void TEngineCore::BuildStrips(std::int32_t method) {

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "engine/buckets.h"
+#include "engine/incidence.h"
 #include "engine/methods.h"
 #include "engine/random.h"
 #include "engine/reorder.h"
@@ -31,19 +32,6 @@ constexpr std::int32_t kFreeLimit = 4;
 // The slot after slot k, (k + 1) mod 3, as a table: the loops that ask for it once per
 // triangle then need no division.
 constexpr std::int32_t kNextSlot[3] = {1, 2, 0};
-
-// The triangles that name each vertex, every list in one array laid out by a counting pass.
-// Vertex v's list is Items[Start[key]] to Items[Start[key + 1] - 1], in increasing order, a
-// triangle that names v twice listed twice. The key is v itself, and the table ends at the
-// highest vertex index named (Start has that index + 2 entries, none without triangles);
-// when the indices named are too sparse for that (more of them than corners), Named holds
-// the distinct ones in increasing order and v's key is its position there, so that no table
-// grows with an index that only a few triangles name.
-struct TIncidence {
-  std::int32_t* Start = nullptr;  // dynamic array of offsets into Items
-  std::int32_t* Items = nullptr;  // dynamic array of 3 * TriangleCount triangle indices
-  std::int32_t* Named = nullptr;  // dynamic array of the distinct vertices named, or null
-};
 
 // The triangles across edge slots 0, 1, 2 and the triangle's count of free neighbours.
 struct TNeighbor {
@@ -165,13 +153,6 @@ class TEngineCore {
   // VertexCount - 1: across each slot, the lowest-numbered other triangle that names both
   // ends of its edge, or -1. Incidence is made and released inside.
   void BuildAdjacency();
-
-  // Lists at every vertex up to the highest one named the triangles of CurrentMesh that
-  // name it, in increasing order, in two arrays sized once; BuildAdjacency's first step.
-  void FillIncidence();
-
-  // The position of vertex v's list in Incidence.Start; v must be named by a triangle.
-  std::int32_t IncidenceKey(std::int32_t v) const;
 
   // Sizes Links to TriangleCount + 1 and fills it from Adjacency, a missing neighbour named
   // by the Sentinel (index TriangleCount), whose own entry names itself with UsedMark. With
