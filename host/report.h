@@ -44,6 +44,7 @@ struct RunReport {
   IndexForm index_buffer = IndexForm::kJoined;  // the form the summary leads with
   std::optional<IndexForm> best_by;             // what --method best ranked by
   std::vector<PartReport> parts;                // for files of several meshes
+  std::vector<std::string> decoded;  // glTF primitives and views decoded, written uncompressed
   std::vector<std::string> skipped;  // glTF primitives written back as they were, with why
   std::vector<std::string> notes;    // what a writer had to leave out or as it was
   std::vector<std::string> written;
