@@ -95,8 +95,8 @@ std::string EncodeResults(const MeshInput& input, const std::vector<Mesh>& resul
     return EncodeMesh(results.size() == 1 ? results[0] : CombineMeshes(results), format,
                       o.ascii_ply);
   }
-  const meshio::GltfWriteOptions options{format == MeshFormat::kGlb, o.strip_colors, o.path,
-                                         o.allow_8bit_indices, o.always_strips};
+  const meshio::GltfWriteOptions options{format == MeshFormat::kGlb, o.strip_colors,  o.path,
+                                         o.allow_8bit_indices,       o.always_strips, o.compress};
   if (input.gltf) {
     std::vector<const Mesh*> meshes;
     for (const Mesh& m : results) meshes.push_back(&m);
