@@ -90,6 +90,7 @@ std::vector<std::string> WorkerCommand(const std::string& self, const RunOptions
         std::pair{o.always_strips, "--always-strips"}}) {
     if (on) c.emplace_back(flag);
   }
+  if (o.compress == meshio::GltfCompression::kMeshopt) c.emplace_back("--compress=meshopt");
   c.emplace_back("--");
   c.push_back(item.input);
   return c;

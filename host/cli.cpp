@@ -20,7 +20,7 @@ constexpr const char* kModuleHelp = "the module library (default: liblintavor.so
 struct RunWords {
   std::vector<std::string> outputs;
   std::string size, check, from, to, method, jobs, shard;
-  std::string index_buffer = "joined", best_by;
+  std::string index_buffer = "joined", best_by, compress;
   bool force = false, keep = false;
 };
 
@@ -111,6 +111,10 @@ void AddIndexBufferOptions(CLI::App& app, RunOptions& o, RunWords& w) {
   app.add_flag("--always-strips", o.always_strips,
                "glTF outputs get strips in every primitive, also where they take more\n"
                "bytes than the primitive's own indices (by default it is kept as it was)");
+  app.add_option("--compress", w.compress,
+                 "\nmeshopt: glTF outputs hold their index and vertex data compressed with\n"
+                 "EXT_meshopt_compression (readers need meshoptimizer's decoder)")
+      ->type_name("CODEC");
 }
 
 void CheckIndexBufferOptions(RunOptions& o, const RunWords& w) {
@@ -130,6 +134,11 @@ void CheckIndexBufferOptions(RunOptions& o, const RunWords& w) {
     throw UsageError{"--allow-8bit-indices needs a .gltf or .glb output"};
   }
   if (o.always_strips && !gltf) throw UsageError{"--always-strips needs a .gltf or .glb output"};
+  if (!w.compress.empty()) {
+    if (w.compress != "meshopt") throw UsageError{"--compress wants meshopt"};
+    if (!gltf) throw UsageError{"--compress needs a .gltf or .glb output"};
+    o.compress = meshio::GltfCompression::kMeshopt;
+  }
   if (o.index_buffer == IndexForm::kRestart && gltf) {
     throw UsageError{
         "glTF allows no restart index: its strips are written joined (leave out --index-buffer "

@@ -9,6 +9,7 @@
 #include "host/batch_shard.h"
 #include "host/mesh_format.h"
 #include "host/stats.h"
+#include "meshio/gltf_writer.h"
 
 namespace orvu {
 
@@ -52,8 +53,9 @@ struct RunOptions {
   bool strip_colors = false;        // glTF outputs: COLOR_0 in each strip's colour
   bool allow_8bit_indices = false;  // glTF outputs: 8-bit indices where they suffice
   bool always_strips = false;  // glTF outputs: strips even where the primitive's own are smaller
-  IndexForm index_buffer = IndexForm::kJoined;  // joined or restart
-  IndexForm best_by = IndexForm::kJoined;       // what --method best ranks by
+  meshio::GltfCompression compress = meshio::GltfCompression::kNone;  // --compress meshopt
+  IndexForm index_buffer = IndexForm::kJoined;                        // joined or restart
+  IndexForm best_by = IndexForm::kJoined;                             // what --method best ranks by
 };
 
 struct ModuleOptions {  // setup and about

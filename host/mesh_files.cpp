@@ -100,8 +100,8 @@ std::string EncodeResults(const MeshInput& input, const std::vector<Mesh>& resul
   const Mesh combined = results.size() == 1 || edited ? Mesh() : CombineMeshes(results);
   const Mesh& mesh = results.size() == 1 ? results[0] : combined;
   if (!IsGltf(format)) return EncodeMesh(mesh, format, o.ascii_ply);
-  const meshio::GltfWriteOptions options{format == MeshFormat::kGlb, o.strip_colors, o.path,
-                                         o.allow_8bit_indices, o.always_strips};
+  const meshio::GltfWriteOptions options{format == MeshFormat::kGlb, o.strip_colors,  o.path,
+                                         o.allow_8bit_indices,       o.always_strips, o.compress};
   if (edited) {
     std::vector<const Mesh*> meshes;
     for (const Mesh& m : results) meshes.push_back(&m);

@@ -40,6 +40,7 @@ struct EncodeOptions {
   std::string path;                 // where the bytes go ("-": standard output)
   bool allow_8bit_indices = false;  // glTF: 8-bit indices where they suffice
   bool always_strips = false;       // glTF: strips also where they take more bytes
+  meshio::GltfCompression compress = meshio::GltfCompression::kNone;  // glTF: its views
 };
 
 // The bytes of an output file for the results of a run on input (results[i] from

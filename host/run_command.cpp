@@ -122,8 +122,8 @@ void WriteResults(const RunOptions& o, const MeshInput& input, const Result& res
   const auto start = Clock::now();
   StagedFiles files;
   for (const Output& out : o.outputs) {
-    const EncodeOptions options{o.ascii, o.strip_colors, out.path, o.allow_8bit_indices,
-                                o.always_strips};
+    const EncodeOptions options{o.ascii,         o.strip_colors, out.path, o.allow_8bit_indices,
+                                o.always_strips, o.compress};
     std::vector<meshio::GltfSideFile> side;
     files.Add(out.path,
               EncodeResults(input, result.meshes, out.format, options, report.notes, side));

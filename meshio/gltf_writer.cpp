@@ -19,6 +19,7 @@
 #include "meshio/glb_container.h"
 #include "meshio/gltf_accessor.h"
 #include "meshio/gltf_prune.h"
+#include "meshio/meshopt_encode.h"
 
 // tinygltf's base64 encoder, built in tiny_gltf.cpp: its header declares it only in the
 // part that holds the implementation.
@@ -481,8 +482,8 @@ std::vector<std::size_t> MergeBuffers(Json& doc, const Original& original, std::
 // bin_name, when set, is the file beside a .gltf output that takes its buffers as a .glb's
 // BIN chunk would (added to side).
 std::string Finish(Json& doc, NewData& data, const tinygltf::Model* model, const UriRebase* rebase,
-                   bool binary, const PruneCandidates& candidates, const std::string* bin_name,
-                   std::vector<GltfSideFile>* side) {
+                   bool binary, GltfCompression compress, const PruneCandidates& candidates,
+                   const std::string* bin_name, std::vector<GltfSideFile>* side) {
   const bool gather = binary || bin_name != nullptr;
   data.Append(doc);
   if (!doc.contains("buffers")) doc["buffers"] = Json::array();
@@ -543,24 +544,27 @@ std::string Finish(Json& doc, NewData& data, const tinygltf::Model* model, const
     data.Place(doc, b, base);
   }
   PruneGltf(doc, candidates, bytes);
+  if (compress == GltfCompression::kMeshopt) CompressGltfViews(doc, bytes);
+  // The compression may add lists to doc, which moves its members.
+  Json& written = doc["buffers"];
   std::string chunk;
   bool has_bin = false;
-  for (std::size_t b = 0; b < buffers.size(); ++b) {
+  for (std::size_t b = 0; b < written.size(); ++b) {
     if (!bytes[b]) continue;
-    buffers[b]["byteLength"] = bytes[b]->size();
-    if (gather && !buffers[b].contains("uri")) {
+    written[b]["byteLength"] = bytes[b]->size();
+    if (gather && !written[b].contains("uri")) {
       chunk = std::move(*bytes[b]);
       has_bin = true;
     } else {
-      buffers[b]["uri"] =
+      written[b]["uri"] =
           DataUri(reinterpret_cast<const std::uint8_t*>(bytes[b]->data()), bytes[b]->size());
     }
   }
   if (has_bin && bin_name) {
-    buffers[0]["uri"] = PercentEncode(*bin_name);
+    written[0]["uri"] = PercentEncode(*bin_name);
     side->push_back({*bin_name, std::move(chunk)});
   }
-  if (buffers.empty()) doc.erase("buffers");
+  if (written.empty()) doc.erase("buffers");
   if (!binary) return doc.dump(2) + "\n";
   return JoinGlb(doc.dump(), chunk, has_bin);
 }
@@ -755,8 +759,8 @@ std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& re
       }
     }
     const std::string bin_name = fs::path(o.output).stem().string() + ".bin";
-    return Finish(doc, data, &model, &rebase, o.binary, unused, beside ? &bin_name : nullptr,
-                  &side);
+    return Finish(doc, data, &model, &rebase, o.binary, o.compress, unused,
+                  beside ? &bin_name : nullptr, &side);
   } catch (const Json::exception& e) {
     throw Error(std::string("the file's JSON is not as glTF has it where the strips go (") +
                 e.what() + ")");
@@ -810,7 +814,7 @@ std::string WriteNew(const Mesh& mesh, const GltfWriteOptions& o, std::vector<st
                    replaced)) {
     throw Error("the mesh has no strips to write as glTF");
   }
-  return Finish(doc, data, nullptr, nullptr, o.binary, {}, nullptr, nullptr);
+  return Finish(doc, data, nullptr, nullptr, o.binary, o.compress, {}, nullptr, nullptr);
 }
 
 std::string OutputName(const GltfWriteOptions& o) {

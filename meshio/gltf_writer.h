@@ -30,12 +30,19 @@ struct GltfSideFile {
   std::string bytes;
 };
 
+// How a glTF output's buffer views are stored.
+enum class GltfCompression {
+  kNone,
+  kMeshopt,  // EXT_meshopt_compression (meshio/meshopt_encode.h)
+};
+
 struct GltfWriteOptions {
   bool binary = false;        // .glb
   bool strip_colors = false;  // COLOR_0 in each strip's colour, vertices split where strips meet
   std::string output;         // the path written ("-": standard output), for the URIs
   bool allow_8bit_indices = false;  // 8-bit indices where they suffice, not at least 16-bit
   bool always_strips = false;       // strips also where they take more bytes than the input
+  GltfCompression compress = GltfCompression::kNone;
 };
 
 // The file of a glTF input with the module's results in place: results[i] holds the strips

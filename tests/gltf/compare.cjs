@@ -9,7 +9,9 @@
 // also asks for a COLOR_0 in every stripified primitive. Prints one line per primitive and
 // exits 1 at the first difference. A compressed INPUT (Draco, meshopt) is read through
 // @gltf-transform/extensions with the npm decoders, and OUTPUT is to hold it uncompressed:
-// the compression extensions are to be gone from its lists and nothing else.
+// the compression extensions are to be gone from its lists and nothing else. With --meshopt,
+// OUTPUT is to hold its views compressed by EXT_meshopt_compression (orvu's --compress
+// meshopt): the extension named in both lists and carried by some buffer view.
 const { NodeIO } = require('@gltf-transform/core');
 const { KHRDracoMeshCompression, EXTMeshoptCompression, KHRMeshQuantization } = require('@gltf-transform/extensions');
 const draco3d = require('draco3dgltf');
@@ -80,10 +82,18 @@ function same(a, b, what) {
     .registerDependencies({ 'draco3d.decoder': await draco3d.createDecoderModule(), 'meshopt.decoder': MeshoptDecoder });
   const raw = [(await io.readAsJSON(input)).json, (await io.readAsJSON(output)).json];
   const uncompressed = (list) => list && list.filter((e) => !kCompression.includes(e));
+  const meshopt = flags.includes('--meshopt');
   for (const list of ['extensionsUsed', 'extensionsRequired']) {
-    if ((raw[1][list] || []).some((e) => kCompression.includes(e))) fail(`${list} of the output names compression`);
-    same(uncompressed(raw[0][list]) || [], raw[1][list] || [], list);
+    let named = raw[1][list] || [];
+    if (meshopt) {
+      if (!named.includes('EXT_meshopt_compression')) fail(`${list} of the output lacks EXT_meshopt_compression`);
+      named = named.filter((e) => e !== 'EXT_meshopt_compression');
+    }
+    if (named.some((e) => kCompression.includes(e))) fail(`${list} of the output names compression`);
+    same(uncompressed(raw[0][list]) || [], named, list);
   }
+  if (meshopt && !(raw[1].bufferViews || []).some((v) => v.extensions && v.extensions.EXT_meshopt_compression))
+    fail('no buffer view of the output is compressed');
   same((raw[0].materials || []).map((m) => m.extensions), (raw[1].materials || []).map((m) => m.extensions),
        'material extensions');
   const a = (await io.read(input)).getRoot(), b = (await io.read(output)).getRoot();

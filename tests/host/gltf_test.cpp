@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <meshoptimizer.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -193,6 +194,116 @@ INSTANTIATE_TEST_SUITE_P(
                     Compressed{"draco_engine", kDracoEngine, kDracoEngine, "engine.glb",
                                "KHR_draco_mesh_compression", 34}),
     [](const testing::TestParamInfo<Compressed>& i) { return std::string(i.param.name); });
+
+// The JSON of a .gltf or .glb file.
+nlohmann::json GltfJson(const std::string& path) {
+  std::string json = ReadFile(path);
+  if (fs::path(path).extension() == ".glb") {
+    std::uint32_t length = 0;
+    std::memcpy(&length, json.data() + 12, 4);
+    json = json.substr(20, length);
+  }
+  return nlohmann::json::parse(json);
+}
+
+struct MeshoptOutput {
+  const char* name;
+  const char* input;      // a fixture, or an absolute path
+  const char* extension;  // of the outputs
+};
+
+void PrintTo(const MeshoptOutput& c, std::ostream* os) { *os << c.name; }
+
+class GltfMeshoptOutput : public testing::TestWithParam<MeshoptOutput> {};
+
+// --compress meshopt: validator-clean, its views compressed as EXT_meshopt_compression
+// defines them (a fallback buffer without bytes, strides and alignment as each mode needs),
+// and decoded by a second reader and by orvu's own to the triangles, with their winding, of
+// the same run written uncompressed.
+TEST_P(GltfMeshoptOutput, DecodesToTheUncompressedOutputsTriangles) {
+  const MeshoptOutput& c = GetParam();
+  const std::string dir = FixtureFolder(std::string("gltf_meshopt_out_") + c.name);
+  const std::string input = c.input[0] == '/' ? c.input : dir + "/" + c.input;
+  const std::string plain = dir + "/plain" + c.extension,
+                    packed = dir + "/elsewhere/packed" + c.extension;
+  const Outcome run = RunOrvu({"run", input, "-o", plain, "--no-gui"}, dir);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const Outcome compressed =
+      RunOrvu({"run", input, "-o", packed, "--compress", "meshopt", "--no-gui"}, dir);
+  ASSERT_EQ(compressed.exit_code, 0) << compressed.err;
+  const Outcome valid = RunNode("validate.cjs", {packed});
+  EXPECT_EQ(valid.exit_code, 0) << valid.out;
+  EXPECT_NE(valid.out.find(": 0 errors, 0 warnings"), std::string::npos) << valid.out;
+
+  const nlohmann::json doc = GltfJson(packed);
+  const std::string name = "EXT_meshopt_compression";
+  for (const char* list : {"extensionsUsed", "extensionsRequired"}) {
+    EXPECT_EQ(std::count(doc[list].begin(), doc[list].end(), name), 1) << doc[list];
+  }
+  std::vector<bool> fallback;
+  for (const nlohmann::json& buffer : doc["buffers"]) {
+    const bool is =
+        buffer.contains("extensions") && buffer["extensions"][name].value("fallback", false);
+    if (is) {
+      EXPECT_FALSE(buffer.contains("uri")) << buffer;
+    }
+    fallback.push_back(is);
+  }
+  std::size_t indices = 0, attributes = 0;
+  for (const nlohmann::json& view : doc["bufferViews"]) {
+    if (!view.contains("extensions")) {
+      EXPECT_FALSE(fallback.at(view["buffer"].get<std::size_t>())) << view;
+      continue;
+    }
+    const nlohmann::json& e = view["extensions"][name];
+    EXPECT_TRUE(fallback.at(view["buffer"].get<std::size_t>())) << view;
+    EXPECT_FALSE(fallback.at(e["buffer"].get<std::size_t>())) << view;
+    EXPECT_EQ(e["byteOffset"].get<std::size_t>() % 4, 0u) << view;
+    const std::size_t stride = e["byteStride"].get<std::size_t>();
+    EXPECT_EQ(e["count"].get<std::size_t>() * stride, view["byteLength"].get<std::size_t>())
+        << view;
+    EXPECT_EQ(view.value("byteStride", stride), stride) << view;
+    if (e["mode"] == "INDICES") {
+      ++indices;
+      EXPECT_TRUE(stride == 2 || stride == 4) << view;
+      EXPECT_FALSE(view.contains("byteStride")) << view;
+    } else {
+      ++attributes;
+      EXPECT_EQ(e["mode"], "ATTRIBUTES") << view;
+      EXPECT_TRUE(stride % 4 == 0 && stride <= 256) << view;
+    }
+  }
+  EXPECT_GT(indices, 0u) << doc;
+  EXPECT_GT(attributes, 0u) << doc;
+
+  const std::string triangles = Figure(run.out, "triangles");
+  const Outcome second = RunNode("compare.cjs", {plain, packed, "--meshopt"});
+  EXPECT_EQ(second.exit_code, 0) << second.out;
+  EXPECT_NE(second.out.find("compare: the same " + triangles + " triangles with their winding"),
+            std::string::npos)
+      << second.out << run.out;
+  const std::string again = dir + "/again.glb";
+  const Outcome own = RunOrvu({"run", packed, "-o", again, "--check", "--no-gui"}, dir);
+  ASSERT_EQ(own.exit_code, 0) << own.err;
+  EXPECT_NE(own.out.find("checked         yes"), std::string::npos) << own.out;
+  EXPECT_EQ(Figure(own.out, "triangles"), triangles) << own.out;
+  const Outcome back = RunNode("compare.cjs", {plain, again});
+  EXPECT_EQ(back.exit_code, 0) << back.out;
+  EXPECT_NE(back.out.find("compare: the same " + triangles + " triangles with their winding"),
+            std::string::npos)
+      << back.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GltfMeshoptOutput,
+                         testing::Values(MeshoptOutput{"torus_knot", BUNDLED_MESH, ".glb"},
+                                         MeshoptOutput{"scene_gltf", "scene.gltf", ".gltf"},
+                                         MeshoptOutput{"big_glb", "big.glb", ".glb"},
+                                         MeshoptOutput{"parts_to_glb", "parts.gltf", ".glb"},
+                                         MeshoptOutput{"meshopt_input", "meshopt.glb", ".glb"},
+                                         MeshoptOutput{"draco_engine", kDracoEngine, ".gltf"}),
+                         [](const testing::TestParamInfo<MeshoptOutput>& i) {
+                           return std::string(i.param.name);
+                         });
 
 // Two primitives in one .gltf: 20 triangles that share no vertex, whose strips (one per
 // triangle, joined) take more indices than the list, and a 6 x 6 grid, where strips pay.
@@ -1031,6 +1142,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptions{"always_strips_without_gltf",
                    {"--always-strips", "-o", "x.ply"},
                    "--always-strips needs a .gltf or .glb output"},
+        BadOptions{"compress_without_gltf",
+                   {"--compress", "meshopt", "-o", "x.ply"},
+                   "--compress needs a .gltf or .glb output"},
+        BadOptions{
+            "compress_unknown", {"--compress", "draco", "-o", "x.glb"}, "--compress wants meshopt"},
         BadOptions{
             "unknown_form", {"--index-buffer", "fan"}, "--index-buffer wants joined or restart"},
         BadOptions{"unknown_ranking", {"--best-by", "fewest"}, "--best-by wants joined, restart"},

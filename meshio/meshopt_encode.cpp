@@ -1,0 +1,265 @@
+#include "meshio/meshopt_encode.h"
+
+#include <meshoptimizer.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "meshio/error.h"
+
+namespace meshio {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr const char* kExtension = "EXT_meshopt_compression";
+
+std::string EncodeIndices(const std::uint8_t* data, std::size_t count, std::size_t stride) {
+  std::vector<unsigned int> indices(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (stride == 2) {
+      std::uint16_t v = 0;
+      std::memcpy(&v, data + i * 2, 2);
+      indices[i] = v;
+    } else {
+      std::memcpy(&indices[i], data + i * 4, 4);
+    }
+  }
+  const unsigned int largest =
+      indices.empty() ? 0 : *std::max_element(indices.begin(), indices.end());
+  std::string out(meshopt_encodeIndexSequenceBound(count, std::size_t{largest} + 1), '\0');
+  out.resize(meshopt_encodeIndexSequence(reinterpret_cast<unsigned char*>(out.data()), out.size(),
+                                         indices.data(), count));
+  return out;
+}
+
+std::size_t ComponentSize(int type) {
+  switch (type) {
+    case 5120:
+    case 5121:
+      return 1;
+    case 5122:
+    case 5123:
+      return 2;
+    case 5125:
+    case 5126:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+std::size_t Components(const std::string& type) {
+  if (type == "SCALAR") return 1;
+  if (type == "VEC2") return 2;
+  if (type == "VEC3") return 3;
+  if (type == "VEC4") return 4;
+  return 0;  // matrices have padded columns: left uncompressed unless the view gives a stride
+}
+
+std::size_t Align4(std::size_t n) { return (n + 3) & ~std::size_t{3}; }
+
+// The index a glTF reference holds, or none for a value that is not one.
+std::optional<std::size_t> Index(const Json& value) {
+  if (!value.is_number_integer() || value.get<std::int64_t>() < 0) return std::nullopt;
+  return value.get<std::size_t>();
+}
+
+// Counts every "bufferView" named anywhere but in an accessor's own bufferView (images,
+// sparse accessors, extensions): those views stay as they are.
+void CountOtherNames(const Json& value, std::vector<bool>& named) {
+  if (value.is_object()) {
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      if (it.key() == "bufferView") {
+        const std::optional<std::size_t> v = Index(it.value());
+        if (v && *v < named.size()) named[*v] = true;
+      } else {
+        CountOtherNames(it.value(), named);
+      }
+    }
+  } else if (value.is_array()) {
+    for (const Json& item : value) CountOtherNames(item, named);
+  }
+}
+
+// What a view holds once its accessors are seen: the mode and stride it can be compressed
+// with, or none.
+struct ViewUse {
+  bool usable = true;
+  bool indices = false;
+  bool attributes = false;
+  std::size_t element = 0;  // the accessors' element size; 0 until one is seen
+  int index_type = 0;
+};
+
+std::vector<bool> IndexAccessors(const Json& doc) {
+  std::vector<bool> indices(doc.contains("accessors") ? doc["accessors"].size() : 0, false);
+  if (!doc.contains("meshes")) return indices;
+  for (const Json& mesh : doc["meshes"]) {
+    if (!mesh.contains("primitives")) continue;
+    for (const Json& p : mesh["primitives"]) {
+      const std::optional<std::size_t> a =
+          p.contains("indices") ? Index(p["indices"]) : std::nullopt;
+      if (a && *a < indices.size()) indices[*a] = true;
+    }
+  }
+  return indices;
+}
+
+std::vector<ViewUse> ViewUses(const Json& doc) {
+  const std::size_t views = doc["bufferViews"].size();
+  std::vector<ViewUse> uses(views);
+  std::vector<bool> other(views, false);
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (it.key() == "accessors" && it.value().is_array()) {
+      for (const Json& a : it.value()) {
+        for (auto f = a.begin(); f != a.end(); ++f) {
+          if (f.key() != "bufferView") CountOtherNames(f.value(), other);
+        }
+      }
+    } else {
+      CountOtherNames(it.value(), other);
+    }
+  }
+  const std::vector<bool> index_accessors = IndexAccessors(doc);
+  if (doc.contains("accessors")) {
+    for (std::size_t i = 0; i < doc["accessors"].size(); ++i) {
+      const Json& a = doc["accessors"][i];
+      const std::optional<std::size_t> v =
+          a.contains("bufferView") ? Index(a["bufferView"]) : std::nullopt;
+      if (!v || *v >= views) continue;
+      ViewUse& use = uses[*v];
+      const int type = a.value("componentType", 0);
+      const std::size_t element = ComponentSize(type) * Components(a.value("type", ""));
+      if (element == 0 || (use.element != 0 && use.element != element)) use.usable = false;
+      use.element = element;
+      if (index_accessors[i]) {
+        use.indices = true;
+        if (use.index_type != 0 && use.index_type != type) use.usable = false;
+        use.index_type = type;
+      } else {
+        use.attributes = true;
+      }
+    }
+  }
+  for (std::size_t v = 0; v < views; ++v) {
+    if (other[v] || (uses[v].indices && uses[v].attributes) ||
+        (!uses[v].indices && !uses[v].attributes)) {
+      uses[v].usable = false;
+    }
+  }
+  return uses;
+}
+
+void Pad(std::string& s) { s.append(Align4(s.size()) - s.size(), '\0'); }
+
+void NameExtension(Json& doc, const char* list) {
+  if (!doc.contains(list)) doc[list] = Json::array();
+  for (const Json& name : doc[list]) {
+    if (name == kExtension) return;
+  }
+  doc[list].push_back(kExtension);
+}
+
+// The mode and stride view can be compressed with, or false.
+bool Fit(const Json& view, const ViewUse& use, MeshoptMode& mode, std::size_t& stride) {
+  if (!use.usable || view.contains("extensions")) return false;
+  const std::size_t length = view.value("byteLength", std::size_t{0});
+  if (use.indices) {
+    if (view.contains("byteStride")) return false;
+    mode = MeshoptMode::kIndices;
+    stride = use.index_type == 5123 ? 2 : use.index_type == 5125 ? 4 : 0;
+  } else {
+    mode = MeshoptMode::kAttributes;
+    stride = view.value("byteStride", use.element);
+    if (stride % 4 != 0 || stride > 256) return false;
+  }
+  return stride != 0 && length != 0 && length % stride == 0;
+}
+
+}  // namespace
+
+std::string EncodeMeshoptView(const std::uint8_t* data, std::size_t count, std::size_t stride,
+                              MeshoptMode mode) {
+  if (mode == MeshoptMode::kIndices) {
+    if (stride != 2 && stride != 4) throw Error("meshopt indices are 2 or 4 bytes each");
+    return EncodeIndices(data, count, stride);
+  }
+  if (mode != MeshoptMode::kAttributes || stride == 0 || stride % 4 != 0 || stride > 256) {
+    throw Error("meshopt attributes take a stride of a multiple of 4 bytes, at most 256");
+  }
+  std::string out(meshopt_encodeVertexBufferBound(count, stride), '\0');
+  out.resize(meshopt_encodeVertexBuffer(reinterpret_cast<unsigned char*>(out.data()), out.size(),
+                                        data, count, stride));
+  return out;
+}
+
+void CompressGltfViews(Json& doc, std::vector<std::optional<std::string>>& bytes) {
+  if (!doc.contains("bufferViews") || !doc.contains("buffers")) return;
+  Json& views = doc["bufferViews"];
+  const std::vector<ViewUse> uses = ViewUses(doc);
+  const std::size_t buffer_count = bytes.size();
+  bool compressed_any = false;
+  for (std::size_t b = 0; b < buffer_count; ++b) {
+    if (!bytes[b]) continue;
+    const std::string& old = *bytes[b];
+    std::string rebuilt;
+    std::size_t fallback_size = 0;
+    std::vector<std::pair<std::size_t, Json>> moved;  // view, its extension object
+    for (std::size_t v = 0; v < views.size(); ++v) {
+      Json& view = views[v];
+      if (!view.contains("buffer") || Index(view["buffer"]) != b) continue;
+      const std::size_t offset = view.value("byteOffset", std::size_t{0});
+      const std::size_t length = view.value("byteLength", std::size_t{0});
+      if (offset > old.size() || length > old.size() - offset) {
+        throw Error("buffer view " + std::to_string(v) + " lies outside its buffer");
+      }
+      const auto* data = reinterpret_cast<const std::uint8_t*>(old.data()) + offset;
+      MeshoptMode mode{};
+      std::size_t stride = 0;
+      std::string encoded;
+      if (Fit(view, uses[v], mode, stride)) {
+        encoded = EncodeMeshoptView(data, length / stride, stride, mode);
+      }
+      if (encoded.empty() || encoded.size() >= length) {
+        // The view's bytes keep their offset modulo 4, which their accessors' alignment needs.
+        while (rebuilt.size() % 4 != offset % 4) rebuilt.push_back('\0');
+        view["byteOffset"] = rebuilt.size();
+        rebuilt.append(old, offset, length);
+        continue;
+      }
+      Pad(rebuilt);
+      Json extension = {{"buffer", b},
+                        {"byteOffset", rebuilt.size()},
+                        {"byteLength", encoded.size()},
+                        {"byteStride", stride},
+                        {"count", length / stride},
+                        {"mode", mode == MeshoptMode::kIndices ? "INDICES" : "ATTRIBUTES"}};
+      rebuilt += encoded;
+      fallback_size = Align4(fallback_size);
+      view["byteOffset"] = fallback_size;
+      fallback_size += length;
+      moved.emplace_back(v, std::move(extension));
+    }
+    if (moved.empty()) continue;
+    const std::size_t fallback = doc["buffers"].size();
+    doc["buffers"].push_back(
+        {{"byteLength", fallback_size}, {"extensions", {{kExtension, {{"fallback", true}}}}}});
+    bytes.emplace_back(std::nullopt);
+    for (auto& [v, extension] : moved) {
+      views[v]["buffer"] = fallback;
+      if (views[v].value("byteOffset", std::size_t{1}) == 0) views[v].erase("byteOffset");
+      views[v]["extensions"] = {{kExtension, std::move(extension)}};
+    }
+    Pad(rebuilt);
+    bytes[b] = std::move(rebuilt);
+    compressed_any = true;
+  }
+  if (!compressed_any) return;
+  NameExtension(doc, "extensionsUsed");
+  NameExtension(doc, "extensionsRequired");
+}
+
+}  // namespace meshio
