@@ -38,7 +38,7 @@ class AdjacencyTest : public ::testing::Test {
     engine_.BuildAdjacency();
   }
   std::array<std::int32_t, 3> Slots(std::int32_t t) const {
-    const TNeighbor& e = engine_.Adjacency[t];
+    const TNeighbor& e = engine_.Adjacency.Table()[t];
     return {e.Neighbors[0], e.Neighbors[1], e.Neighbors[2]};
   }
 
@@ -50,9 +50,9 @@ TEST_F(AdjacencyTest, GridOfTheWorkedExample) {
   Build(MakeMesh(SmallGrid()));
   const std::vector<TRow> expected = {{-1, 3, 1, 2}, {0, 4, -1, 2},  {-1, -1, 3, 1}, {2, 6, 0, 3},
                                       {1, 7, 5, 3},  {4, -1, -1, 1}, {3, -1, 7, 2},  {6, -1, 4, 2}};
-  EXPECT_EQ(Rows(engine_.Adjacency, 8), expected);
-  EXPECT_EQ(Length(engine_.Adjacency), 9);        // one to spare for Links' Sentinel
-  EXPECT_EQ(engine_.Incidence.Start(), nullptr);  // released at the end of the build
+  EXPECT_EQ(Rows(engine_.Adjacency.Table(), 8), expected);
+  EXPECT_EQ(Length(engine_.Adjacency.Table()), 9);  // one to spare for Links' Sentinel
+  EXPECT_EQ(engine_.Incidence.Start(), nullptr);    // released at the end of the build
   EXPECT_EQ(engine_.Incidence.Items(), nullptr);
   EXPECT_EQ(engine_.OppositeVertex(2, 2, 5, 1), 4);
 
@@ -68,7 +68,7 @@ TEST_F(AdjacencyTest, GridOfTheWorkedExample) {
   EXPECT_EQ(Length(engine_.Links), 9);
   EXPECT_EQ(Rows(engine_.Links, 9), links);
   // Made over in place: the run gives the array back to Adjacency at its end.
-  EXPECT_EQ(engine_.Adjacency, nullptr);
+  EXPECT_EQ(engine_.Adjacency.Table(), nullptr);
   EXPECT_EQ(UsedMark, 1073741823);
 }
 
@@ -112,7 +112,7 @@ TEST_F(AdjacencyTest, IncidenceEndsAtTheHighestVertexNamed) {
     EXPECT_EQ(IncidenceOf(incidence, 1), std::vector<std::int32_t>(3, fan));
     EXPECT_EQ(IncidenceOf(incidence, fan + 2), std::vector<std::int32_t>{fan - 1});
     engine.BuildAdjacency();
-    const TNeighbor& lone = engine.Adjacency[fan];  // nothing else names vertex 1
+    const TNeighbor& lone = engine.Adjacency.Table()[fan];  // nothing else names vertex 1
     EXPECT_EQ(lone.Neighbors[0], -1);
     EXPECT_EQ(lone.Neighbors[2], -1);
     EXPECT_EQ(lone.FreeCount, 0);
@@ -133,7 +133,7 @@ TEST_F(AdjacencyTest, ThreeTrianglesOnOneEdgeAreOneSided) {
   EXPECT_EQ(Slots(0)[0], 1);
   EXPECT_EQ(Slots(1)[0], 0);
   EXPECT_EQ(Slots(2)[0], 0);  // 2 names 0, which does not count 2
-  EXPECT_EQ(engine_.Adjacency[0].FreeCount, 1);
+  EXPECT_EQ(engine_.Adjacency.Table()[0].FreeCount, 1);
 }
 
 TEST_F(AdjacencyTest, RepeatedVerticesAndDuplicates) {
@@ -142,7 +142,7 @@ TEST_F(AdjacencyTest, RepeatedVerticesAndDuplicates) {
   Build(
       MakeMesh(8, {{{0, 0, 1}}, {{2, 1, 0}}, {{0, 3, 4}}, {{0, 0, 0}}, {{5, 6, 7}}, {{7, 6, 5}}}));
   EXPECT_EQ(Slots(0), (std::array<std::int32_t, 3>{1, 1, 1}));
-  EXPECT_EQ(engine_.Adjacency[0].FreeCount, 3);  // one neighbour counted in every slot
+  EXPECT_EQ(engine_.Adjacency.Table()[0].FreeCount, 3);  // one neighbour counted in every slot
   EXPECT_EQ(Slots(3), (std::array<std::int32_t, 3>{0, 0, 0}));
   EXPECT_EQ(Slots(2), (std::array<std::int32_t, 3>{-1, -1, -1}));
   EXPECT_EQ(Slots(4), (std::array<std::int32_t, 3>{5, 5, 5}));
@@ -204,7 +204,7 @@ TEST_F(AdjacencyTest, ListsLongAndShortFollowTheRule) {
     TMeshPtr mesh = MakeMesh(200, meshes[m]);
     engine.CurrentMesh = mesh.get();
     engine.BuildAdjacency();
-    EXPECT_EQ(Rows(engine.Adjacency, mesh->TriangleCount), ReferenceAdjacency(meshes[m]))
+    EXPECT_EQ(Rows(engine.Adjacency.Table(), mesh->TriangleCount), ReferenceAdjacency(meshes[m]))
         << "mesh " << m;
   }
 }
@@ -298,7 +298,7 @@ TEST(AdjacencyRuleTest, RandomSmallMeshesFollowTheRule) {
       engine.Threads = 1;
       engine.CurrentMesh = mesh.get();
       engine.BuildAdjacency();
-      ASSERT_EQ(Rows(engine.Adjacency, mesh->TriangleCount), ReferenceAdjacency(triangles))
+      ASSERT_EQ(Rows(engine.Adjacency.Table(), mesh->TriangleCount), ReferenceAdjacency(triangles))
           << c.Triangles << " triangles over " << c.Vertices << ", reach " << c.Reach << ", hub "
           << c.HubShare << ", spread " << c.Spread << ", seed " << seed;
     }
@@ -325,7 +325,7 @@ TEST(AdjacencyRuleTest, RandomMeshesSplitAmongThreadsFollowTheRule) {
       engine.Threads = threads;
       engine.CurrentMesh = mesh.get();
       engine.BuildAdjacency();
-      ASSERT_EQ(Rows(engine.Adjacency, mesh->TriangleCount), expected)
+      ASSERT_EQ(Rows(engine.Adjacency.Table(), mesh->TriangleCount), expected)
           << c.Triangles << " triangles over " << c.Vertices << ", spread " << c.Spread << ", "
           << threads << " threads";
     }
@@ -334,7 +334,7 @@ TEST(AdjacencyRuleTest, RandomMeshesSplitAmongThreadsFollowTheRule) {
 
 TEST_F(AdjacencyTest, NoTrianglesLeaveOnlyTheSentinel) {
   Build(MakeMesh(3, {}));
-  EXPECT_EQ(engine_.Adjacency, nullptr);
+  EXPECT_EQ(engine_.Adjacency.Table(), nullptr);
   engine_.InitLinks();
   ASSERT_EQ(Length(engine_.Links), 1);
   EXPECT_EQ(Rows(engine_.Links, 1), (std::vector<TRow>{{0, 0, 0, UsedMark}}));
@@ -362,7 +362,7 @@ TEST_F(AdjacencyTest, OppositeVertexIsMinusOneWhenNothingLiesOffTheEdge) {
   Build(MakeMesh(4, {{{0, 1, 2}}, {{0, 1, 0}}, {{2, 3, 1}}}));
   EXPECT_EQ(engine_.OppositeVertex(0, 0, 0, 1), -1);
   EXPECT_EQ(engine_.OppositeVertex(2, 2, 1, 2), 0);
-  ASSERT_EQ(engine_.Adjacency[2].Neighbors[0], -1);
+  ASSERT_EQ(engine_.Adjacency.Table()[2].Neighbors[0], -1);
   EXPECT_EQ(engine_.OppositeVertex(2, 0, 2, 3), -1);
 }
 
