@@ -91,18 +91,20 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
       engine.CallWorkers = &workers;
       engine.CurrentMesh = input;
       engine.BuildAdjacency();
-      renumbered = engine.Renumbering.PoorLocality(engine.Adjacency, input->TriangleCount, workers);
+      renumbered =
+          engine.Renumbering.PoorLocality(engine.Adjacency.Table(), input->TriangleCount, workers);
       const double s = Seconds([&] { step(engine); });
       engine.CallWorkers = nullptr;
       return s;
     });
   };
   const double check = set_up_step([](TEngineCore& engine) {
-    engine.Renumbering.PoorLocality(engine.Adjacency, engine.CurrentMesh->TriangleCount,
+    engine.Renumbering.PoorLocality(engine.Adjacency.Table(), engine.CurrentMesh->TriangleCount,
                                     *engine.CallWorkers);
   });
   const double renumbering = renumbered ? set_up_step([](TEngineCore& engine) {
-    engine.Renumbering.FillRenumber(*engine.CurrentMesh, engine.Adjacency, *engine.CallWorkers);
+    engine.Renumbering.FillRenumber(*engine.CurrentMesh, engine.Adjacency.Table(),
+                                    *engine.CallWorkers);
   })
                                         : 0.0;
   const double setup = set_up_step([](TEngineCore& engine) { engine.SetUpBuild(kLNLN); });

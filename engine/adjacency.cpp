@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/adjacency.h"
 #include "engine/engine_core.h"
 #include "engine/tables.h"
 #include "engine/workers.h"
@@ -462,23 +463,19 @@ void TIncidence::Release() noexcept {
   Drop(named_);
 }
 
-void TEngineCore::BuildAdjacency() {
-  const std::int32_t triangle_count = CurrentMesh->TriangleCount;
-  const TTriangle* triangles = CurrentMesh->Triangles;
-  const TWorkersScope scope(CallWorkers, Workers());
-  TWorkers& workers = scope.Get();
-  Corners = triangles;
+void TAdjacency::Build(const TTriangle* triangles, std::int32_t triangle_count,
+                       TIncidence& incidence, TWorkers& workers) {
   // One entry to spare: the set-up makes the array Links, whose Sentinel comes last. Until
   // then it reads as a triangle without neighbours.
-  SizeTable(Adjacency, triangle_count == 0 ? 0 : std::int64_t{triangle_count} + 1);
-  if (triangle_count > 0) Adjacency[triangle_count] = TNeighbor{{-1, -1, -1}, 0};
-  Incidence.Fill(triangles, triangle_count, workers);
-  const std::int32_t* start = Incidence.Start();
-  const std::int32_t* items = Incidence.Items();
+  SizeTable(table_, triangle_count == 0 ? 0 : std::int64_t{triangle_count} + 1);
+  if (triangle_count > 0) table_[triangle_count] = TNeighbor{{-1, -1, -1}, 0};
+  incidence.Fill(triangles, triangle_count, workers);
+  const std::int32_t* start = incidence.Start();
+  const std::int32_t* items = incidence.Items();
   const std::int32_t keys = start == nullptr ? 0 : Length(start) - 1;
   const std::int64_t corners = 3 * static_cast<std::int64_t>(triangle_count);
   const auto list_of = [&](std::int32_t b) {
-    const std::int32_t key = Incidence.Key(b);
+    const std::int32_t key = incidence.Key(b);
     return TList{items + start[key], items + start[key + 1]};
   };
   // Each slot is filled at the vertex its edge starts from, every list read in order; the
@@ -491,24 +488,35 @@ void TEngineCore::BuildAdjacency() {
         std::lower_bound(start, start + keys, Slice(corners, p, parts).First) - start);
   }
   bounds[parts] = keys;
-  const bool near = NearLists(Incidence, keys);
+  const bool near = NearLists(incidence, keys);
   workers.Run(parts, [&](int p) {
     if (near) {
-      FillSlotsOfKeys<false>(bounds[p], bounds[p + 1], Incidence, list_of, triangles, Adjacency,
+      FillSlotsOfKeys<false>(bounds[p], bounds[p + 1], incidence, list_of, triangles, table_,
                              corners);
     } else {
-      FillSlotsOfKeys<true>(bounds[p], bounds[p + 1], Incidence, list_of, triangles, Adjacency,
+      FillSlotsOfKeys<true>(bounds[p], bounds[p + 1], incidence, list_of, triangles, table_,
                             corners);
     }
   });
   workers.Run(parts, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
     for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
-      const std::int32_t* n = Adjacency[t].Neighbors;
-      Adjacency[t].FreeCount = (n[0] >= 0) + (n[1] >= 0) + (n[2] >= 0);
+      const std::int32_t* n = table_[t].Neighbors;
+      table_[t].FreeCount = (n[0] >= 0) + (n[1] >= 0) + (n[2] >= 0);
     }
   });
-  Incidence.Release();
+  incidence.Release();
+}
+
+void TAdjacency::Release() noexcept {
+  Drop(table_);
+  handed_over_ = false;
+}
+
+void TEngineCore::BuildAdjacency() {
+  const TWorkersScope scope(CallWorkers, Workers());
+  Corners = CurrentMesh->Triangles;
+  Adjacency.Build(CurrentMesh->Triangles, CurrentMesh->TriangleCount, Incidence, scope.Get());
 }
 
 void TEngineCore::InitLinks() {
@@ -519,10 +527,8 @@ void TEngineCore::InitLinks() {
   // array, which BuildAdjacency sized with an entry to spare, is made over in place, without
   // a copy or a second block.
   const std::int32_t* number = Renumbering.RenumberTable();
-  LinksInAdjacency = number == nullptr && triangle_count > 0;
-  if (LinksInAdjacency) {
-    Links = Adjacency;
-    Adjacency = nullptr;
+  if (number == nullptr && triangle_count > 0) {
+    Adjacency.HandOver(Links);
   } else {
     SizeTable(Links, entries);
   }
@@ -542,26 +548,27 @@ void TEngineCore::InitLinks() {
     });
     return;
   }
+  const TNeighbor* adjacency = Adjacency.Table();
   workers.Run(parts, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
     // The entries written and the numbers read lie anywhere; fetched ahead, they overlap.
     const auto fetch = [&](std::int64_t t) {
       if (t >= s.Last) return;
       __builtin_prefetch(&Links[number[t]], 1);
-      for (const std::int32_t g : Adjacency[t].Neighbors) {
+      for (const std::int32_t g : adjacency[t].Neighbors) {
         if (g >= 0) __builtin_prefetch(&number[g]);
       }
     };
     for (std::int64_t t = s.First; t < s.First + kLinksAhead; ++t) fetch(t);
     FillLinks(
-        s, Adjacency, Links, Sentinel, [&](std::int32_t t) { return number[t]; },
+        s, adjacency, Links, Sentinel, [&](std::int32_t t) { return number[t]; },
         [&](std::int32_t t) { fetch(static_cast<std::int64_t>(t) + kLinksAhead); });
   });
 }
 
 std::int32_t TEngineCore::OppositeVertex(std::int32_t t, std::int32_t k, std::int32_t a,
                                          std::int32_t b) const {
-  const std::int32_t n = Adjacency[t].Neighbors[k];
+  const std::int32_t n = Adjacency.Table()[t].Neighbors[k];
   return n < 0 ? -1 : OffEdgeVertex(n, a, b);
 }
 

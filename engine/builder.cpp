@@ -121,7 +121,7 @@ void TEngineCore::ReleaseTables() noexcept {
   Drop(Links);
   Renumbering.Release();
   Corners = nullptr;
-  Drop(Adjacency);
+  Adjacency.Release();
   Incidence.Release();
 }
 
@@ -139,16 +139,16 @@ void TEngineCore::SetUpBuild(std::int32_t method) {
   RemainingCount = CurrentMesh->TriangleCount;
   const TWorkersScope workers(CallWorkers, Workers());
   Corners = CurrentMesh->Triangles;
-  if (!Renumbering.PoorLocality(Adjacency, CurrentMesh->TriangleCount, workers.Get())) {
+  if (!Renumbering.PoorLocality(Adjacency.Table(), CurrentMesh->TriangleCount, workers.Get())) {
     InitLinks();
     FillBuckets();
     return;
   }
-  Renumbering.FillRenumber(*CurrentMesh, Adjacency, workers.Get());
+  Renumbering.FillRenumber(*CurrentMesh, Adjacency.Table(), workers.Get());
   InitLinks();
   // Adjacency is not read again in this run, and the next one makes it anew: released
   // here, it leaves room for the buckets and the corners' copy.
-  Drop(Adjacency);
+  Adjacency.Release();
   FillBuckets();
   Renumbering.FillCornerCopy(*CurrentMesh, workers.Get());
   Corners = Renumbering.CornerCopyTable();
@@ -219,11 +219,7 @@ void TEngineCore::BuildEveryStripBy(TStripSink& sink) {
   for (std::int32_t i = 0; RemainingCount > 0; ++i) BuildStrip<kMethod>(i, sink);
   // Links' array goes back to Adjacency, where the next run of the same size fills it
   // without asking the heap for fresh pages.
-  if (LinksInAdjacency) {
-    Adjacency = Links;
-    Links = nullptr;
-    LinksInAdjacency = false;
-  }
+  Adjacency.TakeBack(Links);
   Drop(Links);
   Buckets.ReleaseTails();
   Corners = CurrentMesh->Triangles;

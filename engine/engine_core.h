@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/adjacency.h"
 #include "engine/buckets.h"
 #include "engine/incidence.h"
 #include "engine/methods.h"
@@ -32,13 +33,6 @@ constexpr std::int32_t kFreeLimit = 4;
 // The slot after slot k, (k + 1) mod 3, as a table: the loops that ask for it once per
 // triangle then need no division.
 constexpr std::int32_t kNextSlot[3] = {1, 2, 0};
-
-// The triangles across edge slots 0, 1, 2 and the triangle's count of free neighbours.
-struct TNeighbor {
-  std::int32_t Neighbors[3];
-  std::int32_t FreeCount;
-};
-using ANeighbor = TNeighbor*;
 
 // Flags[k] is 1 where value k equals the least of the three, else 0; Count is the number of
 // flags set (1 to 3). A flagged slot is a minimal slot.
@@ -158,7 +152,7 @@ class TEngineCore {
   // by the Sentinel (index TriangleCount), whose own entry names itself with UsedMark. With
   // Renumbering.RenumberTable() set, triangle t's entry is Links[Renumber[t]] and names its
   // neighbours by their new numbers. Without, Links takes over Adjacency's array
-  // (LinksInAdjacency), which is then null until the run's end gives the array back.
+  // (Adjacency.HandOver), which is then null until the run's end gives the array back.
   void InitLinks();
 
   // True when every vertex entry of triangle t is one of x, y and z.
@@ -208,12 +202,11 @@ class TEngineCore {
 
   TTriStrips* CurrentMesh = nullptr;  // the mesh of the run
   TIncidence Incidence;               // inside BuildAdjacency only
-  // TriangleCount entries and one to spare; -1 where there is no neighbour. After a run in the
-  // mesh's order it holds what Links left in it, for the next run to fill anew.
-  ANeighbor Adjacency = nullptr;
+  // After a run in the mesh's order it holds what Links left in it, for the next run to fill
+  // anew.
+  TAdjacency Adjacency;
   ANeighbor Links = nullptr;        // TriangleCount + 1 entries, the builder's working copy
   std::int32_t Sentinel = 0;        // index of Links' last entry: TriangleCount
-  bool LinksInAdjacency = false;    // Links is the array BuildAdjacency filled
   TBuckets Buckets;                 // the unplaced triangles by FreeCount, and the placed
   std::int32_t RemainingCount = 0;  // triangles not yet placed
   std::int32_t Method = 0;          // the run's method, 0 to 4

@@ -1,5 +1,5 @@
 // The incidence lists: at every vertex the triangles that name it, the first step of the
-// triangle adjacency (engine/engine_core.h's BuildAdjacency).
+// triangle adjacency (engine/adjacency.h).
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/adjacency.h"
 #include "engine/engine_core.h"
 #include "engine/workers.h"
 #include "tests/engine/engine_fixture.h"
@@ -30,6 +31,21 @@ std::vector<TRow> Rows(const TNeighbor* table, std::int32_t n) {
   return rows;
 }
 
+// The adjacency of mesh's triangles, built on threads threads, as rows.
+std::vector<TRow> AdjacencyRows(const TTriStrips& mesh, int threads) {
+  TWorkers workers(threads);
+  TIncidence incidence;
+  TAdjacency adjacency;
+  adjacency.Build(mesh.Triangles, mesh.TriangleCount, incidence, workers);
+  EXPECT_EQ(incidence.Start(), nullptr);  // released at the end of the build
+  return Rows(adjacency.Table(), mesh.TriangleCount);
+}
+
+// Slots 0, 1, 2 of row t.
+std::array<std::int32_t, 3> Slots(const std::vector<TRow>& rows, std::int32_t t) {
+  return {rows[t][0], rows[t][1], rows[t][2]};
+}
+
 class AdjacencyTest : public ::testing::Test {
  protected:
   void Build(TMeshPtr mesh) {
@@ -37,11 +53,6 @@ class AdjacencyTest : public ::testing::Test {
     engine_.CurrentMesh = mesh_.get();
     engine_.BuildAdjacency();
   }
-  std::array<std::int32_t, 3> Slots(std::int32_t t) const {
-    const TNeighbor& e = engine_.Adjacency[t];
-    return {e.Neighbors[0], e.Neighbors[1], e.Neighbors[2]};
-  }
-
   TMeshPtr mesh_;
   TEngineCore engine_;
 };
@@ -50,9 +61,9 @@ TEST_F(AdjacencyTest, GridOfTheWorkedExample) {
   Build(MakeMesh(SmallGrid()));
   const std::vector<TRow> expected = {{-1, 3, 1, 2}, {0, 4, -1, 2},  {-1, -1, 3, 1}, {2, 6, 0, 3},
                                       {1, 7, 5, 3},  {4, -1, -1, 1}, {3, -1, 7, 2},  {6, -1, 4, 2}};
-  EXPECT_EQ(Rows(engine_.Adjacency, 8), expected);
-  EXPECT_EQ(Length(engine_.Adjacency), 9);        // one to spare for Links' Sentinel
-  EXPECT_EQ(engine_.Incidence.Start(), nullptr);  // released at the end of the build
+  EXPECT_EQ(Rows(engine_.Adjacency.Table(), 8), expected);
+  EXPECT_EQ(Length(engine_.Adjacency.Table()), 9);  // one to spare for Links' Sentinel
+  EXPECT_EQ(engine_.Incidence.Start(), nullptr);    // released at the end of the build
   EXPECT_EQ(engine_.Incidence.Items(), nullptr);
   EXPECT_EQ(engine_.OppositeVertex(2, 2, 5, 1), 4);
 
@@ -68,7 +79,7 @@ TEST_F(AdjacencyTest, GridOfTheWorkedExample) {
   EXPECT_EQ(Length(engine_.Links), 9);
   EXPECT_EQ(Rows(engine_.Links, 9), links);
   // Made over in place: the run gives the array back to Adjacency at its end.
-  EXPECT_EQ(engine_.Adjacency, nullptr);
+  EXPECT_EQ(engine_.Adjacency.Table(), nullptr);
   EXPECT_EQ(UsedMark, 1073741823);
 }
 
@@ -101,58 +112,59 @@ TEST_F(AdjacencyTest, IncidenceEndsAtTheHighestVertexNamed) {
     std::vector<TTriangle> triangles;
     for (std::int32_t i = 0; i < fan; ++i) triangles.push_back({{0, 2 + i, 3 + i}});
     triangles.push_back({{1, 1, 1}});
-    TEngineCore engine;
     TMeshPtr mesh = MakeMesh(fan + 3, triangles);
     mesh->VertexCount = 1000000;
-    engine.CurrentMesh = mesh.get();
     TIncidence incidence;
     FillIncidence(incidence, *mesh);
     EXPECT_EQ(Length(incidence.Start()), fan + 4) << fan << " triangles";
     EXPECT_EQ(IncidenceOf(incidence, 0).size(), static_cast<std::size_t>(fan));
     EXPECT_EQ(IncidenceOf(incidence, 1), std::vector<std::int32_t>(3, fan));
     EXPECT_EQ(IncidenceOf(incidence, fan + 2), std::vector<std::int32_t>{fan - 1});
-    engine.BuildAdjacency();
-    const TNeighbor& lone = engine.Adjacency[fan];  // nothing else names vertex 1
-    EXPECT_EQ(lone.Neighbors[0], -1);
-    EXPECT_EQ(lone.Neighbors[2], -1);
-    EXPECT_EQ(lone.FreeCount, 0);
+    const TRow lone = AdjacencyRows(*mesh, ThreadBudget())[fan];  // nothing else names vertex 1
+    EXPECT_EQ(lone[0], -1);
+    EXPECT_EQ(lone[2], -1);
+    EXPECT_EQ(lone[3], 0);
   }
 }
 
 TEST_F(AdjacencyTest, NeighboursAcrossAnEdgeWhateverTheDirection) {
   // 0 and 1 traverse edge 1-2 in opposite directions, 2 and 3 edge 4-5 in the same one.
-  Build(MakeMesh(7, {{{0, 1, 2}}, {{2, 1, 3}}, {{4, 5, 6}}, {{4, 5, 3}}}));
-  EXPECT_EQ(Slots(0), (std::array<std::int32_t, 3>{-1, 1, -1}));
-  EXPECT_EQ(Slots(1), (std::array<std::int32_t, 3>{0, -1, -1}));
-  EXPECT_EQ(Slots(2), (std::array<std::int32_t, 3>{3, -1, -1}));
-  EXPECT_EQ(Slots(3), (std::array<std::int32_t, 3>{2, -1, -1}));
+  const std::vector<TRow> rows = AdjacencyRows(
+      *MakeMesh(7, {{{0, 1, 2}}, {{2, 1, 3}}, {{4, 5, 6}}, {{4, 5, 3}}}), ThreadBudget());
+  EXPECT_EQ(Slots(rows, 0), (std::array<std::int32_t, 3>{-1, 1, -1}));
+  EXPECT_EQ(Slots(rows, 1), (std::array<std::int32_t, 3>{0, -1, -1}));
+  EXPECT_EQ(Slots(rows, 2), (std::array<std::int32_t, 3>{3, -1, -1}));
+  EXPECT_EQ(Slots(rows, 3), (std::array<std::int32_t, 3>{2, -1, -1}));
 }
 
 TEST_F(AdjacencyTest, ThreeTrianglesOnOneEdgeAreOneSided) {
-  Build(MakeMesh(5, {{{0, 1, 2}}, {{1, 0, 3}}, {{0, 1, 4}}}));
-  EXPECT_EQ(Slots(0)[0], 1);
-  EXPECT_EQ(Slots(1)[0], 0);
-  EXPECT_EQ(Slots(2)[0], 0);  // 2 names 0, which does not count 2
-  EXPECT_EQ(engine_.Adjacency[0].FreeCount, 1);
+  const std::vector<TRow> rows =
+      AdjacencyRows(*MakeMesh(5, {{{0, 1, 2}}, {{1, 0, 3}}, {{0, 1, 4}}}), ThreadBudget());
+  EXPECT_EQ(Slots(rows, 0)[0], 1);
+  EXPECT_EQ(Slots(rows, 1)[0], 0);
+  EXPECT_EQ(Slots(rows, 2)[0], 0);  // 2 names 0, which does not count 2
+  EXPECT_EQ(rows[0][3], 1);
 }
 
 TEST_F(AdjacencyTest, RepeatedVerticesAndDuplicates) {
   // 0 = (v, v, w) with v = 0, w = 1; 1 uses v and w; 2 uses v only; 3 = (v, v, v);
   // 4 and 5 share all three vertices 5, 6, 7.
-  Build(
-      MakeMesh(8, {{{0, 0, 1}}, {{2, 1, 0}}, {{0, 3, 4}}, {{0, 0, 0}}, {{5, 6, 7}}, {{7, 6, 5}}}));
-  EXPECT_EQ(Slots(0), (std::array<std::int32_t, 3>{1, 1, 1}));
-  EXPECT_EQ(engine_.Adjacency[0].FreeCount, 3);  // one neighbour counted in every slot
-  EXPECT_EQ(Slots(3), (std::array<std::int32_t, 3>{0, 0, 0}));
-  EXPECT_EQ(Slots(2), (std::array<std::int32_t, 3>{-1, -1, -1}));
-  EXPECT_EQ(Slots(4), (std::array<std::int32_t, 3>{5, 5, 5}));
-  EXPECT_EQ(Slots(5), (std::array<std::int32_t, 3>{4, 4, 4}));
+  const std::vector<TRow> rows = AdjacencyRows(
+      *MakeMesh(8, {{{0, 0, 1}}, {{2, 1, 0}}, {{0, 3, 4}}, {{0, 0, 0}}, {{5, 6, 7}}, {{7, 6, 5}}}),
+      ThreadBudget());
+  EXPECT_EQ(Slots(rows, 0), (std::array<std::int32_t, 3>{1, 1, 1}));
+  EXPECT_EQ(rows[0][3], 3);  // one neighbour counted in every slot
+  EXPECT_EQ(Slots(rows, 3), (std::array<std::int32_t, 3>{0, 0, 0}));
+  EXPECT_EQ(Slots(rows, 2), (std::array<std::int32_t, 3>{-1, -1, -1}));
+  EXPECT_EQ(Slots(rows, 4), (std::array<std::int32_t, 3>{5, 5, 5}));
+  EXPECT_EQ(Slots(rows, 5), (std::array<std::int32_t, 3>{4, 4, 4}));
 }
 
 TEST_F(AdjacencyTest, TwoTriangleDuplicatesDeferToALowerTriangleOnTheirEdge) {
-  Build(MakeMesh(4, {{{0, 1, 3}}, {{0, 1, 2}}, {{0, 1, 2}}}));
-  EXPECT_EQ(Slots(1), (std::array<std::int32_t, 3>{0, 2, 2}));
-  EXPECT_EQ(Slots(2), (std::array<std::int32_t, 3>{0, 1, 1}));
+  const std::vector<TRow> rows =
+      AdjacencyRows(*MakeMesh(4, {{{0, 1, 3}}, {{0, 1, 2}}, {{0, 1, 2}}}), ThreadBudget());
+  EXPECT_EQ(Slots(rows, 1), (std::array<std::int32_t, 3>{0, 2, 2}));
+  EXPECT_EQ(Slots(rows, 2), (std::array<std::int32_t, 3>{0, 1, 1}));
 }
 
 // Across each slot, straight from the rule: the lowest other triangle naming both ends.
@@ -200,11 +212,8 @@ TEST_F(AdjacencyTest, ListsLongAndShortFollowTheRule) {
       fan(100, false), fan(100, true), meshgen::RandomSoup(400, 12, 3).Triangles, rim_first,
       meshgen::RandomSoup(90, 40, 5).Triangles};
   for (std::size_t m = 0; m < meshes.size(); ++m) {
-    TEngineCore engine;
-    TMeshPtr mesh = MakeMesh(200, meshes[m]);
-    engine.CurrentMesh = mesh.get();
-    engine.BuildAdjacency();
-    EXPECT_EQ(Rows(engine.Adjacency, mesh->TriangleCount), ReferenceAdjacency(meshes[m]))
+    EXPECT_EQ(AdjacencyRows(*MakeMesh(200, meshes[m]), ThreadBudget()),
+              ReferenceAdjacency(meshes[m]))
         << "mesh " << m;
   }
 }
@@ -293,12 +302,7 @@ TEST(AdjacencyRuleTest, RandomSmallMeshesFollowTheRule) {
     for (std::uint32_t seed = 1; seed <= 12; ++seed) {
       const std::vector<TTriangle> triangles = RandomMesh(c, seed);
       const std::int32_t vertex_count = (c.Vertices - 1) * c.Spread + 8;
-      TMeshPtr mesh = MakeMesh(vertex_count, triangles);
-      TEngineCore engine;
-      engine.Threads = 1;
-      engine.CurrentMesh = mesh.get();
-      engine.BuildAdjacency();
-      ASSERT_EQ(Rows(engine.Adjacency, mesh->TriangleCount), ReferenceAdjacency(triangles))
+      ASSERT_EQ(AdjacencyRows(*MakeMesh(vertex_count, triangles), 1), ReferenceAdjacency(triangles))
           << c.Triangles << " triangles over " << c.Vertices << ", reach " << c.Reach << ", hub "
           << c.HubShare << ", spread " << c.Spread << ", seed " << seed;
     }
@@ -321,11 +325,7 @@ TEST(AdjacencyRuleTest, RandomMeshesSplitAmongThreadsFollowTheRule) {
     const std::int32_t vertex_count = (c.Vertices - 1) * c.Spread + 8;
     TMeshPtr mesh = MakeMesh(vertex_count, triangles);
     for (const int threads : {1, 2, 3, 8}) {
-      TEngineCore engine;
-      engine.Threads = threads;
-      engine.CurrentMesh = mesh.get();
-      engine.BuildAdjacency();
-      ASSERT_EQ(Rows(engine.Adjacency, mesh->TriangleCount), expected)
+      ASSERT_EQ(AdjacencyRows(*mesh, threads), expected)
           << c.Triangles << " triangles over " << c.Vertices << ", spread " << c.Spread << ", "
           << threads << " threads";
     }
@@ -334,7 +334,7 @@ TEST(AdjacencyRuleTest, RandomMeshesSplitAmongThreadsFollowTheRule) {
 
 TEST_F(AdjacencyTest, NoTrianglesLeaveOnlyTheSentinel) {
   Build(MakeMesh(3, {}));
-  EXPECT_EQ(engine_.Adjacency, nullptr);
+  EXPECT_EQ(engine_.Adjacency.Table(), nullptr);
   engine_.InitLinks();
   ASSERT_EQ(Length(engine_.Links), 1);
   EXPECT_EQ(Rows(engine_.Links, 1), (std::vector<TRow>{{0, 0, 0, UsedMark}}));
@@ -362,7 +362,7 @@ TEST_F(AdjacencyTest, OppositeVertexIsMinusOneWhenNothingLiesOffTheEdge) {
   Build(MakeMesh(4, {{{0, 1, 2}}, {{0, 1, 0}}, {{2, 3, 1}}}));
   EXPECT_EQ(engine_.OppositeVertex(0, 0, 0, 1), -1);
   EXPECT_EQ(engine_.OppositeVertex(2, 2, 1, 2), 0);
-  ASSERT_EQ(engine_.Adjacency[2].Neighbors[0], -1);
+  ASSERT_EQ(engine_.Adjacency.Table()[2].Neighbors[0], -1);
   EXPECT_EQ(engine_.OppositeVertex(2, 0, 2, 3), -1);
 }
 

@@ -186,7 +186,7 @@ void SetUpBuckets(TEngineCore& engine, TTriStrips* mesh, bool renumbered) {
   if (renumbered) {
     engine.Renumbering.VertexOrderNearSpan = -1;
     TWorkers workers(ThreadBudget());
-    engine.Renumbering.FillRenumber(*mesh, engine.Adjacency, workers);
+    engine.Renumbering.FillRenumber(*mesh, engine.Adjacency.Table(), workers);
   }
   engine.InitLinks();
   engine.FillBuckets();

@@ -69,7 +69,7 @@ TEST(Builder, RnWalkthroughOnTheGrid) {
   // nodes, all in bucket 4, stay for the next run.
   const TEngineCore& core = TEnginePeer::Core(engine);
   EXPECT_EQ(core.Links, nullptr);
-  EXPECT_EQ(Length(core.Adjacency), 9);
+  EXPECT_EQ(Length(core.Adjacency.Table()), 9);
   EXPECT_EQ(BucketContents(core.Buckets, 4).size(), 8u);
   EXPECT_EQ(core.RemainingCount, 0);
 }
@@ -306,7 +306,7 @@ TEST(Builder, NoTrianglesNoStripsNoDraws) {
   EXPECT_EQ(mesh->StripCount, 0);
   EXPECT_EQ(mesh->Strips.get(), nullptr);
   EXPECT_EQ(DrawsMade(engine, 1), 0);
-  EXPECT_EQ(TEnginePeer::Core(engine).Adjacency, nullptr);
+  EXPECT_EQ(TEnginePeer::Core(engine).Adjacency.Table(), nullptr);
 }
 
 TEST(Builder, SmallMeshes) {
@@ -408,7 +408,7 @@ TEST(Builder, UnfitRunsAreRefusedBeforeAnythingChanges) {
     EXPECT_EQ(std::memcmp(record, mesh.get(), sizeof record), 0);
     EXPECT_EQ(mesh->Strips.get(), nullptr);
     EXPECT_EQ(TEnginePeer::Core(engine).CurrentMesh, nullptr);
-    EXPECT_EQ(TEnginePeer::Core(engine).Adjacency, nullptr);
+    EXPECT_EQ(TEnginePeer::Core(engine).Adjacency.Table(), nullptr);
   }
 }
 
@@ -459,7 +459,7 @@ TEST(Builder, AFailedAllocationLeavesTheStripsBuiltSoFar) {
     }
     EXPECT_GT(k, reference->StripCount);  // every strip's list was among the failures
     // A renumbered run releases Adjacency: the set-up asked for was the one taken.
-    EXPECT_EQ(TEnginePeer::Core(engine).Adjacency == nullptr, set_up != TSetUp::kMeshOrder);
+    EXPECT_EQ(TEnginePeer::Core(engine).Adjacency.Table() == nullptr, set_up != TSetUp::kMeshOrder);
   }
 }
 

@@ -104,7 +104,7 @@ std::uint64_t StripsHash(const TMeshData& data, std::int32_t method, bool renumb
     core.Renumbering.VertexOrderNearSpan = vertex_span;
   }
   engine.MakeStrips(mesh.get(), method);
-  EXPECT_EQ(core.Adjacency == nullptr, renumbered || data.Triangles.empty());
+  EXPECT_EQ(core.Adjacency.Table() == nullptr, renumbered || data.Triangles.empty());
   EXPECT_EQ(core.Renumbering.CornerCopyTable(), nullptr);
   EXPECT_EQ(core.Renumbering.RenumberTable(), nullptr);
   return golden::HashStrips(*mesh);
@@ -128,7 +128,7 @@ double MeanDistance(const TEngineCore& engine, std::int32_t n, const std::int32_
   double sum = 0;
   std::int64_t count = 0;
   for (std::int32_t t = 0; t < n; ++t) {
-    for (const std::int32_t g : engine.Adjacency[t].Neighbors) {
+    for (const std::int32_t g : engine.Adjacency.Table()[t].Neighbors) {
       if (g < 0) continue;
       sum += std::abs(number == nullptr ? g - t : number[g] - number[t]);
       ++count;
@@ -147,7 +147,7 @@ TEST(ReorderTest, BothRenumberingsBringTheNeighboursOfAShuffledGridClose) {
     TRenumbering renumbering;
     renumbering.VertexOrderNearSpan = vertex_span;
     TWorkers workers(ThreadBudget());
-    renumbering.FillRenumber(*mesh, engine.Adjacency, workers);
+    renumbering.FillRenumber(*mesh, engine.Adjacency.Table(), workers);
     const std::int32_t n = mesh->TriangleCount;
     const std::int32_t* number = renumbering.RenumberTable();
     std::vector<std::int32_t> sorted(number, number + n);
@@ -217,7 +217,7 @@ bool PoorLocality(const TMeshData& data, std::int32_t min_triangles, std::int32_
   renumbering.ReorderMinTriangles = min_triangles;
   renumbering.ReorderNearSpan = near_span;
   TWorkers workers(ThreadBudget());
-  return renumbering.PoorLocality(engine.Adjacency, mesh->TriangleCount, workers);
+  return renumbering.PoorLocality(engine.Adjacency.Table(), mesh->TriangleCount, workers);
 }
 
 TEST(ReorderTest, OrderCheckTellsAGridFromTheSameGridShuffled) {

@@ -51,7 +51,7 @@ TRunTables RunWith(const TMeshData& data, int threads) {
   const std::int32_t n = mesh->TriangleCount;
   // Read first: Links takes over Adjacency's array.
   for (std::int32_t t = 0; t < n; ++t) {
-    const TNeighbor& adjacent = engine.Adjacency[t];
+    const TNeighbor& adjacent = engine.Adjacency.Table()[t];
     tables.Adjacency.insert(tables.Adjacency.end(), {adjacent.Neighbors[0], adjacent.Neighbors[1],
                                                      adjacent.Neighbors[2], adjacent.FreeCount});
   }
