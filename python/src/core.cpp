@@ -292,9 +292,10 @@ py::array Stripify(const py::array& triangles, std::optional<std::size_t> vertex
     py::gil_scoped_release release;
     Index* const o = out.mutable_data();
     if (cache_size) {
-      code = joined ? TApi<Index>::CacheJoined(o, &written, in.Data, in.Count, vertices, *cache_size)
-                    : TApi<Index>::Cache(o, &written, in.Data, in.Count, vertices, *cache_size,
-                                         restart_index);
+      code = joined
+                 ? TApi<Index>::CacheJoined(o, &written, in.Data, in.Count, vertices, *cache_size)
+                 : TApi<Index>::Cache(o, &written, in.Data, in.Count, vertices, *cache_size,
+                                      restart_index);
     } else {
       code = joined ? TApi<Index>::Joined(o, &written, in.Data, in.Count, vertices, method)
                     : TApi<Index>::Stripify(o, &written, in.Data, in.Count, vertices, method,
@@ -393,10 +394,10 @@ PYBIND11_MODULE(_core, m) {
       "stripify_cache",
       [](const py::array& triangles, std::optional<std::size_t> vertex_count, unsigned cache_size,
          bool joined, std::optional<std::uint64_t> restart) {
-        return IsUint16(triangles) ? Stripify<std::uint16_t>(triangles, vertex_count, 0,
-                                                             cache_size, joined, restart)
-                                   : Stripify<std::uint32_t>(triangles, vertex_count, 0,
-                                                             cache_size, joined, restart);
+        return IsUint16(triangles) ? Stripify<std::uint16_t>(triangles, vertex_count, 0, cache_size,
+                                                             joined, restart)
+                                   : Stripify<std::uint32_t>(triangles, vertex_count, 0, cache_size,
+                                                             joined, restart);
       },
       py::arg("triangles"), py::arg("vertex_count"), py::arg("cache_size"), py::arg("joined"),
       py::arg("restart_index"));
