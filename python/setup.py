@@ -29,20 +29,14 @@ def project_version():
 
 
 def cmake_sources(path, target):
-    """The .cpp files of add_library(target ...) and of the target_sources(target ...) outside
-    any if() (the other platforms' parts) in the CMakeLists.txt at path."""
+    """The .cpp files of add_library(target ...) in the CMakeLists.txt at path."""
     text = read(path)
     match = re.search(r"add_library\(\s*" + re.escape(target) + r"\b([^)]*)\)", text)
     if match is None:
         sys.exit(f"setup.py: no add_library({target} ...) in {path}")
-    unconditional = re.sub(r"(?ms)^\s*if\(.*?^\s*endif\(\)", "", text)
-    words = match.group(1).split()
-    for more in re.findall(r"target_sources\(\s*" + re.escape(target) + r"\b([^)]*)\)",
-                           unconditional):
-        words += more.split()
     folder = os.path.dirname(path)
     sources = []
-    for word in words:
+    for word in match.group(1).split():
         if not word.endswith(".cpp"):
             continue
         word = word.replace("${PROJECT_SOURCE_DIR}", ROOT)
