@@ -337,6 +337,9 @@ RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
     o.method = method;
   }
   if (!w.cache_size.empty()) ParseCacheSize(w.cache_size, o);
+  if (o.cache_strips && w.keep) {
+    throw UsageError{"--method cache always builds new strips: leave out --keep-strips"};
+  }
   return o;
 }
 

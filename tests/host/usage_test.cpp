@@ -40,6 +40,8 @@ const std::vector<Usage>& WrongUsages() {
       {{"run", "a.ply", "--method", "cache", "--cache-size", "16k"}, "not \"16k\""},
       {{"run", "a.ply", "--method", "cache", "--cache-size", "-16"}, "--cache-size wants a number"},
       {{"run", "a.ply", "--method", "cache", "--cache-size"}, "--cache-size needs a value"},
+      {{"run", "a.ply", "--method", "cache", "--keep-strips"},
+       "--method cache always builds new strips: leave out --keep-strips"},
       {{"run", "a.ply", "--cache-size", "32"},
        "--cache-size goes with --method cache or --best-by acmr"},
       {{"run", "a.ply", "--method", "best", "--best-by", "ACMR16"},
