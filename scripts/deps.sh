@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
-# Usage: scripts/deps.sh [--windows] [--aarch64]
+# Usage: scripts/deps.sh [--windows] [--aarch64] [--js] [--render]
 #   --windows  the mingw-w64 cross compiler and Wine
 #   --aarch64  the 64-bit Arm cross compiler, qemu-user to run its tests, and GoogleTest's
 #              sources to build for it
 #   --js       emscripten (with node-acorn for its optimizer), Chromium and the glTF sample
 #              files for the JavaScript package's tests
+#   --render   Chromium and the glTF sample files for the glTF render test
 set -euo pipefail
 
 # fluid: FLTK's CMake package refuses to load when the fluid binary it names is absent.
@@ -30,6 +31,8 @@ for option in "$@"; do
       packages+=(g++-aarch64-linux-gnu qemu-user googletest) ;;
     --js)
       packages+=(emscripten node-acorn chromium assimp-testmodels) ;;
+    --render)
+      packages+=(chromium assimp-testmodels) ;;
     *)
       echo "deps.sh: unknown option $option" >&2
       exit 2 ;;
