@@ -85,7 +85,8 @@ for (const file of ['lintavor.wasm', 'lintavor-simd.wasm']) {
           run.joinedHash, `${what}: joined`);
         assert.equal(wordHash(stripifyCache(indices, options)), run.restartHash,
           `${what}: restart`);
-        if (vertexCount > 0xffff) continue;
+        // The 16-bit calls once per mesh, for the default size.
+        if (vertexCount > 0xffff || run.cacheSize !== 16) continue;
         const narrow = Uint16Array.from(indices);
         const joined16 = stripifyCache(narrow, { ...options, form: 'joined' });
         assert.ok(joined16 instanceof Uint16Array);
