@@ -1,15 +1,20 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <tuple>
 
 #include "host/batch_plan.h"
+#include "host/batch_shard.h"
 #include "host/commands.h"
 #include "host/error.h"
+#include "host/interrupt.h"
 #include "host/mesh_files.h"
 #include "host/module_loader.h"
 #include "host/progress.h"
@@ -23,10 +28,29 @@ namespace {
 
 namespace key = summary_key;
 
-enum class Status { kFailed, kOk };
+// kInterrupted: a signal came before the file was done.
+enum class Status { kFailed, kOk, kSkipped, kInterrupted };
 
 // As the table and the JSON name it.
-const char* StatusName(Status s) { return s == Status::kOk ? "ok" : "failed"; }
+const char* StatusName(Status s) {
+  switch (s) {
+    case Status::kOk:
+      return "ok";
+    case Status::kSkipped:
+      return "skipped";
+    case Status::kInterrupted:
+      return "interrupted";
+    case Status::kFailed:
+      break;
+  }
+  return "failed";
+}
+
+// What a batch's rows add up to.
+struct Tally {
+  std::size_t ok = 0, skipped = 0, failed = 0, interrupted = 0;
+  std::int64_t triangles = 0;
+};
 
 struct Row {
   Status status = Status::kFailed;
@@ -88,6 +112,11 @@ std::string FailureText(const WorkerResult& w, const std::string& input) {
 
 void Finish(Row& row, const WorkerResult& w, const std::string& input) {
   row.seconds = w.seconds;
+  if (w.exit_code != 0 && PendingSignal() != 0) {  // ended with the batch
+    row.status = Status::kInterrupted;
+    return;
+  }
+  row.status = Status::kFailed;
   if (w.exit_code != 0) {
     row.error = FailureText(w, input);
     return;
@@ -107,10 +136,32 @@ std::string Cell(const char* pattern, double v) {
   return text;
 }
 
+Tally Count(const std::vector<Row>& rows) {
+  Tally t;
+  for (const Row& r : rows) {
+    switch (r.status) {
+      case Status::kOk:
+        ++t.ok;
+        t.triangles += r.summary[key::kTriangles].get<std::int64_t>();
+        break;
+      case Status::kSkipped:
+        ++t.skipped;
+        break;
+      case Status::kInterrupted:
+        ++t.interrupted;
+        break;
+      case Status::kFailed:
+        ++t.failed;
+        break;
+    }
+  }
+  return t;
+}
+
 std::string Failures(const std::vector<BatchItem>& items, const std::vector<Row>& rows) {
   std::string out;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (rows[i].status != Status::kOk)
+    if (rows[i].status == Status::kFailed)
       out += "failed: " + items[i].input + ": " + rows[i].error + "\n";
   }
   return out;
@@ -131,35 +182,33 @@ std::string Table(const std::vector<BatchItem>& items, const std::vector<Row>& r
     out += line;
   };
   add("file", "triangles", "strips", "idx/tri", "ACMR16", "time", "status");
-  std::size_t failed = 0;
-  std::int64_t triangles = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Row& r = rows[i];
     const std::string time = Cell("%.2f s", r.seconds);
     if (r.status != Status::kOk) {
-      ++failed;
-      add(items[i].input, "-", "-", "-", "-", items[i].refused.empty() ? time : "-",
-          StatusName(r.status));
+      const bool ran = items[i].refused.empty() && r.status != Status::kSkipped && r.seconds > 0;
+      add(items[i].input, "-", "-", "-", "-", ran ? time : "-", StatusName(r.status));
       continue;
     }
     const nlohmann::ordered_json& s = r.summary;
-    triangles += s[key::kTriangles].get<std::int64_t>();
     add(items[i].input, std::to_string(s[key::kTriangles].get<std::int64_t>()),
         std::to_string(s[key::kStrips].get<std::int64_t>()),
         Cell("%.3f", s[key::kIndicesPerTriangle].get<double>()),
         Cell("%.3f", s[key::kVertexCache][key::kStrips][key::kFifo16][key::kAcmr].get<double>()),
         time, StatusName(r.status));
   }
-  out += std::to_string(items.size()) + " files, " + std::to_string(items.size() - failed) +
-         " ok, " + std::to_string(failed) + " failed, " + std::to_string(triangles) + " triangles" +
-         Cell(", %.2f s\n", seconds);
+  const Tally t = Count(rows);
+  out += std::to_string(items.size()) + " files, " + std::to_string(t.ok) + " ok, ";
+  if (t.skipped > 0) out += std::to_string(t.skipped) + " skipped, ";
+  out += std::to_string(t.failed) + " failed, ";
+  if (t.interrupted > 0) out += std::to_string(t.interrupted) + " interrupted, ";
+  out += std::to_string(t.triangles) + " triangles" + Cell(", %.2f s\n", seconds);
   return out + Failures(items, rows);
 }
 
 std::string Json(const RunOptions& o, const std::vector<BatchItem>& items,
                  const std::vector<Row>& rows, double seconds) {
   nlohmann::ordered_json files = nlohmann::ordered_json::array();
-  std::size_t failed = 0;
   for (std::size_t i = 0; i < items.size(); ++i) {
     nlohmann::ordered_json f = {{"input", items[i].input},
                                 {"status", StatusName(rows[i].status)},
@@ -167,33 +216,49 @@ std::string Json(const RunOptions& o, const std::vector<BatchItem>& items,
     if (!items[i].output.empty()) f["output"] = items[i].output;
     if (rows[i].status == Status::kOk) {
       f["summary"] = rows[i].summary;
-    } else {
+    } else if (rows[i].status == Status::kFailed) {
       f["error"] = rows[i].error;
-      ++failed;
     }
     files.push_back(std::move(f));
   }
-  const nlohmann::ordered_json all = {{"out_dir", o.out_dir},
-                                      {"format", FormatName(*o.to)},
-                                      {"files", files},
-                                      {"failed", failed},
-                                      {"seconds", seconds}};
+  const Tally t = Count(rows);
+  nlohmann::ordered_json all = {{"out_dir", o.out_dir}, {"format", FormatName(*o.to)},
+                                {"files", files},       {"failed", t.failed},
+                                {"skipped", t.skipped}, {"interrupted", t.interrupted},
+                                {"seconds", seconds}};
+  if (o.shard.count > 1)
+    all["shard"] = std::to_string(o.shard.index) + "/" + std::to_string(o.shard.count);
   // A file name that is not UTF-8 gets U+FFFD in place of its bytes, as in the summaries.
   return all.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+// An output newer than its input, which --skip-existing keeps.
+bool UpToDate(const BatchItem& item) {
+  struct stat in {
+  }, out{};
+  if (::stat(item.input.c_str(), &in) != 0 || ::stat(item.output.c_str(), &out) != 0) return false;
+  return std::tie(out.st_mtim.tv_sec, out.st_mtim.tv_nsec) >
+         std::tie(in.st_mtim.tv_sec, in.st_mtim.tv_nsec);
 }
 
 }  // namespace
 
 int BatchCommand(const RunOptions& o) {
   const auto start = std::chrono::steady_clock::now();
+  DeferSignals();
   std::vector<BatchItem> items = PlanBatch(o.inputs, o.out_dir, *o.to, o.recursive);
   if (items.empty())
     throw Error("no mesh files (" + FormatNames(false, ", ", ", ") + ") in the inputs given");
+  // A share may be empty: another shard takes the files.
+  items.erase(
+      std::remove_if(items.begin(), items.end(),
+                     [&](const BatchItem& item) { return !InShard(item.relative, o.shard); }),
+      items.end());
   std::vector<Row> rows(items.size());
   std::vector<std::vector<std::string>> commands;
   std::vector<std::size_t> item_of;  // the item of each command
   const std::string self = SelfPath();
-  std::uint64_t bytes = 0;
+  std::vector<FileWork> work;  // of each command
   for (std::size_t i = 0; i < items.size(); ++i) {
     BatchItem& item = items[i];
     std::error_code ec;
@@ -204,22 +269,27 @@ int BatchCommand(const RunOptions& o) {
       rows[i].error = item.refused;
       continue;
     }
+    if (o.skip_existing && UpToDate(item)) {
+      rows[i].status = Status::kSkipped;
+      continue;
+    }
+    rows[i].status = Status::kInterrupted;  // until its worker reports
     commands.push_back(WorkerCommand(self, o, item));
     item_of.push_back(i);
-    bytes += item.bytes;
+    const std::optional<MeshFormat> format = FormatNamed(Extension(item.input));
+    work.push_back({format ? static_cast<int>(*format) : -1, item.bytes});
   }
   const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const int parallel = o.jobs > 0 ? o.jobs : processors;
   {
-    FilesProgress progress(commands.size(), bytes);
+    FilesProgress progress(std::move(work));
     RunWorkers(
         commands, parallel,
         [&](std::size_t c, WorkerResult& w) {
           Row& row = rows[item_of[c]];
           Finish(row, w, items[item_of[c]].input);
-          progress.FileDone(
-              items[item_of[c]].bytes,
-              row.status == Status::kOk ? row.summary[key::kTriangles].get<std::int64_t>() : 0);
+          const bool ok = row.status == Status::kOk;
+          progress.FileDone(c, ok, ok ? row.summary[key::kTriangles].get<std::int64_t>() : 0);
         },
         [&] { progress.Draw(); });
   }
@@ -227,13 +297,15 @@ int BatchCommand(const RunOptions& o) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!o.json.empty()) WriteFileAtomically(o.json, Json(o, items, rows, seconds));
   const std::string table = Table(items, rows, seconds);
-  bool failed = false;
-  for (const Row& r : rows) failed = failed || r.status != Status::kOk;
+  const bool failed = Count(rows).failed > 0;
   if (!o.quiet) {
     std::fputs(table.c_str(), o.json == "-" ? stderr : stdout);
   } else if (failed) {
     std::fputs(Failures(items, rows).c_str(), stderr);
   }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (const int sig = PendingSignal(); sig != 0) EndBySignal(sig);
   return failed ? kExitFailure : kExitOk;
 }
 

@@ -5,9 +5,11 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 
 #include "host/mesh_format.h"
 #include "host/settings.h"
+#include "module/version.h"
 
 namespace orvu {
 namespace {
@@ -17,7 +19,7 @@ constexpr const char* kModuleHelp = "the module library (default: liblintavor.so
 // The words of the options that become types of RunOptions once the parser is through.
 struct RunWords {
   std::vector<std::string> outputs;
-  std::string size, check, from, to, method, cache_size;
+  std::string size, check, from, to, method, jobs, shard, cache_size;
   std::string index_buffer = "joined", best_by;
   bool force = false, keep = false;
 };
@@ -160,13 +162,22 @@ CLI::App& RunParser(CLI::App& app, RunOptions& o, RunWords& w) {
                  "run on many files, each to DIR/NAME.FORMAT (subfolders of an INPUT\n"
                  "folder kept); an output never replaces an input")
       ->type_name("DIR");
-  app.add_option("-j,--jobs", o.jobs,
+  app.add_option("-j,--jobs", w.jobs,
                  "with -d, files at once, each in an orvu process of its own\n"
                  "(default: one per processor)")
       ->type_name("N");
   app.add_flag("-r,--recursive", o.recursive,
-               "with -d, take the mesh files of INPUT folders' subfolders too");
-  app.add_flag("--ascii", o.ascii, "write PLY as ASCII instead of binary");
+               "with -d, take the mesh files of INPUT folders' subfolders too (links to\n"
+               "folders followed, each folder taken once)");
+  app.add_flag("--skip-existing", o.skip_existing,
+               "with -d, keep each output that is newer than its input (counted as\n"
+               "skipped) instead of running the file again");
+  app.add_option("--shard", w.shard,
+                 "with -d, take only share K of N of the inputs, chosen by a hash of each\n"
+                 "path below the INPUT given: N runs with K = 1..N, on any machines, take\n"
+                 "every file once")
+      ->type_name("K/N");
+  app.add_flag("--ascii", o.ascii, "write PLY outputs as ASCII instead of binary");
   app.add_option("--json", o.json, "write the summary as JSON (- for standard output)")
       ->type_name("FILE");
   app.add_option("--png", o.png, "render the strips, each in its own colour, to a PNG picture")
@@ -253,11 +264,41 @@ MeshFormat OutputFormat(const std::string& path, std::optional<MeshFormat> to) {
                    FormatNames(true, " and .", " and .")};
 }
 
+// A whole number from 1 to most; nothing else, no sign, no spaces.
+std::optional<int> Count(std::string_view text, int most) {
+  int v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || text[0] == '-' || text[0] == '+' || ec != std::errc() ||
+      end != text.data() + text.size() || v < 1 || v > most)
+    return std::nullopt;
+  return v;
+}
+
+void ParseBatchWords(RunOptions& o, const RunWords& w) {
+  if (!w.jobs.empty()) {
+    const std::optional<int> jobs = Count(w.jobs, 4096);
+    if (!jobs)
+      throw UsageError{"--jobs wants a number of processes, 1 or more, not \"" + w.jobs + "\""};
+    o.jobs = *jobs;
+  }
+  if (!w.shard.empty()) {
+    const std::size_t slash = w.shard.find('/');
+    const std::optional<int> count =
+        slash == std::string::npos ? std::nullopt : Count(w.shard.substr(slash + 1), 1 << 20);
+    const std::optional<int> index = count ? Count(w.shard.substr(0, slash), *count) : std::nullopt;
+    if (!index)
+      throw UsageError{"--shard wants K/N, whole numbers with 1 <= K <= N, not \"" + w.shard +
+                       "\""};
+    o.shard = {*index, *count};
+  }
+}
+
 void CheckBatch(const RunOptions& o, const RunWords& w) {
   if (o.recursive && o.out_dir.empty()) throw UsageError{"-r goes with -d DIR"};
-  if (o.jobs != 0 && o.out_dir.empty()) throw UsageError{"--jobs goes with -d DIR"};
+  if (!w.jobs.empty() && o.out_dir.empty()) throw UsageError{"--jobs goes with -d DIR"};
+  if (o.skip_existing && o.out_dir.empty()) throw UsageError{"--skip-existing goes with -d DIR"};
+  if (!w.shard.empty() && o.out_dir.empty()) throw UsageError{"--shard goes with -d DIR"};
   if (o.out_dir.empty()) return;
-  if (o.jobs < 0) throw UsageError{"--jobs wants a number of processes, 1 or more"};
   for (const std::string& input : o.inputs) {
     if (input == "-") throw UsageError{"-d reads files and folders, not standard input"};
   }
@@ -302,6 +343,7 @@ RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
     o.from = FormatNamed(w.from);
     if (!o.from) throw UsageError{"--from wants " + FormatList(false)};
   }
+  ParseBatchWords(o, w);
   CheckBatch(o, w);
   if (!w.to.empty()) {
     o.to = FormatNamed(w.to);
@@ -309,6 +351,10 @@ RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
       throw UsageError{"--to wants " + FormatNames(true, " or ", " or ") + ", not " + w.to};
   } else if (!o.out_dir.empty()) {
     o.to = MeshFormat::kPly;
+  }
+  std::error_code ec;
+  if (o.out_dir.empty() && o.input != "-" && std::filesystem::is_directory(o.input, ec)) {
+    throw UsageError{o.input + " is a folder: orvu run FOLDER -d DIR runs on the mesh files in it"};
   }
   if (!o.from && o.out_dir.empty()) {
     if (o.input == "-") throw UsageError{"reading standard input needs --from FORMAT"};
@@ -324,6 +370,9 @@ RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
     if (path == "-") ++to_stdout;
   }
   if (to_stdout > 1) throw UsageError{"only one result can go to standard output"};
+  bool ply = o.to == MeshFormat::kPly && !o.out_dir.empty();
+  for (const Output& out : o.outputs) ply = ply || out.format == MeshFormat::kPly;
+  if (o.ascii && !ply) throw UsageError{"--ascii is for PLY outputs, and no output is PLY"};
   CheckIndexBufferOptions(o, w);
   if (strcasecmp(w.method.c_str(), "best") == 0) {
     o.best = true;
@@ -357,12 +406,25 @@ std::string MainHelp() {
          "Loads a module library the way the Orvu host does and runs it on mesh files.\n"
          "\n"
          "Commands:\n"
-         "  run INPUT     run the module on a mesh file, or with -d on many (orvu run --help)\n"
-         "  setup         show the module's setup dialog and keep the settings for later runs\n"
-         "  about         print the module's about text\n"
-         "  help          print this text\n"
+         "  run INPUT       run the module on a mesh file, or with -d on many (orvu help run)\n"
+         "  setup           show the module's setup dialog and keep the settings for later runs\n"
+         "  about           print the module's about text\n"
+         "  help [COMMAND]  print this text, or the options of COMMAND\n"
+         "\n"
+         "Options:\n"
+         "  -h, --help      print this text\n"
+         "  -V, --version   print the versions of orvu, the module and the C library\n"
          "\n"
          "Exit status: 0 success, 1 failure, 2 wrong usage.\n";
+}
+
+std::string VersionText() {
+  return "orvu " LINTAVOR_PROJECT_VERSION
+         "\n"
+         "module: " +
+         std::string(lintavor::VersionLine) +
+         "\n"
+         "C library: liblintavor " LINTAVOR_PROJECT_VERSION "\n";
 }
 
 std::string RunHelp() {

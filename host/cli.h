@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/batch_shard.h"
 #include "host/mesh_format.h"
 #include "host/stats.h"
 
@@ -33,6 +34,8 @@ struct RunOptions {
   std::optional<MeshFormat> to;  // for -o - and the batch's outputs (ply by default with -d)
   int jobs = 0;                  // worker processes of a batch; 0: one per processor
   bool recursive = false;        // a batch descends into the folders it is given
+  bool skip_existing = false;    // a batch keeps each output that is newer than its input
+  Shard shard;                   // the share of a batch's inputs this run takes
   bool ascii = false;
   std::string json, png;
   int width = 1024, height = 768;
@@ -66,6 +69,8 @@ ModuleOptions ParseModuleOnly(const std::vector<std::string>& args, bool& help);
 
 // The help texts of "orvu --help" and of each command's --help.
 std::string MainHelp();
+// "orvu VERSION" and the versions of the module and the C library it is built with.
+std::string VersionText();
 std::string RunHelp();
 std::string SetupHelp();
 std::string AboutHelp();

@@ -1,11 +1,13 @@
 #include "host/interrupt.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <mutex>
 
 #include "host/error.h"
@@ -21,6 +23,8 @@ constexpr int kFiles = 64;
 constexpr int kWorkers = 1024;
 std::atomic<const char*> files[kFiles];
 std::atomic<pid_t> workers[kWorkers];
+std::atomic<bool> deferred{false};
+std::atomic<int> pending{0};
 
 void OnSignal(int sig) {
   const int saved = errno;
@@ -29,6 +33,11 @@ void OnSignal(int sig) {
   }
   for (auto& w : workers) {
     if (const pid_t pid = w.load(); pid > 0) ::kill(pid, sig);
+  }
+  if (deferred.load()) {  // the batch reaps the workers and reports
+    pending.store(sig);
+    errno = saved;
+    return;
   }
   for (auto& w : workers) {
     if (const pid_t pid = w.load(); pid > 0) {
@@ -81,6 +90,23 @@ void ForgetOnSignal(int slot) {
   } else {
     workers[slot - kFiles].store(0);
   }
+}
+
+void DeferSignals() {
+  Install();
+  deferred.store(true);
+}
+
+int PendingSignal() { return pending.load(); }
+
+void EndBySignal(int sig) {
+  std::signal(sig, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(sig);
+  ::_exit(128 + sig);
 }
 
 }  // namespace orvu

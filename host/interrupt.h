@@ -16,4 +16,13 @@ int EndOnSignal(pid_t pid);
 // Takes the file or worker of slot off the lists.
 void ForgetOnSignal(int slot);
 
+// From now on the first signal ends the workers and removes the files as before but is
+// kept instead of ending orvu, so that a batch can still report what finished; a second
+// signal ends orvu at once.
+void DeferSignals();
+// The signal kept since DeferSignals, or 0.
+int PendingSignal();
+// Ends orvu by sig as if it had not been caught.
+[[noreturn]] void EndBySignal(int sig);
+
 }  // namespace orvu

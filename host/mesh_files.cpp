@@ -22,13 +22,8 @@ std::string Folder(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-}  // namespace
-
-MeshInput ReadMeshInput(const std::string& path, MeshFormat format) {
-  ProgressFeed progress;
-  const meshio::FileBytes file(path, progress.Callback());
-  const std::string_view bytes = file.view();
-  const std::string name = path == "-" ? "standard input" : path;
+MeshInput Parse(std::string_view bytes, const std::string& path, const std::string& name,
+                MeshFormat format, ProgressFeed& progress) {
   MeshInput input;
   switch (format) {
     case MeshFormat::kPly:
@@ -38,7 +33,7 @@ MeshInput ReadMeshInput(const std::string& path, MeshFormat format) {
       input.meshes.push_back(meshio::ReadObj(bytes, name));
       break;
     case MeshFormat::kOff:
-      input.meshes.push_back(meshio::ReadOff(bytes, name, progress.Callback()));
+      input.meshes.push_back(meshio::ReadOff(bytes, name, progress.Callback(), &input.notes));
       break;
     case MeshFormat::kStl:
       input.meshes.push_back(meshio::ReadStl(bytes, name, progress.Callback()));
@@ -58,6 +53,27 @@ MeshInput ReadMeshInput(const std::string& path, MeshFormat format) {
     }
   }
   return input;
+}
+
+}  // namespace
+
+MeshInput ReadMeshInput(const std::string& path, MeshFormat format) {
+  ProgressFeed progress;
+  const meshio::FileBytes file(path, progress.Callback());
+  const std::string name = path == "-" ? "standard input" : path;
+  // Every format alike, whatever its reader would make of no bytes.
+  if (file.view().empty()) throw Error(name + ": the file is empty");
+  // A file cut short while mapped reads as zeros past its new end: whatever the reader
+  // made of them, the report is the change.
+  const std::string changed = name + ": the file changed while it was read";
+  try {
+    MeshInput input = Parse(file.view(), path, name, format, progress);
+    if (file.changed()) throw Error(changed);
+    return input;
+  } catch (...) {
+    if (file.changed()) throw Error(changed);
+    throw;
+  }
 }
 
 Mesh ReadMeshFile(const std::string& path, MeshFormat format) {

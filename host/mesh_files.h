@@ -20,9 +20,11 @@ struct MeshInput {
   std::vector<Mesh> meshes;
   std::vector<std::string> labels;       // one per mesh, empty for a file of one mesh
   std::shared_ptr<const GltfFile> gltf;  // for glTF inputs
+  std::vector<std::string> notes;        // what the reader left out
 };
 
-// Reads path ("-": standard input) as the format. Throws Error naming the file.
+// Reads path ("-": standard input) as the format. Throws Error naming the file, also when
+// it is empty and when it changed (was cut short) while it was read.
 MeshInput ReadMeshInput(const std::string& path, MeshFormat format);
 
 // Reads a file of one mesh: a glTF file's primitives become one mesh.

@@ -1,5 +1,7 @@
 #include "host/progress.h"
 
+#include "host/progress_line.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,20 +77,27 @@ ElapsedLine::~ElapsedLine() {
   if (ticker_.joinable()) ticker_.join();
 }
 
-FilesProgress::FilesProgress(std::size_t files, std::uint64_t bytes)
-    : files_(files),
-      bytes_(bytes),
-      shown_(ProgressShown()),
-      start_(std::chrono::steady_clock::now()) {}
+FilesProgress::FilesProgress(std::vector<FileWork> files)
+    : files_(std::move(files)), shown_(ProgressShown()), start_(std::chrono::steady_clock::now()) {
+  for (const FileWork& f : files_) {
+    kinds_[f.kind].bytes += f.bytes;
+    kinds_[f.kind].bytes_left += f.bytes;
+  }
+}
 
 FilesProgress::~FilesProgress() {
   if (shown_) ClearLine();
 }
 
-void FilesProgress::FileDone(std::uint64_t bytes, std::int64_t triangles) {
+void FilesProgress::FileDone(std::size_t i, bool ok, std::int64_t triangles) {
   ++files_done_;
-  bytes_done_ += bytes;
-  triangles_ += triangles;
+  Kind& kind = kinds_[files_[i].kind];
+  kind.bytes_left -= files_[i].bytes;
+  if (ok) {
+    kind.bytes_ok += files_[i].bytes;
+    kind.triangles += triangles;
+    triangles_ += triangles;
+  }
   last_ = {};
   Draw();
 }
@@ -99,20 +108,34 @@ void FilesProgress::Draw() {
   if (now - last_ < kRedraw) return;
   last_ = now;
   const double seconds = std::chrono::duration<double>(now - start_).count();
-  constexpr int kWidth = 30;
-  const double part = bytes_ > 0 ? static_cast<double>(bytes_done_) / static_cast<double>(bytes_)
-                                 : static_cast<double>(files_done_) /
-                                       static_cast<double>(std::max<std::size_t>(files_, 1));
-  std::string bar(static_cast<std::size_t>(part * kWidth), '#');
-  bar.resize(kWidth, '.');
-  char left[32] = "--:-- left";
-  if (part > 0) {
-    const auto remaining = static_cast<long>(seconds * (1 - part) / part + 0.5);
-    std::snprintf(left, sizeof left, "%ld:%02ld left", remaining / 60, remaining % 60);
+  std::uint64_t bytes_ok = 0, bytes = 0, bytes_left = 0;
+  for (const auto& [k, kind] : kinds_) {
+    bytes_ok += kind.bytes_ok;
+    bytes += kind.bytes;
+    bytes_left += kind.bytes_left;
   }
-  const double rate = seconds > 0 ? static_cast<double>(triangles_) / seconds / 1e6 : 0;
-  std::fprintf(stderr, "\r\033[K[%s] %zu/%zu files, %.2f M triangles/s, %s", bar.c_str(),
-               files_done_, files_, rate, left);
+  // A kind none of whose files has run yet is judged by all the files that ran.
+  const double overall = bytes_ok > 0 ? static_cast<double>(triangles_) / bytes_ok : 0;
+  double to_do = 0;
+  for (const auto& [k, kind] : kinds_) {
+    const double per_byte =
+        kind.bytes_ok > 0 ? static_cast<double>(kind.triangles) / kind.bytes_ok : overall;
+    to_do += per_byte * static_cast<double>(kind.bytes_left);
+  }
+  ProgressFigures f;
+  f.files_done = files_done_;
+  f.files = files_.size();
+  f.triangles_per_s = seconds > 0 ? static_cast<double>(triangles_) / seconds : 0;
+  if (triangles_ > 0) {
+    f.part = static_cast<double>(triangles_) / (static_cast<double>(triangles_) + to_do);
+    f.seconds_left = to_do / f.triangles_per_s;
+  } else {
+    f.part = bytes > 0 ? 1 - static_cast<double>(bytes_left) / static_cast<double>(bytes)
+                       : static_cast<double>(files_done_) /
+                             static_cast<double>(std::max<std::size_t>(files_.size(), 1));
+  }
+  if (files_done_ == files_.size()) f.seconds_left = 0;
+  std::fprintf(stderr, "\r\033[K%s", ProgressLine(f, TerminalWidth()).c_str());
   std::fflush(stderr);
 }
 

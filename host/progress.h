@@ -5,9 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "meshio/progress_report.h"
 
@@ -65,22 +67,36 @@ class ElapsedLine {
   std::thread ticker_;
 };
 
+// One file of a batch for its bar: its size and its kind, a format, whose files hold about
+// as many triangles per byte as each other.
+struct FileWork {
+  int kind = 0;
+  std::uint64_t bytes = 0;
+};
+
 // One bar over the files of a batch: files done, triangles per second and the time left,
-// judged by the bytes of the files done against all. Draws nothing unless standard error
-// is a terminal.
+// judged by the triangles still to do (each file's bytes times the triangles per byte of
+// the files of its kind done so far) at the rate of triangles done. Draws nothing unless
+// standard error is a terminal; fits the terminal's width, redrawn on its line.
 class FilesProgress {
  public:
-  FilesProgress(std::size_t files, std::uint64_t bytes);
+  explicit FilesProgress(std::vector<FileWork> files);
   ~FilesProgress();
   FilesProgress(const FilesProgress&) = delete;
   FilesProgress& operator=(const FilesProgress&) = delete;
 
-  void FileDone(std::uint64_t bytes, std::int64_t triangles);
+  // File i is done; ok with its triangles, else failed.
+  void FileDone(std::size_t i, bool ok, std::int64_t triangles);
   void Draw();  // at most ten times a second
 
  private:
-  std::size_t files_, files_done_ = 0;
-  std::uint64_t bytes_, bytes_done_ = 0;
+  struct Kind {
+    std::uint64_t bytes = 0, bytes_left = 0, bytes_ok = 0;  // bytes_ok: of its files that ran
+    std::int64_t triangles = 0;                             // of those files
+  };
+  std::vector<FileWork> files_;
+  std::map<int, Kind> kinds_;
+  std::size_t files_done_ = 0;
   std::int64_t triangles_ = 0;
   bool shown_;
   std::chrono::steady_clock::time_point start_, last_;

@@ -1,6 +1,9 @@
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/methods.h"
 #include "host/cache_stats.h"
@@ -12,8 +15,8 @@
 #include "host/mesh_files.h"
 #include "host/module_run.h"
 #include "host/orientation.h"
+#include "host/render/picture_plugin.h"
 #include "host/render/png_writer.h"
-#include "host/render/strip_renderer.h"
 #include "host/report.h"
 #include "host/staged_files.h"
 
@@ -165,7 +168,7 @@ void WriteResults(const RunOptions& o, const MeshInput& input, const Result& res
   if (!o.png.empty()) {
     const Mesh all = result.meshes.size() == 1 ? Mesh() : CombineMeshes(result.meshes);
     const Mesh& shown = result.meshes.size() == 1 ? result.meshes[0] : all;
-    files.Add(o.png, EncodePng(RenderStrips(shown, o.width, o.height)));
+    files.Add(o.png, EncodePng(DrawPicture(shown, o.width, o.height)));
     report.written.push_back(o.png);
   }
   if (!o.json.empty() && o.json != "-") report.written.push_back(o.json);
@@ -174,7 +177,31 @@ void WriteResults(const RunOptions& o, const MeshInput& input, const Result& res
   files.Commit();
 }
 
+// Before any work, as a batch does: an output that would replace the input is refused,
+// and the folders of the outputs are made.
+void PrepareOutputs(const RunOptions& o) {
+  std::vector<std::string> paths;
+  for (const Output& out : o.outputs) paths.push_back(out.path);
+  paths.push_back(o.png);
+  paths.push_back(o.json);
+  struct stat input {};
+  const bool file_input = o.input != "-" && ::stat(o.input.c_str(), &input) == 0;
+  for (const std::string& path : paths) {
+    if (path.empty() || path == "-") continue;
+    const std::filesystem::path target = LinkTarget(path);
+    struct stat st {};
+    if (file_input && ::stat(target.c_str(), &st) == 0 && st.st_dev == input.st_dev &&
+        st.st_ino == input.st_ino) {
+      throw Error("the output " + path + " would replace the input " + o.input);
+    }
+    std::error_code ec;
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    if (ec) throw Error(path + ": cannot make its folder: " + ec.message());
+  }
+}
+
 int Run(const RunOptions& o) {
+  PrepareOutputs(o);
   if (o.no_gui) HideDisplay();
   const LoadedModule module = LoadModule(o.module.empty() ? DefaultModulePath() : o.module);
   const RunSettings settings = ChooseSettings(o, module.name);
@@ -205,6 +232,7 @@ int Run(const RunOptions& o) {
     report.input_strips += static_cast<std::int64_t>(m.strips.size());
   }
   if (input.gltf) report.skipped = input.gltf->skipped;
+  report.notes.insert(report.notes.end(), input.notes.begin(), input.notes.end());
   report.module = module.name;
   const auto cache_start = Clock::now();
   // A glTF file's primitives are measured as one mesh, each drawn after the other.

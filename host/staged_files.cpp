@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "host/error.h"
 #include "host/interrupt.h"
@@ -41,6 +42,19 @@ void WriteAll(int fd, const std::string& bytes, const std::string& path) {
 
 }  // namespace
 
+std::string LinkTarget(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path p = path;
+  std::error_code ec;
+  // As many links as the system itself follows before it reports a loop.
+  for (int links = 0; links < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++links) {
+    const fs::path to = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = to.is_absolute() ? to : p.parent_path() / to;
+  }
+  return p.string();
+}
+
 StagedFiles::~StagedFiles() {
   for (const Staged& f : files_) {
     if (f.temp.empty()) continue;
@@ -55,7 +69,9 @@ void StagedFiles::Add(const std::string& path, const std::string& bytes) {
     to_stdout_ = true;
     return;
   }
-  Staged& f = files_.emplace_back(Staged{path, path + ".XXXXXX", -1});
+  // Through a link to the file it names, which the rename then replaces.
+  const std::string target = LinkTarget(path);
+  Staged& f = files_.emplace_back(Staged{target, target + ".XXXXXX", -1});
   // Blocked while the temporary is made and listed, so that a signal never misses it.
   sigset_t all, old;
   sigfillset(&all);

@@ -35,6 +35,10 @@ class StagedFiles {
   bool to_stdout_ = false;
 };
 
+// The file that writing path replaces: path with its symbolic links followed, a dangling
+// one's target included; path itself when it is no link.
+std::string LinkTarget(const std::string& path);
+
 // One file through StagedFiles. Throws Error; on failure path is untouched.
 void WriteFileAtomically(const std::string& path, const std::string& bytes);
 

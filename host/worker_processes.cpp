@@ -4,7 +4,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,54 +31,103 @@ struct Running {
   int slot = -1;  // its entry in the signal-time cleanup
 };
 
+// The child between fork and exec: only async-signal-safe calls. The worker gets SIGTERM
+// when the batch ends, however it ends, even by SIGKILL; a batch that ended before the
+// request was made is seen as a new parent, and the worker does not start.
+[[noreturn]] void StartChild(char* const argv[], int out, int err, int report, pid_t batch,
+                             const sigset_t& mask) {
+  if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != batch) ::_exit(127);
+  const int null = ::open("/dev/null", O_RDONLY);
+  if (null < 0 || ::dup2(null, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
+      ::dup2(err, STDERR_FILENO) < 0) {
+    const int e = errno;
+    (void)!::write(report, &e, sizeof e);
+    ::_exit(127);
+  }
+  // The batch's handlers would act on its own lists: the worker starts with the defaults,
+  // as exec would give it, before any signal can reach it.
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    struct sigaction old {};
+    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
+      struct sigaction plain {};
+      plain.sa_handler = SIG_DFL;
+      ::sigaction(sig, &plain, nullptr);
+    }
+  }
+  ::pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+  ::execve(argv[0], argv, environ);
+  const int e = errno;
+  (void)!::write(report, &e, sizeof e);
+  ::_exit(127);
+}
+
+void ClosePair(int fds[2]) {
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
+
 void Spawn(const std::vector<std::string>& command, std::size_t index, Running& r) {
-  int out[2], err[2];
+  int out[2], err[2], report[2];
   if (::pipe2(out, O_CLOEXEC) != 0)
     throw Error(std::string("cannot make a pipe: ") + std::strerror(errno));
   if (::pipe2(err, O_CLOEXEC) != 0) {
-    ::close(out[0]);
-    ::close(out[1]);
+    ClosePair(out);
     throw Error(std::string("cannot make a pipe: ") + std::strerror(errno));
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    ClosePair(out);
+    ClosePair(err);
+    throw Error(std::string("cannot make a pipe: ") + std::strerror(errno));
+  }
   std::vector<char*> argv;
   for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  const pid_t batch = ::getpid();
   // Signals wait while the worker starts and is listed, so that a signal ends every worker
   // it started; the worker itself starts with the mask orvu had.
   sigset_t all, old;
   sigfillset(&all);
   ::pthread_sigmask(SIG_BLOCK, &all, &old);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setsigmask(&attributes, &old);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-  const int failed = ::posix_spawn(&r.pid, argv[0], &actions, &attributes, argv.data(), environ);
+  r.pid = ::fork();
+  if (r.pid == 0) StartChild(argv.data(), out[1], err[1], report[1], batch, old);
+  const int fork_errno = errno;
   r.slot = -1;
-  if (failed == 0) {
+  if (r.pid > 0) {
     try {
       r.slot = EndOnSignal(r.pid);
     } catch (...) {
       ::kill(r.pid, SIGTERM);
       ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+      ClosePair(out);
+      ClosePair(err);
+      ClosePair(report);
       throw;
     }
   }
   ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   ::close(err[1]);
+  ::close(report[1]);
+  // The report pipe closes at the exec; an errno on it is the child's failure to start.
+  int failed = r.pid < 0 ? fork_errno : 0;
+  if (r.pid > 0) {
+    ssize_t got;
+    while ((got = ::read(report[0], &failed, sizeof failed)) < 0 && errno == EINTR) {
+    }
+    if (got != static_cast<ssize_t>(sizeof failed)) failed = 0;
+  }
+  ::close(report[0]);
   r.index = index;
   r.fds[0] = out[0];
   r.fds[1] = err[0];
   r.result = {};
   r.start = Clock::now();
   if (failed != 0) {
+    if (r.pid > 0) {
+      ForgetOnSignal(r.slot);
+      while (::waitpid(r.pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
     r.pid = -1;
     r.result.err = std::string("cannot start ") + command[0] + ": " + std::strerror(failed);
   }
@@ -117,8 +166,10 @@ void RunWorkers(const std::vector<std::vector<std::string>>& commands, int paral
   std::vector<Running> running;
   std::size_t next = 0;
   auto last_tick = Clock::now();
-  while (next < commands.size() || !running.empty()) {
-    while (next < commands.size() && static_cast<int>(running.size()) < parallel) {
+  while ((next < commands.size() && PendingSignal() == 0) || !running.empty()) {
+    // After a signal no new worker starts; those running were ended by it.
+    while (next < commands.size() && static_cast<int>(running.size()) < parallel &&
+           PendingSignal() == 0) {
       running.emplace_back();
       Spawn(commands[next], next, running.back());
       ++next;

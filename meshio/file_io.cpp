@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "meshio/error.h"
+#include "meshio/mapping_guard.h"
 
 namespace meshio {
 namespace {
@@ -28,11 +29,14 @@ std::string ReadWholeFile(const std::string& path, const Progress& progress) {
   const int fd = is_stdin ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) SystemError(path, "cannot open");
   std::string bytes;
-  const off_t size = is_stdin ? -1 : ::lseek(fd, 0, SEEK_END);
-  if (size > 0) {
-    ::lseek(fd, 0, SEEK_SET);
-    bytes.reserve(static_cast<std::size_t>(size));
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw Error(path + ": a folder, not a mesh file");
   }
+  // Only a regular file's size is its length (a folder's or a device's end is no measure).
+  const off_t size = S_ISREG(st.st_mode) ? st.st_size : -1;
+  if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
   const std::uint64_t total = size > 0 ? static_cast<std::uint64_t>(size) : 0;
   const std::string stage = "reading " + path;
   if (progress) progress(stage, 0, total);
@@ -69,6 +73,7 @@ FileBytes::FileBytes(const std::string& path, const Progress& progress) {
       errno = saved;
       if (map == MAP_FAILED) SystemError(path, "cannot map");
       map_ = map;
+      watch_ = WatchMapping(map_, mapped_);
       view_ = std::string_view(static_cast<const char*>(map_), mapped_);
       return;
     }
@@ -79,7 +84,10 @@ FileBytes::FileBytes(const std::string& path, const Progress& progress) {
 }
 
 FileBytes::~FileBytes() {
+  UnwatchMapping(watch_);
   if (map_ != nullptr) ::munmap(map_, mapped_);
 }
+
+bool FileBytes::changed() const { return MappingChanged(watch_); }
 
 }  // namespace meshio

@@ -71,7 +71,8 @@ void NextRecord(TextCursor& c, const char* what) {
 
 }  // namespace
 
-Mesh ReadOff(std::string_view bytes, const std::string& file, const Progress& progress) {
+Mesh ReadOff(std::string_view bytes, const std::string& file, const Progress& progress,
+             std::vector<std::string>* notes) {
   TextCursor c(bytes, file, '#');
   const OffHeader h = ReadHeader(c);
   Mesh mesh;
@@ -110,9 +111,12 @@ Mesh ReadOff(std::string_view bytes, const std::string& file, const Progress& pr
     c.SkipLine();
     report(c.offset());
   }
-  if (!c.AtEnd()) {
+  // More after the header's faces (a count not updated as faces were added): the header's
+  // count is taken, as the other readers take their headers' counts.
+  if (!c.AtEnd() && notes != nullptr) {
     c.Token();
-    c.Fail("unexpected data after the last face");
+    notes->push_back(file + ": line " + std::to_string(c.line()) + ": more after the " +
+                     std::to_string(h.faces) + " faces the header announces; left out");
   }
   if (mesh.triangles.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     c.Fail("more triangles than a mesh can hold");

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "meshio/mesh.h"
 #include "meshio/progress_report.h"
@@ -12,7 +13,9 @@
 namespace meshio {
 
 // Parses bytes, the whole file. Throws Error "FILE: line N: ..." on any fault; the counts
-// of the header are checked against the file's size before anything is allocated.
-Mesh ReadOff(std::string_view bytes, const std::string& file, const Progress& progress = {});
+// of the header are checked against the file's size before anything is allocated. What
+// follows the header's count of faces is left out, with a note in notes when given.
+Mesh ReadOff(std::string_view bytes, const std::string& file, const Progress& progress = {},
+             std::vector<std::string>* notes = nullptr);
 
 }  // namespace meshio

@@ -10,10 +10,11 @@
 set -euo pipefail
 
 # fluid: FLTK's CMake package refuses to load when the fluid binary it names is absent.
+# help2man: orvu's man page is made from its help. parallel: the batch recipes' test.
 # dpkg-dev: cpack's Debian package takes its dependencies from dpkg-shlibdeps.
 packages=(cmake make ninja-build g++ pkg-config dpkg-dev libgtest-dev libbenchmark-dev libfltk1.3-dev fluid
   libmeshoptimizer-dev libopenmesh-dev libcli11-dev libfast-float-dev libtinygltf-dev nlohmann-json3-dev libosmesa6-dev
-  libpng-dev libx11-dev libxfixes-dev fonts-liberation xvfb xauth xdotool tmux x11-utils imagemagick openbox clang clang-format-14 libclang-rt-14-dev valgrind)
+  libpng-dev libx11-dev libxfixes-dev fonts-liberation xvfb xauth xdotool tmux x11-utils imagemagick openbox clang clang-format-14 libclang-rt-14-dev valgrind help2man parallel)
 # The Python package (python/), built offline with Debian's Python, and what its adapters and
 # tests use: meshio, Open3D, VTK, Dask.
 packages+=(python3-dev python3-venv python3-pip python3-setuptools python3-wheel python3-pybind11 pybind11-dev

@@ -31,6 +31,11 @@ consume() {
 
 cmake --install "$build" --prefix "$scratch/tree" > /dev/null
 consume "$scratch/tree" "installed tree"
+# orvu from the PATH's link, with its module beside its program and its man page.
+"$scratch/tree/bin/orvu" --version | grep -q "^orvu " || { echo "installed orvu does not run" >&2; exit 1; }
+"$scratch/tree/bin/orvu" about --no-gui > /dev/null || { echo "installed orvu lacks its module" >&2; exit 1; }
+grep -q '^\.SH "ORVU RUN"' "$scratch/tree/share/man/man1/orvu.1" ||
+  { echo "the installed man page lacks orvu run" >&2; exit 1; }
 
 (cd "$build" && rm -rf package && cpack -G DEB > /dev/null 2>&1)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
@@ -75,6 +80,10 @@ for deb in "$runtime" "$dev"; do
   [ "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 3 ] ||
     { echo "$deb has no long description" >&2; exit 1; }
   dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./md5sums > /dev/null
+done
+# orvu installs as a component of its own, in neither package.
+for deb in "$runtime" "$dev"; do
+  if dpkg-deb -c "$deb" | grep -q "orvu"; then echo "$deb holds orvu, which is no part of it" >&2; exit 1; fi
 done
 dpkg-deb --ctrl-tarfile "$runtime" | tar -xO ./shlibs | grep -q "^liblintavor 0 liblintavor0" ||
   { echo "$runtime has no shlibs entry" >&2; exit 1; }

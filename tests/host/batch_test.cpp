@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
@@ -165,22 +167,167 @@ TEST(Batch, AnOutputNeverReplacesAnInput) {
   EXPECT_EQ(ReadFile(dir + "/in/a.obj"), obj);
 }
 
+// A missing input is one failure among the files; the others still run.
 TEST(Batch, MissingInputIsAFailure) {
   const std::string dir = TempFolder("batch_missing");
-  const Outcome o = RunOrvu({"run", dir + "/nothing", "-d", dir + "/out", "--no-gui"}, dir);
+  CopyBundled(dir + "/a.ply");
+  const Outcome o =
+      RunOrvu({"run", dir + "/nothing.ply", dir + "/a.ply", "-d", dir + "/out", "--no-gui"}, dir);
   EXPECT_EQ(o.exit_code, 1);
-  EXPECT_NE(o.err.find(dir + "/nothing: no such file or folder"), std::string::npos) << o.err;
+  EXPECT_NE(o.out.find("2 files, 1 ok, 1 failed, 20000 triangles"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("failed: " + dir + "/nothing.ply: no such file or folder"),
+            std::string::npos)
+      << o.out;
+  EXPECT_TRUE(Exists(dir + "/out/a.ply"));
 }
 
-// The bar drawn in a real terminal (tmux): the gated module lets the first file through and
-// holds the second until the test has seen the bar, so that the capture does not race.
-TEST(Batch, ProgressBarInATerminal) {
-  const std::string dir = TempFolder("batch_bar");
+// Entries named like mesh files that cannot be read are failures of their own, not left out.
+TEST(Batch, EntriesThatCannotBeReadAreListedAsFailures) {
+  const std::string dir = TempFolder("batch_entries");
+  const std::string in = dir + "/in";
+  CopyBundled(in + "/a.ply");
+  fs::create_directories(in + "/folder.obj");
+  fs::create_symlink("nowhere.ply", in + "/dangling.ply");
+  fs::create_symlink("loop_b.off", in + "/loop_a.off");
+  fs::create_symlink("loop_a.off", in + "/loop_b.off");
+  ASSERT_EQ(::mkfifo((in + "/pipe.stl").c_str(), 0644), 0);
+  fs::create_symlink("a.ply", in + "/link.ply");  // a link to a file is that file
+  const Outcome o = RunOrvu({"run", in, "-d", dir + "/out", "--no-gui"}, dir);
+  EXPECT_EQ(o.exit_code, 1);
+  EXPECT_NE(o.out.find("6 files, 1 ok, 5 failed, 20000 triangles"), std::string::npos) << o.out;
+  for (const auto& [name, why] :
+       {std::pair{"dangling.ply", "a link to nothing (nowhere.ply)"},
+        std::pair{"folder.obj", "a folder, not a mesh file (-r takes the files in it)"},
+        std::pair{"loop_a.off", "a link loop"}, std::pair{"loop_b.off", "a link loop"},
+        std::pair{"pipe.stl", "not a regular file"}}) {
+    EXPECT_NE(o.out.find("failed: " + in + "/" + name + ": " + why), std::string::npos)
+        << name << "\n"
+        << o.out;
+  }
+}
+
+// -r follows a link to a folder, and takes each folder once, however many links lead to it.
+TEST(Batch, RecursiveFollowsFolderLinksOnce) {
+  const std::string dir = TempFolder("batch_folder_links");
+  CopyBundled(dir + "/in/sub/b.ply");
+  CopyBundled(dir + "/elsewhere/c.ply");
+  fs::create_directory_symlink("../elsewhere", dir + "/in/linked");
+  fs::create_directory_symlink("sub", dir + "/in/again");
+  fs::create_directory_symlink("..", dir + "/in/sub/up");  // a loop
+  const Outcome o = RunOrvu({"run", dir + "/in", "-r", "-d", dir + "/out", "--no-gui"}, dir);
+  EXPECT_EQ(o.exit_code, 0) << o.out << o.err;
+  EXPECT_NE(o.out.find("2 files, 2 ok, 0 failed, 40000 triangles"), std::string::npos) << o.out;
+  EXPECT_NE(Row(o.out, dir + "/in/sub/b.ply"), "") << o.out;
+  EXPECT_NE(Row(o.out, dir + "/in/linked/c.ply"), "") << o.out;
+  EXPECT_TRUE(Exists(dir + "/out/linked/c.ply"));
+}
+
+// A re-run with --skip-existing keeps each output newer than its input.
+TEST(Batch, SkipExistingKeepsOutputsNewerThanTheirInputs) {
+  const std::string dir = TempFolder("batch_skip");
+  CopyBundled(dir + "/in/a.ply");
+  CopyBundled(dir + "/in/b.ply");
+  const std::vector<std::string> args = {"run",
+                                         dir + "/in",
+                                         "-d",
+                                         dir + "/out",
+                                         "--no-gui",
+                                         "--json",
+                                         dir + "/batch.json",
+                                         "--skip-existing"};
+  const Outcome first = RunOrvu(args, dir);
+  EXPECT_NE(first.out.find("2 files, 2 ok, 0 failed"), std::string::npos) << first.out;
+  const auto a_written = fs::last_write_time(dir + "/out/a.ply");
+  // b.ply changes after its output was written.
+  fs::last_write_time(dir + "/in/b.ply",
+                      fs::last_write_time(dir + "/out/b.ply") + std::chrono::seconds(5));
+  const Outcome again = RunOrvu(args, dir);
+  EXPECT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_NE(again.out.find("2 files, 1 ok, 1 skipped, 0 failed, 20000 triangles"),
+            std::string::npos)
+      << again.out;
+  EXPECT_NE(Row(again.out, dir + "/in/a.ply").find("skipped"), std::string::npos) << again.out;
+  EXPECT_EQ(fs::last_write_time(dir + "/out/a.ply"), a_written);
+  const std::string json = ReadFile(dir + "/batch.json");
+  EXPECT_NE(json.find("\"status\": \"skipped\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"skipped\": 1"), std::string::npos) << json;
+}
+
+// N shards run as processes of their own together take every file once.
+TEST(Batch, ShardsTakeEveryFileOnce) {
+  const std::string dir = TempFolder("batch_shards");
+  std::vector<std::string> names;
+  for (int i = 0; i < 12; ++i) {
+    names.push_back("sub" + std::to_string(i % 3) + "/m" + std::to_string(i) + ".ply");
+    fs::create_directories(fs::path(dir + "/in/" + names.back()).parent_path());
+    WriteFile(dir + "/in/" + names.back(),
+              "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+              "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
+              "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n");
+  }
+  constexpr int kShards = 3;
+  std::vector<Outcome> shards(kShards);
+  std::vector<std::thread> runs;
+  for (int k = 0; k < kShards; ++k) {
+    runs.emplace_back([&, k] {
+      shards[static_cast<std::size_t>(k)] =
+          RunOrvu({"run", dir + "/in/sub0", dir + "/in/sub1", dir + "/in/sub2", "-d", dir + "/out",
+                   "--shard", std::to_string(k + 1) + "/" + std::to_string(kShards), "--jobs", "2",
+                   "--no-gui", "-q", "--json", "-"},
+                  dir);
+    });
+  }
+  for (std::thread& t : runs) t.join();
+  std::vector<std::string> taken;
+  for (const Outcome& o : shards) {
+    EXPECT_EQ(o.exit_code, 0) << o.err;
+    const nlohmann::json files = nlohmann::json::parse(o.out)["files"];
+    for (const nlohmann::json& f : files) {
+      EXPECT_EQ(f["status"], "ok") << f;
+      taken.push_back(f["input"].get<std::string>().substr(dir.size() + 4));
+    }
+    EXPECT_LT(files.size(), names.size()) << "a shard takes a share, not all";
+  }
+  std::sort(taken.begin(), taken.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(taken, names);
+  for (const std::string& name : names) {
+    EXPECT_TRUE(Exists(dir + "/out/" + name.substr(name.find('/') + 1))) << name;
+  }
+  // The same share whatever the order of the inputs and whoever runs it.
+  const Outcome again = RunOrvu({"run", dir + "/in/sub2", dir + "/in/sub1", dir + "/in/sub0", "-d",
+                                 dir + "/again", "--shard", "2/3", "-q", "--no-gui"},
+                                dir);
+  EXPECT_EQ(again.exit_code, 0) << again.err;
+  for (const std::string& name : names) {
+    const bool in_again = Exists(dir + "/again/" + name.substr(name.find('/') + 1));
+    const bool in_shard2 =
+        shards[1].out.find("\"" + dir + "/in/" + name + "\"") != std::string::npos;
+    EXPECT_EQ(in_again, in_shard2) << name;
+  }
+}
+
+// The bar drawn in a real terminal (tmux) of a given width: the gated module lets the first
+// file through and holds the second until the test has seen the bar, so that the capture
+// does not race.
+struct TerminalCase {
+  int columns;
+  bool rate;  // wide enough for the triangles per second
+};
+
+void PrintTo(const TerminalCase& c, std::ostream* os) { *os << c.columns << " columns"; }
+
+class ProgressBar : public testing::TestWithParam<TerminalCase> {};
+
+TEST_P(ProgressBar, FitsTheTerminalOnOneLine) {
+  const TerminalCase& c = GetParam();
+  const std::string dir = TempFolder("batch_bar_" + std::to_string(c.columns));
   CopyBundled(dir + "/in/a.ply");
   CopyBundled(dir + "/in/b.ply");
   fs::create_directories(dir + "/gate");
   // A socket path of its own, short enough for any build folder.
-  const std::string socket = "/tmp/orvu_batch_bar_" + std::to_string(::getpid());
+  const std::string socket =
+      "/tmp/orvu_batch_bar_" + std::to_string(::getpid()) + "_" + std::to_string(c.columns);
   std::string env = "env -i HOME=" + dir + " XDG_CONFIG_HOME=" + dir +
                     " PATH=/usr/bin:/bin ORVU_TEST_GATE=" + dir +
                     "/gate LSAN_OPTIONS=suppressions=" ORVU_LSAN_SUPPRESSIONS;
@@ -191,19 +338,30 @@ TEST(Batch, ProgressBarInATerminal) {
                           "/out --jobs 1 --module " FAULTY_DIR "/libfaulty_kGated.so > " + dir +
                           "/table.txt; echo $? > " + dir + "/status";
   const std::string tmux = "tmux -S " + socket + " -f /dev/null";
-  ASSERT_EQ(std::system((tmux + " new-session -d -x 150 -y 5 \"" + run + "\"").c_str()), 0);
+  ASSERT_EQ(std::system(
+                (tmux + " new-session -d -x " + std::to_string(c.columns) + " -y 5 \"" + run + "\"")
+                    .c_str()),
+            0);
   std::string screen;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  // Half the bytes done: "[###############...............] 1/2 files, 1.23 M triangles/s, 0:01
-  // left".
-  const std::string bar = "[" + std::string(15, '#') + std::string(15, '.') + "] 1/2 files, ";
+  // Half the triangles done: "[###############...............] 1/2 files, 1.23 M triangles/s,
+  // 0:01 left", the bar narrower and without the rate in a narrow terminal.
+  const std::string middle = "] 1/2 files, ";
+  std::string line;
   auto shown = [&] {
-    const std::size_t at = screen.find(bar);
-    if (at == std::string::npos) return false;
-    const std::string rest =
-        screen.substr(at + bar.size(), screen.find('\n', at) - at - bar.size());
-    return rest.find(" M triangles/s, ") != std::string::npos && rest.size() > 5 &&
-           rest.compare(rest.size() - 5, 5, " left") == 0;
+    std::istringstream lines(screen);
+    std::vector<std::string> drawn;
+    for (std::string l; std::getline(lines, l);) {
+      if (l.find_first_not_of(' ') != std::string::npos) drawn.push_back(l);
+    }
+    if (drawn.size() != 1) return false;  // one line, no fragments of earlier ones
+    line = drawn[0].substr(0, drawn[0].find_last_not_of(' ') + 1);
+    const std::size_t at = line.find(middle);
+    if (line.empty() || line[0] != '[' || at == std::string::npos) return false;
+    const std::size_t filled = line.find('.'), bar = at - 1;
+    return line.size() < static_cast<std::size_t>(c.columns) && filled == bar / 2 + 1 &&
+           (line.find(" M triangles/s, ") != std::string::npos) == c.rate &&
+           line.compare(line.size() - 5, 5, " left") == 0;
   };
   while (!shown() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -223,6 +381,11 @@ TEST(Batch, ProgressBarInATerminal) {
             std::string::npos)
       << ReadFile(dir + "/table.txt");
 }
+
+INSTANTIATE_TEST_SUITE_P(Batch, ProgressBar,
+                         testing::Values(TerminalCase{150, true}, TerminalCase{80, true},
+                                         TerminalCase{40, false}),
+                         [](const auto& info) { return std::to_string(info.param.columns); });
 
 // orvu started in a process group of its own, as a shell starts a job, with standard output
 // into out_fd and ORVU_TEST_GATE=gate. Returns its process id.
@@ -363,12 +526,97 @@ TEST_P(Interrupted, ABatchEndsItsWorkersAndKeepsTheFilesWritten) {
   EXPECT_EQ(check.exit_code, 0) << "the file written stays whole: " << check.err;
 }
 
+class InterruptedReport : public testing::TestWithParam<TSignalCase> {};
+
+// The table and --json of an interrupted batch: what finished, and what the signal stopped.
+TEST_P(InterruptedReport, ABatchStillReportsWhatFinished) {
+  const TSignalCase& c = GetParam();
+  const std::string dir = TempFolder(std::string("interrupted_report_") + c.Name);
+  CopyBundled(dir + "/in/a.ply");
+  CopyBundled(dir + "/in/b.ply");
+  CopyBundled(dir + "/in/c.ply");
+  const std::string table = dir + "/table.txt";
+  const int table_fd = ::open(table.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  const pid_t pid =
+      StartOrvu({"run", dir + "/in", "-d", dir + "/out", "--jobs", "1", "--json",
+                 dir + "/batch.json", "--no-gui", "--module", FAULTY_DIR "/libfaulty_kGated.so"},
+                table_fd, dir);
+  ::close(table_fd);
+  ASSERT_GT(pid, 0);
+  const std::string children =
+      "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+  // b.ply's worker at the gate: a.ply's is done and reported.
+  EXPECT_TRUE(WaitFor([&] {
+    std::istringstream list(ReadFile(children));
+    pid_t worker = -1;
+    return list >> worker &&
+           ReadFile("/proc/" + std::to_string(worker) + "/cmdline").find("b.ply") !=
+               std::string::npos;
+  }));
+  ::kill(c.Group ? -pid : pid, c.Signal);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal)
+      << "ended by the signal: " << status;
+  const std::string out = ReadFile(table);
+  EXPECT_NE(out.find("3 files, 1 ok, 0 failed, 2 interrupted, 20000 triangles"), std::string::npos)
+      << out;
+  EXPECT_NE(Row(out, dir + "/in/c.ply").find("interrupted"), std::string::npos) << out;
+  const nlohmann::json json = nlohmann::json::parse(ReadFile(dir + "/batch.json"));
+  EXPECT_EQ(json["files"][0]["status"], "ok");
+  EXPECT_EQ(json["files"][1]["status"], "interrupted");
+  EXPECT_EQ(json["files"][2]["status"], "interrupted");
+  EXPECT_EQ(json["interrupted"], 2);
+  EXPECT_EQ(Listing(dir + "/out"), std::vector<std::string>{"a.ply"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
                          testing::Values(TSignalCase{"CtrlC", SIGINT, true},
                                          TSignalCase{"Term", SIGTERM, false},
                                          TSignalCase{"Hangup", SIGHUP, false},
                                          TSignalCase{"BrokenPipe", SIGPIPE, false}),
                          [](const auto& info) { return std::string(info.param.Name); });
+// SIGPIPE leaves no reader for a table: the cases above hold it.
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedReport,
+                         testing::Values(TSignalCase{"CtrlC", SIGINT, true},
+                                         TSignalCase{"Term", SIGTERM, false},
+                                         TSignalCase{"Hangup", SIGHUP, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A batch killed outright (SIGKILL, no handler) takes its workers with it.
+TEST(Batch, WorkersEndWhenTheBatchIsKilled) {
+  const std::string dir = TempFolder("batch_killed");
+  CopyBundled(dir + "/in/a.ply");
+  CopyBundled(dir + "/in/b.ply");
+  const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t pid = StartOrvu({"run", dir + "/in", "-d", dir + "/out", "--jobs", "1", "-q",
+                               "--no-gui", "--module", FAULTY_DIR "/libfaulty_kGated.so"},
+                              null_fd, dir);
+  ::close(null_fd);
+  ASSERT_GT(pid, 0);
+  const std::string children =
+      "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+  pid_t worker = -1;
+  EXPECT_TRUE(WaitFor([&] {
+    std::istringstream list(ReadFile(children));
+    if (!Exists(dir + "/out/a.ply") || !(list >> worker)) return false;
+    return ReadFile("/proc/" + std::to_string(worker) + "/cmdline").find("b.ply") !=
+           std::string::npos;
+  }));
+  ASSERT_GT(worker, 0);
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  // Ended: gone, or a zombie waiting for whoever adopted it.
+  const std::string stat = "/proc/" + std::to_string(worker) + "/stat";
+  const bool ended = WaitFor([&] {
+    const std::string s = ReadFile(stat);
+    return s.empty() || s.find(") Z ") != std::string::npos;
+  });
+  EXPECT_TRUE(ended) << "the worker outlived its batch";
+  if (!ended) ::kill(worker, SIGKILL);
+  EXPECT_EQ(Listing(dir + "/out"), std::vector<std::string>{"a.ply"});
+}
 
 }  // namespace
 }  // namespace orvu_test

@@ -66,8 +66,28 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 13: vertex index 7 is not below"},
         BadFile{"cut.ply", CubeBinaryPly(false).substr(0, CubeBinaryPly(false).size() - 3),
                 "face 5: the file ends inside this element"},
-        BadFile{"cut.stl", CubeAsciiStl().substr(0, 200), "line 12: the file ends inside a facet"}),
+        BadFile{"cut.stl", CubeAsciiStl().substr(0, 200), "line 12: the file ends inside a facet"},
+        // An empty file, alike in every format.
+        BadFile{"empty.obj", "", "the file is empty"},
+        BadFile{"empty.off", "", "the file is empty"},
+        BadFile{"empty.ply", "", "the file is empty"},
+        BadFile{"empty.stl", "", "the file is empty"},
+        BadFile{"empty.gltf", "", "the file is empty"},
+        BadFile{"empty.glb", "", "the file is empty"}),
     FileCaseName());
+
+// An OFF file whose header counts fewer faces than it lists: the header's count, and a note.
+TEST(Off, MoreFacesThanTheHeaderSaysAreLeftOutWithANote) {
+  const std::string dir = TempFolder("off_more_faces");
+  const std::string path = dir + "/tet.off";
+  WriteFile(path, "OFF\n4 3 0\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n3 0 2 1\n3 0 1 3\n3 0 3 2\n3 1 2 3\n");
+  const Outcome o = RunOrvu({"run", path, "--check", "--no-gui"}, dir);
+  EXPECT_EQ(o.exit_code, 0) << o.err;
+  EXPECT_NE(o.out.find("\ntriangles       3\n"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find(path + ": line 10: more after the 3 faces the header announces; left out"),
+            std::string::npos)
+      << o.out;
+}
 
 // A whole object of stl-models (tests/data/stl-models), read from its file and checked;
 // its broken files are read in tests/meshio.

@@ -310,6 +310,67 @@ TEST(Settings, SetupShowsTheDialogAndKeepsWhatOkConfirms) {
   EXPECT_EQ(ReadFile(dir + "/orvu/Lintavor.setup"), std::string("\0\2\0\0\0", 5));
 }
 
+TEST(CommandLine, VersionNamesOrvuTheModuleAndTheCLibrary) {
+  const Outcome o = RunOrvu({"--version"}, TempFolder("version"));
+  EXPECT_EQ(o.exit_code, 0);
+  EXPECT_TRUE(std::regex_search(o.out, std::regex(R"(^orvu [0-9]+\.[0-9]+\.[0-9]+\n)"))) << o.out;
+  EXPECT_NE(o.out.find("module: Lintavor version "), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("C library: liblintavor "), std::string::npos) << o.out;
+}
+
+TEST(CommandLine, HelpOnACommandIsItsOwnHelp) {
+  const std::string dir = TempFolder("help_verb");
+  for (const char* command : {"run", "setup", "about"}) {
+    const Outcome help = RunOrvu({"help", command}, dir);
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.out, RunOrvu({command, "--help"}, dir).out) << command;
+  }
+}
+
+// A folder is never read as a mesh file, whatever its name says.
+TEST(Run, AFolderNamedLikeAMeshIsRefused) {
+  const std::string dir = TempFolder("folder_input");
+  std::filesystem::create_directories(dir + "/d.off");
+  const Outcome o = RunOrvu({"run", dir + "/d.off", "--no-gui"}, dir);
+  EXPECT_EQ(o.exit_code, 2);
+  EXPECT_NE(o.err.find(dir + "/d.off is a folder: orvu run FOLDER -d DIR"), std::string::npos)
+      << o.err;
+  EXPECT_EQ(o.err.find("out of memory"), std::string::npos) << o.err;
+}
+
+// Outputs as a batch treats them: never over the input, through a link to its file, into
+// folders made before the work.
+TEST(Run, OutputsNeverReplaceTheInputFollowLinksAndGetTheirFolders) {
+  const std::string dir = TempFolder("run_outputs");
+  const std::string input = dir + "/a.ply";
+  std::filesystem::copy_file(BUNDLED_MESH, input);
+  const std::string original = ReadFile(input);
+  for (const std::string& same : {input, dir + "/./a.ply"}) {
+    const Outcome o = RunOrvu({"run", input, "-o", same, "--no-gui"}, dir);
+    EXPECT_EQ(o.exit_code, 1);
+    EXPECT_NE(o.err.find("the output " + same + " would replace the input " + input),
+              std::string::npos)
+        << o.err;
+  }
+  std::filesystem::create_symlink("a.ply", dir + "/to_input.ply");
+  EXPECT_EQ(RunOrvu({"run", input, "-o", dir + "/to_input.ply", "--no-gui"}, dir).exit_code, 1);
+  EXPECT_TRUE(ReadFile(input) == original) << "the input is untouched";
+
+  std::filesystem::create_directories(dir + "/results");
+  std::filesystem::create_symlink("results/knot.obj", dir + "/latest.obj");
+  const Outcome linked = RunOrvu({"run", input, "-o", dir + "/latest.obj", "-q", "--no-gui"}, dir);
+  EXPECT_EQ(linked.exit_code, 0) << linked.err;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir + "/latest.obj"));
+  EXPECT_NE(ReadFile(dir + "/results/knot.obj").find("\nf "), std::string::npos);
+
+  const Outcome deep = RunOrvu({"run", input, "-o", dir + "/new/deep/x.ply", "--json",
+                                dir + "/new/json/s.json", "-q", "--no-gui"},
+                               dir);
+  EXPECT_EQ(deep.exit_code, 0) << deep.err;
+  EXPECT_TRUE(Exists(dir + "/new/deep/x.ply"));
+  EXPECT_TRUE(Exists(dir + "/new/json/s.json"));
+}
+
 // Without a display the module cannot show its dialog: a failure, not a cancel, and the
 // kept block stays.
 TEST(Settings, SetupWithoutAWindowSystemFails) {

@@ -57,6 +57,23 @@ const std::vector<Usage>& WrongUsages() {
       {{"run", "a.ply", "-d", "o", "--to", "stl"}, "--to wants ply or obj"},
       {{"run", "-", "-d", "o"}, "not standard input"},
       {{"run", "a.ply", "-d", "o", "--png", "x.png"}, "are for one input"},
+      {{"run", "a.ply", "-d", "o", "--jobs", "abc"},
+       "--jobs wants a number of processes, 1 or more, not \"abc\""},
+      {{"run", "a.ply", "-d", "o", "--jobs", "0"}, "1 or more, not \"0\""},
+      {{"run", "a.ply", "-d", "o", "--jobs", "2x"}, "1 or more, not \"2x\""},
+      {{"run", "a.ply", "-d", "o", "--shard", "0/2"}, "--shard wants K/N"},
+      {{"run", "a.ply", "-d", "o", "--shard", "3/2"}, "--shard wants K/N"},
+      {{"run", "a.ply", "-d", "o", "--shard", "1"}, "--shard wants K/N"},
+      {{"run", "a.ply", "--shard", "1/2"}, "--shard goes with -d DIR"},
+      {{"run", "a.ply", "--skip-existing"}, "--skip-existing goes with -d DIR"},
+      {{"run", "a.ply", "-d", "o", "--to", "obj", "--ascii"}, "--ascii is for PLY outputs"},
+      // A folder is for -d; --ascii for PLY; help for a command.
+      {{"run", "/"}, "/ is a folder: orvu run FOLDER -d DIR runs on the mesh files in it"},
+      {{"run", "/", "--from", "off"}, "/ is a folder"},
+      {{"run", "a.ply", "--ascii"}, "--ascii is for PLY outputs, and no output is PLY"},
+      {{"run", "a.ply", "--ascii", "-o", "x.obj"}, "--ascii is for PLY outputs"},
+      {{"help", "frobnicate"}, "no help on frobnicate: it is not a command"},
+      {{"help", "run", "setup"}, "help takes one command, not setup"},
   };
   return usages;
 }

@@ -234,9 +234,8 @@ INSTANTIATE_TEST_SUITE_P(Writers, FullDiskRun,
                                   (std::get<1>(info.param) ? "OverExistingFiles" : "");
                          });
 
-// A run whose last output cannot be written: the others are complete by then, but none is
-// put in place. In Args, "{dir}" is a roomy folder; "{dir}/missing" does not exist and
-// "{dir}/plain" is a file, not a folder.
+// A run whose last output cannot be written: none is put in place. In Args, "{dir}" is a
+// roomy folder and "{dir}/plain" a file, not a folder (a missing folder orvu makes).
 struct TUnwritableCase {
   const char* Name;
   std::vector<std::string> Args;
@@ -267,9 +266,9 @@ TEST_P(UnwritableOutput, NoOutputIsWrittenAndEarlierFilesStayAsTheyWere) {
 
 const std::vector<TUnwritableCase> kUnwritable = {
     {"PlyThenObj",
-     {"run", "{mesh}", "-o", "{dir}/a.ply", "-o", "{dir}/missing/b.obj"},
+     {"run", "{mesh}", "-o", "{dir}/a.ply", "-o", "{dir}/plain/b.obj"},
      {"a.ply"},
-     "missing/b.obj"},
+     "plain/b.obj"},
     {"MeshesThenPicture",
      {"run", "{mesh}", "-o", "{dir}/a.ply", "-o", "{dir}/a.obj", "--png", "{dir}/plain/a.png",
       "--size", "64x48"},
@@ -277,9 +276,9 @@ const std::vector<TUnwritableCase> kUnwritable = {
      "plain/a.png"},
     {"EverythingThenSummary",
      {"run", "{mesh}", "-o", "{dir}/a.obj", "--png", "{dir}/a.png", "--size", "64x48", "--json",
-      "{dir}/missing/summary.json"},
+      "{dir}/plain/summary.json"},
      {"a.obj", "a.png"},
-     "missing/summary.json"},
+     "plain/summary.json"},
     {"GlbThenGltf",
      {"run", "{mesh}", "-o", "{dir}/a.glb", "-o", "{dir}/plain/a.gltf"},
      {"a.glb"},
