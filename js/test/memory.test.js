@@ -1,10 +1,11 @@
 // The module's memory: every call releases what it took, also when it fails; 10 000 calls
 // leave the memory as large as the first few did; a large mesh grows it; and a call that
-// finds no memory throws and leaves the module usable.
+// finds no memory throws and leaves the module usable; and no result depends on what the
+// heap's reused blocks held before, in the plain and the SIMD build.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { bindLibrary } from '../src/library.js';
+import { METHODS, bindLibrary } from '../src/library.js';
 import { instantiate, moduleFile } from '../src/wasm.js';
 import { grid, triangleSet } from './support.js';
 
@@ -75,4 +76,54 @@ test('a call that finds no memory throws an Error and leaves the module usable',
   }
   const small = grid(4, 4);
   assert.deepEqual(triangleSet(unstripify(stripify(small.indices))), triangleSet(small.indices));
+});
+
+// Fills the blocks malloc hands out next with bytes of a fixed pseudo-random sequence.
+function scribble(module, seed) {
+  let state = seed;
+  const taken = [];
+  for (let k = 0; k < 64; ++k) {
+    const bytes = 16 + ((k * 7919) % 40000);
+    const at = module.malloc(bytes) >>> 0;
+    const words = new Uint32Array(module.memory.buffer, at, bytes >>> 2);
+    for (let i = 0; i < words.length; ++i) {
+      state ^= state << 13;
+      state ^= state >>> 17;
+      state ^= state << 5;
+      words[i] = state >>> 0;
+    }
+    taken.push(at);
+  }
+  for (let k = 0; k < taken.length; k += 2) module.free(taken[k]);
+  for (let k = 1; k < taken.length; k += 2) module.free(taken[k]);
+}
+
+test('the results do not depend on what the heap held before, in either build', async () => {
+  const { indices, vertexCount } = grid(20, 25);
+  const meshes = [
+    { indices, vertexCount },
+    { indices: Uint16Array.from(indices), vertexCount },
+    // The viewer test's box: 36 indices into 24 vertices.
+    { indices: Uint32Array.from([0, 1, 2, 3, 2, 1, 4, 5, 6, 7, 6, 5, 8, 9, 10, 11, 10, 9, 12, 13, 14,
+      15, 14, 13, 16, 17, 18, 19, 18, 17, 20, 21, 22, 23, 22, 21]), vertexCount: 24 },
+  ];
+  const results = (library) => meshes.flatMap((mesh) => METHODS.flatMap((method) => {
+    const options = { vertexCount: mesh.vertexCount, method };
+    return [
+      library.strips(mesh.indices, { ...options, seed: 5 }),
+      library.stripify(mesh.indices, { ...options, form: 'joined' }),
+      library.stripify(mesh.indices, options),
+    ];
+  }));
+  for (const file of ['lintavor.wasm', 'lintavor-simd.wasm']) {
+    const fresh = bindLibrary(instantiate(file));
+    await fresh.ready;
+    const expected = results(fresh);
+    const used = bindLibrary(instantiate(file));
+    await used.ready;
+    for (const seed of [0x9e3779b9, 0x85ebca6b, 0xc2b2ae35]) {
+      scribble(used.exports(), seed);
+      assert.deepEqual(results(used), expected, `${file} after heap ${seed.toString(16)}`);
+    }
+  }
 });

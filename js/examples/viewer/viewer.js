@@ -203,7 +203,15 @@ function status(text, state) {
   document.body.dataset.state = state;
 }
 
-async function run(task) {
+// Tasks run one at a time in the order asked, so that a slow file opened first cannot
+// finish over one opened after it.
+let pending = Promise.resolve();
+function run(task) {
+  pending = pending.then(() => runNow(task));
+  return pending;
+}
+
+async function runNow(task) {
   status('Working…', 'busy');
   try {
     await ready;
@@ -215,8 +223,10 @@ async function run(task) {
 }
 
 async function open(files) {
+  // Taken now: a drop's list is emptied once its event is over.
+  const list = [...files];
   await run(async () => {
-    source = await sourceOf(files);
+    source = await sourceOf(list);
     await show($('method').value);
     $('download').disabled = false;
   });
