@@ -52,7 +52,9 @@ void RoundTrip(const meshio::GltfFile& file, const std::vector<meshio::Mesh>& me
   for (const meshio::Mesh& m : meshes) results.push_back(WithStrips(m));
   for (const meshio::Mesh& m : results) pointers.push_back(&m);
   std::vector<std::string> notes;
-  const std::string bytes = meshio::WriteGltf(file, pointers, {true, colors, "fuzz.glb"}, notes);
+  std::vector<meshio::GltfSideFile> side;
+  const std::string bytes =
+      meshio::WriteGltf(file, pointers, {true, colors, "fuzz.glb"}, notes, side);
   std::vector<meshio::Mesh> again;
   try {
     meshio::ReadGltf(bytes, "again", true, resources, again);

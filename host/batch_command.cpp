@@ -89,7 +89,8 @@ std::vector<std::string> WorkerCommand(const std::string& self, const RunOptions
   for (const auto& [on, flag] :
        {std::pair{o.ascii, "--ascii"}, std::pair{o.compare, "--compare"},
         std::pair{o.no_gui, "--no-gui"}, std::pair{o.strip_colors, "--strip-colors"},
-        std::pair{o.allow_8bit_indices, "--allow-8bit-indices"}}) {
+        std::pair{o.allow_8bit_indices, "--allow-8bit-indices"},
+        std::pair{o.always_strips, "--always-strips"}}) {
     if (on) c.emplace_back(flag);
   }
   c.emplace_back("--");

@@ -110,6 +110,9 @@ void AddIndexBufferOptions(CLI::App& app, RunOptions& o, RunWords& w) {
   app.add_flag("--allow-8bit-indices", o.allow_8bit_indices,
                "glTF outputs get 8-bit indices where they suffice (by default at least\n"
                "16-bit, which WebGPU and many engines need)");
+  app.add_flag("--always-strips", o.always_strips,
+               "glTF outputs get strips in every primitive, also where they take more\n"
+               "bytes than the primitive's own indices (by default it is kept as it was)");
 }
 
 void CheckIndexBufferOptions(RunOptions& o, const RunWords& w) {
@@ -129,6 +132,7 @@ void CheckIndexBufferOptions(RunOptions& o, const RunWords& w) {
   if (o.allow_8bit_indices && !gltf) {
     throw UsageError{"--allow-8bit-indices needs a .gltf or .glb output"};
   }
+  if (o.always_strips && !gltf) throw UsageError{"--always-strips needs a .gltf or .glb output"};
   if (o.index_buffer == IndexForm::kRestart && gltf) {
     throw UsageError{
         "glTF allows no restart index: its strips are written joined (leave out --index-buffer "

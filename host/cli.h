@@ -51,8 +51,9 @@ struct RunOptions {
   bool no_gui = false, quiet = false;
 
   // glTF and GPU index buffers.
-  bool strip_colors = false;                    // glTF outputs: COLOR_0 in each strip's colour
-  bool allow_8bit_indices = false;              // glTF outputs: 8-bit indices where they suffice
+  bool strip_colors = false;        // glTF outputs: COLOR_0 in each strip's colour
+  bool allow_8bit_indices = false;  // glTF outputs: 8-bit indices where they suffice
+  bool always_strips = false;  // glTF outputs: strips even where the primitive's own are smaller
   IndexForm index_buffer = IndexForm::kJoined;  // joined or restart
   IndexForm best_by = IndexForm::kJoined;       // what --method best ranks by
   bool best_by_acmr = false;  // --best-by acmr: by ACMR for the cache_size FIFO, cache strips too

@@ -166,6 +166,8 @@ Json Summary(const RunReport& r) {
     if (p.best >= 0) part[key::kBest] = OutputName(p.best);
     parts.push_back(std::move(part));
   }
+  // Only compressed glTF inputs have it.
+  if (!r.decoded.empty()) j[key::kDecoded] = r.decoded;
   j[key::kSkipped] = r.skipped;
   j[key::kNotes] = r.notes;
   j[key::kWritten] = r.written;

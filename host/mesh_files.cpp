@@ -89,17 +89,18 @@ std::string EncodeMesh(const Mesh& mesh, MeshFormat format, bool ascii_ply) {
 
 std::string EncodeResults(const MeshInput& input, const std::vector<Mesh>& results,
                           MeshFormat format, const EncodeOptions& o,
-                          std::vector<std::string>& notes) {
+                          std::vector<std::string>& notes,
+                          std::vector<meshio::GltfSideFile>& side) {
   if (!IsGltf(format)) {
     return EncodeMesh(results.size() == 1 ? results[0] : CombineMeshes(results), format,
                       o.ascii_ply);
   }
   const meshio::GltfWriteOptions options{format == MeshFormat::kGlb, o.strip_colors, o.path,
-                                         o.allow_8bit_indices};
+                                         o.allow_8bit_indices, o.always_strips};
   if (input.gltf) {
     std::vector<const Mesh*> meshes;
     for (const Mesh& m : results) meshes.push_back(&m);
-    return meshio::WriteGltf(*input.gltf, meshes, options, notes);
+    return meshio::WriteGltf(*input.gltf, meshes, options, notes, side);
   }
   return meshio::WriteGltf(results.size() == 1 ? results[0] : CombineMeshes(results), options,
                            notes);

@@ -8,6 +8,7 @@
 #include "host/mesh.h"
 #include "host/mesh_format.h"
 #include "meshio/gltf_reader.h"
+#include "meshio/gltf_writer.h"
 
 namespace orvu {
 
@@ -38,15 +39,17 @@ struct EncodeOptions {
   bool strip_colors = false;        // glTF: COLOR_0 in the strips' colours
   std::string path;                 // where the bytes go ("-": standard output)
   bool allow_8bit_indices = false;  // glTF: 8-bit indices where they suffice
+  bool always_strips = false;       // glTF: strips also where they take more bytes
 };
 
 // The bytes of an output file for the results of a run on input (results[i] from
 // input.meshes[i]): PLY and OBJ hold the results as one mesh; glTF writes a glTF input
-// back with the strips in place, and any other input as a new file. Adds what the user
-// should know to notes. Throws Error.
+// back with the strips in place, and any other input as a new file; side receives the files
+// a .gltf output needs beside itself (meshio/gltf_writer.h). Adds what the user should know
+// to notes. Throws Error.
 std::string EncodeResults(const MeshInput& input, const std::vector<Mesh>& results,
                           MeshFormat format, const EncodeOptions& o,
-                          std::vector<std::string>& notes);
+                          std::vector<std::string>& notes, std::vector<meshio::GltfSideFile>& side);
 
 // The meshes as one: vertices, triangles and strips one after another, renumbered;
 // normals only when every mesh has them.

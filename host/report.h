@@ -48,6 +48,7 @@ struct RunReport {
   unsigned cache_size = 0;           // the FIFO of --method cache or --best-by acmr; 0: neither
   double acmr = 0;                   // the strips' ACMR for cache_size
   std::vector<PartReport> parts;     // for files of several meshes
+  std::vector<std::string> decoded;  // glTF primitives and views decoded, written uncompressed
   std::vector<std::string> skipped;  // glTF primitives written back as they were, with why
   std::vector<std::string> notes;    // what a writer had to leave out or as it was
   std::vector<std::string> written;

@@ -161,8 +161,18 @@ void WriteResults(const RunOptions& o, const MeshInput& input, const Result& res
   const auto start = Clock::now();
   StagedFiles files;
   for (const Output& out : o.outputs) {
-    const EncodeOptions options{o.ascii, o.strip_colors, out.path, o.allow_8bit_indices};
-    files.Add(out.path, EncodeResults(input, result.meshes, out.format, options, report.notes));
+    const EncodeOptions options{o.ascii, o.strip_colors, out.path, o.allow_8bit_indices,
+                                o.always_strips};
+    std::vector<meshio::GltfSideFile> side;
+    files.Add(out.path,
+              EncodeResults(input, result.meshes, out.format, options, report.notes, side));
+    // A .gltf's buffer file and images, beside it.
+    for (const meshio::GltfSideFile& f : side) {
+      const std::filesystem::path path = std::filesystem::path(out.path).parent_path() / f.path;
+      if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+      files.Add(path.string(), f.bytes);
+      report.written.push_back(path.string());
+    }
     report.written.push_back(out.path == "-" ? "standard output" : out.path);
   }
   if (!o.png.empty()) {
@@ -231,7 +241,10 @@ int Run(const RunOptions& o) {
     report.input_normals = report.input_normals || !m.normals.empty();
     report.input_strips += static_cast<std::int64_t>(m.strips.size());
   }
-  if (input.gltf) report.skipped = input.gltf->skipped;
+  if (input.gltf) {
+    report.decoded = input.gltf->decoded;
+    report.skipped = input.gltf->skipped;
+  }
   report.notes.insert(report.notes.end(), input.notes.begin(), input.notes.end());
   report.module = module.name;
   const auto cache_start = Clock::now();

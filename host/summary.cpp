@@ -72,6 +72,7 @@ std::string SummaryText(const RunReport& r) {
              IndexFormName(r.index_buffer) + " indices" +
              (p.best >= 0 ? ", " + OutputName(p.best) : ""));
   }
+  for (const std::string& what : r.decoded) Line(out, "decompressed", what);
   for (const std::string& why : r.skipped) Line(out, "kept as it was", why);
   Line(out, "triangles", std::to_string(s.triangles));
   Line(out, "vertices", std::to_string(s.vertices));

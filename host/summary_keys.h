@@ -62,6 +62,7 @@ inline constexpr const char* kParts = "parts";
 inline constexpr const char* kLabel = "label";
 
 inline constexpr const char* kSkipped = "skipped";
+inline constexpr const char* kDecoded = "decoded";
 inline constexpr const char* kNotes = "notes";
 inline constexpr const char* kWritten = "written";
 

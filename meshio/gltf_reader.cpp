@@ -17,6 +17,7 @@
 #include "meshio/file_io.h"
 #include "meshio/glb_container.h"
 #include "meshio/gltf_accessor.h"
+#include "meshio/gltf_decompress.h"
 
 namespace meshio {
 namespace {
@@ -239,8 +240,6 @@ std::string ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitiv
   const int mode = p.mode < 0 ? kTriangles : p.mode;
   if (mode != kTriangles && mode != kStrip && mode != kFan)
     return "mode " + std::to_string(mode) + " is not triangles";
-  if (p.extensions.count("KHR_draco_mesh_compression") != 0)
-    return "compressed by KHR_draco_mesh_compression";
   const auto position = p.attributes.find("POSITION");
   if (position == p.attributes.end()) return "no POSITION";
   std::vector<int> accessors = VertexAccessors(p);
@@ -412,6 +411,55 @@ bool Absolute(const std::string& path) {
   return colon != std::string::npos && path.find('/') > colon;  // a scheme, or a drive letter
 }
 
+// The bytes of a buffer of the file as its JSON names them, for the decoders, which run
+// before tinygltf reads the file.
+BufferBytes FileBuffers(const nlohmann::ordered_json& doc, const std::string& bytes, bool binary,
+                        const ResourceReader& resources) {
+  return [&doc, &bytes, binary, &resources](std::size_t b) -> std::string {
+    const nlohmann::ordered_json& buffer = doc["buffers"][b];
+    if (!buffer.is_object() || !buffer.contains("uri")) {
+      if (binary && b == 0) {
+        const GlbChunks chunks = SplitGlb(bytes);
+        if (!chunks.has_bin) throw Error("buffer 0 has no URI, but the .glb has no BIN chunk");
+        return std::string(chunks.bin);
+      }
+      throw Error("buffer " + std::to_string(b) + " holds compressed data but has no URI");
+    }
+    if (!buffer["uri"].is_string())
+      throw Error("buffer " + std::to_string(b) + " has a URI that is not a string");
+    std::string uri = buffer["uri"].get<std::string>();
+    if (tinygltf::IsDataURI(uri)) {
+      std::vector<unsigned char> data;
+      std::string mime;
+      if (!tinygltf::DecodeDataURI(&data, mime, uri, 0, false))
+        throw Error("buffer " + std::to_string(b) + "'s data URI does not decode");
+      return std::string(data.begin(), data.end());
+    }
+    return resources(Relative(uri));
+  };
+}
+
+// The file with its compressed parts decoded (gltf_decompress.h): its JSON text and its
+// bytes as tinygltf is to read them; both stay as they are when nothing is compressed.
+void Decompress(std::string& json, std::string& bytes, bool binary, const ResourceReader& resources,
+                std::vector<std::string>& decoded, std::vector<std::size_t>& unused_views) {
+  nlohmann::ordered_json doc;
+  try {
+    doc = nlohmann::ordered_json::parse(json);
+  } catch (const nlohmann::json::exception&) {
+    return;  // ParseJson says what is wrong
+  }
+  if (!DecompressGltf(doc, FileBuffers(doc, bytes, binary, resources), decoded, unused_views))
+    return;
+  json = doc.dump();
+  if (!binary) {
+    bytes = json;
+    return;
+  }
+  const GlbChunks chunks = SplitGlb(bytes);
+  bytes = JoinGlb(json, std::string(chunks.bin), chunks.has_bin);
+}
+
 }  // namespace
 
 ResourceReader FolderResources(const std::string& folder, const Progress& progress) {
@@ -435,14 +483,17 @@ GltfFile ReadGltf(const std::string& bytes, const std::string& file, bool binary
                   const ResourceReader& resources, std::vector<Mesh>& meshes) {
   GltfFile out;
   out.binary = binary;
+  out.resources = resources;
   try {
     out.json = binary ? std::string(SplitGlb(bytes).json) : bytes;
+    std::string source = bytes;
+    Decompress(out.json, source, binary, resources, out.decoded, out.unused_views);
     const nlohmann::json doc = ParseJson(out.json);
     if (binary) CheckGlbBuffers(doc);
     const std::vector<UnbackedIndices> unbacked = FindUnbackedIndices(doc);
     Resources r{&resources, {}, {}};
     const std::shared_ptr<tinygltf::Model> read =
-        Parse(unbacked.empty() ? bytes : WithoutIndices(doc, unbacked, bytes, binary), binary, r);
+        Parse(unbacked.empty() ? source : WithoutIndices(doc, unbacked, source, binary), binary, r);
     CheckNumbering(doc, *read);
     for (const UnbackedIndices& u : unbacked)
       read->meshes[u.mesh].primitives[u.primitive].indices = u.accessor;

@@ -5,12 +5,14 @@
 // triangles with their winding, leaving out the degenerate triangles that join strips.
 // A primitive without indices has its identical vertices (equal in every attribute and
 // morph target) welded, so that its triangles share edges. Other primitives (points,
-// lines, compressed ones) are left as they are and listed. The file itself is kept for
-// writing back (gltf_writer.h); a file in which tinygltf would leave out an object that
-// the writer counts on (a buffer, a view, an accessor, a mesh, a primitive or one of its
-// attributes) is refused. An accessor without a buffer view reads as zeros (with its
-// sparse values), an index accessor too, which tinygltf itself refuses. Every refusal,
-// whatever a library throws, is an Error naming the file.
+// lines) are left as they are and listed. Compressed data (KHR_draco_mesh_compression,
+// EXT_meshopt_compression, KHR_meshopt_compression) is decoded first (gltf_decompress.h),
+// and the file is kept as decoded, so that it is written back uncompressed. The file itself is kept
+// for writing back (gltf_writer.h); a file in which tinygltf would leave out an object that the
+// writer counts on (a buffer, a view, an accessor, a mesh, a primitive or one of its attributes) is
+// refused. An accessor without a buffer view reads as zeros (with its sparse values), an index
+// accessor too, which tinygltf itself refuses. Every refusal, whatever a library throws, is an
+// Error naming the file.
 #pragma once
 
 #include <cstddef>
@@ -36,17 +38,20 @@ struct GltfPrimitive {
   std::vector<std::uint32_t> source;  // when welded: the primitive's vertex behind each mesh vertex
 };
 
+// The bytes of an external buffer, by its URI's path relative to the file. Throws Error.
+using ResourceReader = std::function<std::string(const std::string& path)>;
+
 struct GltfFile {
   std::string json;  // the JSON text as the file has it
   std::shared_ptr<const tinygltf::Model> model;
   bool binary = false;
   std::string folder;  // where the file's relative URIs start ("" for the current folder)
   std::vector<GltfPrimitive> primitives;
-  std::vector<std::string> skipped;  // primitives left as they are, each with why
+  std::vector<std::string> skipped;       // primitives left as they are, each with why
+  std::vector<std::string> decoded;       // the compressed primitives and views decoded
+  std::vector<std::size_t> unused_views;  // buffer views only compressed data named
+  ResourceReader resources;  // how its URIs were read: the writer reads the images it embeds
 };
-
-// The bytes of an external buffer, by its URI's path relative to the file. Throws Error.
-using ResourceReader = std::function<std::string(const std::string& path)>;
 
 // Reads the files that URIs name inside folder: relative paths only, so that a file cannot
 // pull an absolute path or another scheme's resource into what orvu writes. progress

@@ -11,12 +11,14 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/index_buffer.h"
 #include "meshio/error.h"
 #include "meshio/glb_container.h"
 #include "meshio/gltf_accessor.h"
+#include "meshio/gltf_prune.h"
 
 // tinygltf's base64 encoder, built in tiny_gltf.cpp: its header declares it only in the
 // part that holds the implementation.
@@ -113,11 +115,12 @@ class NewData {
   explicit NewData(const Json& doc)
       : view_base_(Count(doc, "bufferViews")), accessor_base_(Count(doc, "accessors")) {}
 
+  // target 0: none, as for an image.
   int AddView(const std::vector<std::uint8_t>& bytes, int target, std::size_t stride) {
     data_.append(Align4(data_.size()) - data_.size(), '\0');
     Json view = {{"buffer", 0}, {"byteOffset", data_.size()}, {"byteLength", bytes.size()}};
     if (stride != 0) view["byteStride"] = stride;
-    view["target"] = target;
+    if (target != 0) view["target"] = target;
     data_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return Push(views_, view_base_, "bufferViews", std::move(view));
   }
@@ -257,6 +260,14 @@ StripList ListStrips(const Mesh& mesh) {
   return list;
 }
 
+// Bytes of an index of the joined strips: the smallest type whose largest value, which glTF
+// reserves for primitive restart, no index reaches, 16-bit at least unless 8-bit is allowed.
+std::size_t IndexSize(const StripList& list, bool allow_8bit) {
+  const std::uint32_t largest =
+      list.vertices.empty() ? 0 : *std::max_element(list.vertices.begin(), list.vertices.end());
+  return largest < 0xFF && allow_8bit ? 1 : largest < 0xFFFF ? 2 : 4;
+}
+
 // The joined strips as the smallest index type whose largest value, which glTF reserves
 // for primitive restart, no index reaches, 16-bit at least unless 8-bit is allowed;
 // returns the accessor.
@@ -264,9 +275,7 @@ int WriteIndices(NewData& out, const StripList& list, bool allow_8bit) {
   const std::size_t strip_count = list.strips.size();
   std::vector<std::uint32_t> joined(lintavor::JoinedIndexCount(list.offsets.data(), strip_count));
   lintavor::JoinStrips(joined.data(), list.vertices.data(), list.offsets.data(), strip_count);
-  const std::uint32_t largest =
-      joined.empty() ? 0 : *std::max_element(joined.begin(), joined.end());
-  const std::size_t size = largest < 0xFF && allow_8bit ? 1 : largest < 0xFFFF ? 2 : 4;
+  const std::size_t size = IndexSize(list, allow_8bit);
   const int component = size == 1   ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE
                         : size == 2 ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT
                                     : TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
@@ -320,8 +329,15 @@ std::vector<std::uint32_t> SplitByStrip(StripList& list, Column& colors) {
 // per source vertex; source maps a mesh vertex to its source vertex (empty: the same).
 // Without columns and strip colours the primitive keeps its attributes. False when the
 // result has no strips, leaving primitive as it is.
+// The accessors replaced go to replaced.
 bool WriteStrips(NewData& out, Json& primitive, const Mesh& result, std::vector<Column> columns,
-                 const std::vector<std::uint32_t>& source, const GltfWriteOptions& o) {
+                 const std::vector<std::uint32_t>& source, const GltfWriteOptions& o,
+                 std::vector<std::size_t>& replaced) {
+  auto replace = [&](Json& holder, const std::string& key, int accessor) {
+    if (holder.contains(key) && holder[key].is_number_unsigned())
+      replaced.push_back(holder[key].get<std::size_t>());
+    holder[key] = accessor;
+  };
   const bool strip_colors = o.strip_colors;
   StripList list = ListStrips(result);
   if (list.strips.empty()) return false;
@@ -340,17 +356,17 @@ bool WriteStrips(NewData& out, Json& primitive, const Mesh& result, std::vector<
   for (const Column& c : columns) {
     const int accessor = WriteColumn(out, c, sources);
     if (c.target < 0) {
-      primitive["attributes"][c.name] = accessor;
+      replace(primitive["attributes"], c.name, accessor);
     } else {
-      primitive.at("targets").at(static_cast<std::size_t>(c.target))[c.name] = accessor;
+      replace(primitive.at("targets").at(static_cast<std::size_t>(c.target)), c.name, accessor);
     }
   }
   if (strip_colors) {
     std::vector<std::uint32_t> written(behind.size());
     for (std::uint32_t k = 0; k < written.size(); ++k) written[k] = k;
-    primitive["attributes"]["COLOR_0"] = WriteColumn(out, colors, written);
+    replace(primitive["attributes"], "COLOR_0", WriteColumn(out, colors, written));
   }
-  primitive["indices"] = WriteIndices(out, list, o.allow_8bit_indices);
+  replace(primitive, "indices", WriteIndices(out, list, o.allow_8bit_indices));
   primitive["mode"] = TINYGLTF_MODE_TRIANGLE_STRIP;
   return true;
 }
@@ -394,30 +410,19 @@ std::vector<Column> PrimitiveColumns(const tinygltf::Model& model,
   return columns;
 }
 
-// The bufferView extensions whose buffer fields are known, so that their buffer indices and
-// offsets can follow a buffer that moves.
-constexpr const char* kViewExtensions[] = {"EXT_meshopt_compression", "KHR_meshopt_compression"};
-
-bool KnownViewExtension(const std::string& name) {
-  return std::find(std::begin(kViewExtensions), std::end(kViewExtensions), name) !=
-         std::end(kViewExtensions);
-}
-
-// Whether every reference to a buffer lies where it can be renumbered: in a view's buffer or
-// in one of the known view extensions.
+// Whether every reference to a buffer lies in a view's buffer, where it can be renumbered: a
+// view extension might name a buffer where orvu cannot see it. (The reader decodes the
+// meshopt views, whose extensions name buffers, so that none reaches the writer.)
 bool BuffersRenumberable(const Json& doc) {
   if (!doc.contains("bufferViews")) return true;
   for (const Json& view : doc["bufferViews"]) {
-    if (!view.contains("extensions")) continue;
-    for (const auto& [name, value] : view["extensions"].items()) {
-      if (!KnownViewExtension(name)) return false;
-    }
+    if (view.contains("extensions") && !view["extensions"].empty()) return false;
   }
   return true;
 }
 
-// Points a reference of object (a view or a view extension) at the buffer where its old
-// buffer now lies, shifted by that buffer's offset there.
+// Points the buffer of a view at the buffer where its old buffer now lies, shifted by that
+// buffer's offset there.
 void MoveReference(Json& object, const std::vector<std::size_t>& number,
                    const std::vector<std::size_t>& offset) {
   if (!object.is_object() || !object.contains("buffer") || !object["buffer"].is_number_unsigned())
@@ -428,13 +433,14 @@ void MoveReference(Json& object, const std::vector<std::size_t>& number,
   if (offset[b] != 0) object["byteOffset"] = object.value("byteOffset", std::size_t{0}) + offset[b];
 }
 
-// Moves the bytes of every embedded buffer after buffer 0 (a data URI, or no URI at all)
-// into bin behind buffer 0's bytes, each 4-byte aligned, so that a .glb holds no data URI;
-// the views follow and the buffers left are renumbered. Buffers that are files, or carry
-// extensions of their own, stay. Nothing moves when some view extension might name a buffer
-// in a way not known here. Returns the former index of each buffer left.
+// Moves the bytes of every buffer after buffer 0 (a file, a data URI, or no URI at all)
+// into bin behind buffer 0's bytes, each 4-byte aligned, so that a .glb holds every byte it
+// needs and names no file beside its input; the views follow and the buffers left are
+// renumbered. Buffers that carry extensions of their own stay. Nothing moves when some view
+// extension might name a buffer in a way not known here. Returns the former index of each
+// buffer left.
 template <typename Original>
-std::vector<std::size_t> MergeEmbedded(Json& doc, const Original& original, std::string& bin) {
+std::vector<std::size_t> MergeBuffers(Json& doc, const Original& original, std::string& bin) {
   Json& buffers = doc["buffers"];
   std::vector<std::size_t> former(buffers.size());
   std::iota(former.begin(), former.end(), std::size_t{0});
@@ -444,9 +450,7 @@ std::vector<std::size_t> MergeEmbedded(Json& doc, const Original& original, std:
   former.resize(1);
   for (std::size_t b = 1; b < buffers.size(); ++b) {
     const Json& buffer = buffers[b];
-    const bool embedded = !buffer.contains("uri") || (buffer["uri"].is_string() &&
-                                                      IsDataUri(buffer["uri"].get<std::string>()));
-    if (embedded && !buffer.contains("extensions")) {
+    if (!buffer.contains("extensions")) {
       bin.append(Align4(bin.size()) - bin.size(), '\0');
       offset[b] = bin.size();
       bin.append(original(b).begin(), original(b).end());
@@ -461,71 +465,179 @@ std::vector<std::size_t> MergeEmbedded(Json& doc, const Original& original, std:
   if (!doc.contains("bufferViews")) return former;
   for (Json& view : doc["bufferViews"]) {
     MoveReference(view, number, offset);
-    if (!view.contains("extensions")) continue;
-    for (const char* name : kViewExtensions) {
-      if (view["extensions"].contains(name))
-        MoveReference(view["extensions"][name], number, offset);
-    }
   }
   return former;
 }
 
 // Buffers and images after the primitives: the new bytes join buffer 0 in the BIN chunk of
-// a .glb, with the bytes of the other embedded buffers, or go into a buffer of their own in
-// a .gltf, where every buffer is a file or a data URI.
+// a .glb, with the bytes of the other embedded buffers, or go into the last embedded buffer
+// of a .gltf (one of their own when it has none), where every buffer is a file or a data URI. What
+// the strips made unused is left out first (gltf_prune.h) from the buffers written here.
+// bin_name, when set, is the file beside a .gltf output that takes its buffers as a .glb's
+// BIN chunk would (added to side).
 std::string Finish(Json& doc, const NewData& data, const tinygltf::Model* model,
-                   const UriRebase* rebase, bool binary) {
+                   const UriRebase* rebase, bool binary, const PruneCandidates& candidates,
+                   const std::string* bin_name, std::vector<GltfSideFile>* side) {
+  const bool gather = binary || bin_name != nullptr;
   data.Append(doc);
   if (!doc.contains("buffers")) doc["buffers"] = Json::array();
-  Json& buffers = doc["buffers"];
   auto original = [&](std::size_t b) -> const std::vector<unsigned char>& {
     return model->buffers[b].data;
   };
   std::string bin;
-  std::vector<std::size_t> former(buffers.size());  // the model's index of each buffer
+  std::vector<std::size_t> former(doc["buffers"].size());  // the model's index of each buffer
   std::iota(former.begin(), former.end(), std::size_t{0});
-  if (binary && !buffers.empty()) {
+  if (gather && !doc["buffers"].empty()) {
     bin.assign(original(0).begin(), original(0).end());
-    former = MergeEmbedded(doc, original, bin);
+    former = MergeBuffers(doc, original, bin);
   }
+  Json& buffers = doc["buffers"];
+  // The bytes of the buffers written here: the BIN chunk's and a .gltf's embedded ones.
+  std::vector<std::optional<std::string>> bytes(buffers.size());
   for (std::size_t b = 0; b < buffers.size(); ++b) {
     if (rebase) rebase->Apply(buffers[b]);
-    if (!buffers[b].contains("uri") && (!binary || b > 0)) {
-      const std::vector<unsigned char>& bytes = original(former[b]);
-      buffers[b]["uri"] = DataUri(bytes.data(), bytes.size());
+    const bool embedded =
+        !buffers[b].contains("uri") ||
+        (buffers[b]["uri"].is_string() && IsDataUri(buffers[b]["uri"].get<std::string>()));
+    const std::vector<unsigned char>& held = original(former[b]);
+    if (gather && b == 0) {
+      bytes[b] = std::move(bin);
+      buffers[b].erase("uri");
+    } else if (embedded && !binary) {
+      bytes[b] = std::string(held.begin(), held.end());
+    } else if (!buffers[b].contains("uri")) {
+      buffers[b]["uri"] = DataUri(held.data(), held.size());
     }
   }
-  if (rebase && doc.contains("images")) {
-    for (Json& image : doc["images"]) rebase->Apply(image);
-  }
-  if (!binary) {
-    if (!data.bytes().empty()) {
-      const std::string& bytes = data.bytes();
-      buffers.push_back(
-          {{"byteLength", bytes.size()},
-           {"uri", DataUri(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())}});
-      data.Place(doc, buffers.size() - 1, 0);
-    }
-    if (buffers.empty()) doc.erase("buffers");
-    return doc.dump(2) + "\n";
-  }
-  if (!buffers.empty()) {
-    buffers[0].erase("uri");
-  } else if (!data.bytes().empty()) {
-    buffers.push_back(Json::object());
-  }
-  const std::size_t base = Align4(bin.size());
   if (!data.bytes().empty()) {
-    bin.append(base - bin.size(), '\0');
-    bin += data.bytes();
-    data.Place(doc, 0, base);
+    if (gather && buffers.empty()) {
+      buffers.push_back(Json::object());
+      bytes.emplace_back(std::string());
+    }
+    // A .gltf's new bytes join its last embedded buffer, so that a run on orvu's own output
+    // does not add a buffer each time.
+    std::size_t b = 0;
+    if (!gather) {
+      b = bytes.size();
+      while (b > 0 && !bytes[b - 1]) --b;
+      if (b == 0) {
+        buffers.push_back({{"byteLength", 0}});
+        bytes.emplace_back(std::string());
+        b = bytes.size();
+      }
+      --b;
+    }
+    const std::size_t base = Align4(bytes[b]->size());
+    bytes[b]->append(base - bytes[b]->size(), '\0');
+    *bytes[b] += data.bytes();
+    data.Place(doc, b, base);
   }
-  if (buffers.empty()) {
-    doc.erase("buffers");
-    return JoinGlb(doc.dump(), "", false);
+  PruneGltf(doc, candidates, bytes);
+  std::string chunk;
+  bool has_bin = false;
+  for (std::size_t b = 0; b < buffers.size(); ++b) {
+    if (!bytes[b]) continue;
+    buffers[b]["byteLength"] = bytes[b]->size();
+    if (gather && !buffers[b].contains("uri")) {
+      chunk = std::move(*bytes[b]);
+      has_bin = true;
+    } else {
+      buffers[b]["uri"] =
+          DataUri(reinterpret_cast<const std::uint8_t*>(bytes[b]->data()), bytes[b]->size());
+    }
   }
-  buffers[0]["byteLength"] = bin.size();
-  return JoinGlb(doc.dump(), bin, true);
+  if (has_bin && bin_name) {
+    buffers[0]["uri"] = PercentEncode(*bin_name);
+    side->push_back({*bin_name, std::move(chunk)});
+  }
+  if (buffers.empty()) doc.erase("buffers");
+  if (!binary) return doc.dump(2) + "\n";
+  return JoinGlb(doc.dump(), chunk, has_bin);
+}
+
+// The media type of an image by its URI's data header or file name; "" when not known.
+std::string ImageType(const std::string& uri) {
+  if (IsDataUri(uri)) {
+    const std::size_t end = uri.find_first_of(";,");
+    return end == std::string::npos ? "" : uri.substr(5, end - 5);
+  }
+  std::string ext = fs::path(PercentDecode(uri)).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (ext == ".png") return "image/png";
+  if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
+  if (ext == ".webp") return "image/webp";
+  if (ext == ".ktx2") return "image/ktx2";
+  return "";
+}
+
+// Whether a relative path stays inside its folder.
+bool Inside(const std::string& path) {
+  const fs::path p = fs::path(path).lexically_normal();
+  return !p.empty() && !p.is_absolute() && *p.begin() != "..";
+}
+
+// Moves every image that a data URI or a file inside the input's folder holds into a view of
+// the .glb's new bytes, with its media type, so that the .glb names no file; or, for a
+// .gltf (side set), adds each image file inside the input's folder to side, to be written
+// beside the output under the same relative path. Images of an absolute path or another
+// scheme, of a path out of the input's folder, or of no known media type stay as they are
+// (their URIs rebased).
+// Returns whether each image was handled so.
+std::vector<bool> EmbedImages(Json& doc, NewData* data, const ResourceReader& read,
+                              std::vector<GltfSideFile>* side, std::vector<std::string>& notes) {
+  std::vector<bool> handled;
+  if (!doc.contains("images") || !doc["images"].is_array()) return handled;
+  handled.assign(doc["images"].size(), false);
+  // An image that cannot be read stays a URI: the geometry does not need it.
+  auto bytes_of = [&](const std::string& path, std::string& out) {
+    try {
+      if (!read) throw Error("no reader");
+      out = read(path);
+      return true;
+    } catch (const Error&) {
+      notes.push_back("image " + path +
+                      " cannot be read, so the output names it as the input does");
+      return false;
+    }
+  };
+  for (std::size_t i = 0; i < handled.size(); ++i) {
+    Json& image = doc["images"][i];
+    if (!image.is_object() || !image.contains("uri") || !image["uri"].is_string()) continue;
+    const std::string uri = image["uri"].get<std::string>();
+    if (side) {
+      // A .gltf keeps its images as URIs: the files it needs go beside it.
+      if (IsDataUri(uri) || !IsRelative(uri) || !Inside(PercentDecode(uri))) continue;
+      std::string file;
+      if (!bytes_of(PercentDecode(uri), file)) continue;
+      side->push_back({PercentDecode(uri), std::move(file)});
+      image["uri"] =
+          PercentEncode(fs::path(PercentDecode(uri)).lexically_normal().generic_string());
+      handled[i] = true;
+      continue;
+    }
+    const std::string type = image.contains("mimeType") && image["mimeType"].is_string()
+                                 ? image["mimeType"].get<std::string>()
+                                 : ImageType(uri);
+    if (type.empty()) continue;
+    std::vector<std::uint8_t> bytes;
+    if (IsDataUri(uri)) {
+      std::string ignored;
+      std::vector<unsigned char> decoded;
+      if (!tinygltf::DecodeDataURI(&decoded, ignored, uri, 0, false)) continue;
+      bytes.assign(decoded.begin(), decoded.end());
+    } else {
+      if (!IsRelative(uri) || !Inside(PercentDecode(uri))) continue;
+      std::string file;
+      if (!bytes_of(PercentDecode(uri), file)) continue;
+      bytes.assign(file.begin(), file.end());
+    }
+    image.erase("uri");
+    image["mimeType"] = type;
+    image["bufferView"] = data->AddView(bytes, 0, 0);
+    handled[i] = true;
+  }
+  return handled;
 }
 
 Json Parse(const std::string& text) {
@@ -536,12 +648,64 @@ Json Parse(const std::string& text) {
   }
 }
 
+// Bytes of a primitive's vertex data per vertex: every attribute and morph target, each
+// element 4-byte aligned as written.
+std::size_t VertexBytes(const tinygltf::Model& model, const tinygltf::Primitive& p) {
+  std::size_t bytes = 0;
+  auto add = [&](int accessor) {
+    const tinygltf::Accessor& a = model.accessors[static_cast<std::size_t>(accessor)];
+    bytes += Align4(static_cast<std::size_t>(
+        std::max(0, tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType)) *
+                        tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type)))));
+  };
+  for (const auto& [name, accessor] : p.attributes) add(accessor);
+  for (const auto& target : p.targets) {
+    for (const auto& [name, accessor] : target) add(accessor);
+  }
+  return bytes;
+}
+
+// Why a primitive is better kept as it was: its strips would take no fewer bytes than its
+// own indices (with its vertices when strips would weld them); "" when the strips pay.
+std::string StripsDoNotPay(const tinygltf::Model& model, const tinygltf::Primitive& p,
+                           const GltfPrimitive& read, const Mesh& result, bool allow_8bit) {
+  const StripList list = ListStrips(result);
+  if (list.strips.empty()) return "";
+  const std::size_t strip_indices =
+      lintavor::JoinedIndexCount(list.offsets.data(), list.strips.size());
+  std::size_t strip_bytes = strip_indices * IndexSize(list, allow_8bit);
+  std::size_t own_indices = 0, own_bytes = 0;
+  const std::size_t vertex = VertexBytes(model, p);
+  if (p.indices >= 0) {
+    const tinygltf::Accessor& a = model.accessors[static_cast<std::size_t>(p.indices)];
+    own_indices = a.count;
+    own_bytes =
+        a.count *
+        static_cast<std::size_t>(std::max(
+            0, tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType))));
+  } else {
+    const auto position = p.attributes.find("POSITION");
+    own_indices = model.accessors[static_cast<std::size_t>(position->second)].count;
+    own_bytes = own_indices * vertex;
+    strip_bytes += read.source.size() * vertex;
+  }
+  if (strip_bytes < own_bytes) return "";
+  return "kept as it was: strips would take " + std::to_string(strip_indices) + " indices (" +
+         std::to_string(strip_bytes) + " bytes" + (p.indices >= 0 ? "" : " with their vertices") +
+         ") where it takes " + std::to_string(own_indices) +
+         (p.indices >= 0 ? " indices (" : " vertices in order (") + std::to_string(own_bytes) +
+         " bytes)";
+}
+
 std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& results,
-                        const GltfWriteOptions& o, std::vector<std::string>& notes) {
+                        const GltfWriteOptions& o, std::vector<std::string>& notes,
+                        std::vector<GltfSideFile>& side) {
   Json doc = Parse(file.json);
   const tinygltf::Model& model = *file.model;
   try {
     NewData data(doc);
+    PruneCandidates unused;
+    unused.views = file.unused_views;
     for (std::size_t i = 0; i < file.primitives.size(); ++i) {
       const GltfPrimitive& p = file.primitives[i];
       Json& primitive = doc.at("meshes").at(p.mesh_index).at("primitives").at(p.primitive_index);
@@ -549,10 +713,20 @@ std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& re
       if (o.strip_colors || !p.source.empty()) {
         columns = PrimitiveColumns(model, model.meshes[p.mesh_index].primitives[p.primitive_index]);
       }
+      if (!o.always_strips && !o.strip_colors) {
+        const std::string why =
+            StripsDoNotPay(model, model.meshes[p.mesh_index].primitives[p.primitive_index], p,
+                           *results[i], o.allow_8bit_indices);
+        if (!why.empty()) {
+          notes.push_back(p.label + ": " + why);
+          continue;
+        }
+      }
       const bool had_colors = primitive.contains("attributes") &&
                               primitive["attributes"].is_object() &&
                               primitive["attributes"].contains("COLOR_0");
-      if (!WriteStrips(data, primitive, *results[i], std::move(columns), p.source, o)) {
+      if (!WriteStrips(data, primitive, *results[i], std::move(columns), p.source, o,
+                       unused.accessors)) {
         notes.push_back(p.label + " has no strips and is written as it was");
       } else if (o.strip_colors && had_colors) {
         // Each output of a run says it again; the user needs to hear it once.
@@ -560,8 +734,19 @@ std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& re
         if (std::find(notes.begin(), notes.end(), note) == notes.end()) notes.push_back(note);
       }
     }
+    const bool beside = !o.binary && o.output != "-";
+    std::vector<bool> handled;
+    if (o.binary) handled = EmbedImages(doc, &data, file.resources, nullptr, notes);
+    if (beside) handled = EmbedImages(doc, nullptr, file.resources, &side, notes);
     const UriRebase rebase(file.folder, o.output);
-    return Finish(doc, data, &model, &rebase, o.binary);
+    if (doc.contains("images") && doc["images"].is_array()) {
+      for (std::size_t i = 0; i < doc["images"].size(); ++i) {
+        if (i >= handled.size() || !handled[i]) rebase.Apply(doc["images"][i]);
+      }
+    }
+    const std::string bin_name = fs::path(o.output).stem().string() + ".bin";
+    return Finish(doc, data, &model, &rebase, o.binary, unused, beside ? &bin_name : nullptr,
+                  &side);
   } catch (const Json::exception& e) {
     throw Error(std::string("the file's JSON is not as glTF has it where the strips go (") +
                 e.what() + ")");
@@ -610,10 +795,12 @@ std::string WriteNew(const Mesh& mesh, const GltfWriteOptions& o, std::vector<st
     }
   }
   NewData data(doc);
-  if (!WriteStrips(data, doc["meshes"][0]["primitives"][0], mesh, std::move(columns), {}, o)) {
+  std::vector<std::size_t> replaced;
+  if (!WriteStrips(data, doc["meshes"][0]["primitives"][0], mesh, std::move(columns), {}, o,
+                   replaced)) {
     throw Error("the mesh has no strips to write as glTF");
   }
-  return Finish(doc, data, nullptr, nullptr, o.binary);
+  return Finish(doc, data, nullptr, nullptr, o.binary, {}, nullptr, nullptr);
 }
 
 std::string OutputName(const GltfWriteOptions& o) {
@@ -623,9 +810,10 @@ std::string OutputName(const GltfWriteOptions& o) {
 }  // namespace
 
 std::string WriteGltf(const GltfFile& file, const std::vector<const Mesh*>& results,
-                      const GltfWriteOptions& o, std::vector<std::string>& notes) {
+                      const GltfWriteOptions& o, std::vector<std::string>& notes,
+                      std::vector<GltfSideFile>& side) {
   try {
-    return WriteEdited(file, results, o, notes);
+    return WriteEdited(file, results, o, notes, side);
   } catch (const Error& e) {
     throw Error(OutputName(o) + ": " + e.what());
   }

@@ -3,11 +3,17 @@
 // winding (glTF allows no restart index), in the smallest index type of at least 16 bits
 // (8 bits only when allowed: WebGPU and many engines draw no 8-bit indices) whose reserved
 // largest value no index reaches. Everything else of a glTF input stays as the file has
-// it: its nodes, materials, extensions, other attributes, images and buffers. New data
-// goes to the BIN chunk of a .glb, after the bytes of buffer 0, or to a new embedded
-// buffer of a .gltf; relative URIs are rewritten when the output lies in another folder.
+// it: its nodes, materials, extensions, other attributes, images and buffers, but for what
+// the strips made unused (gltf_prune.h): the index and attribute accessors they replaced,
+// the views only those named and those views' bytes in the buffers written here. New data
+// goes to the BIN chunk of a .glb, after the bytes of buffer 0, or to the last embedded
+// buffer of a .gltf (a new one when it has none); relative URIs are rewritten when the
+// output lies in another folder.
 // A primitive read without indices, or written with strip colours, gets new attribute
-// accessors too, one element per vertex that its strips use.
+// accessors too, one element per vertex that its strips use. A primitive whose strips (their
+// indices and, when it is welded, its vertices) would take no fewer bytes than it takes
+// itself is kept as it was, with a note giving both counts, unless always_strips or
+// strip_colors asks for strips everywhere.
 #pragma once
 
 #include <string>
@@ -18,17 +24,28 @@
 
 namespace meshio {
 
+// A file that a .gltf output needs beside itself: its path relative to the output's folder.
+struct GltfSideFile {
+  std::string path;
+  std::string bytes;
+};
+
 struct GltfWriteOptions {
   bool binary = false;        // .glb
   bool strip_colors = false;  // COLOR_0 in each strip's colour, vertices split where strips meet
   std::string output;         // the path written ("-": standard output), for the URIs
   bool allow_8bit_indices = false;  // 8-bit indices where they suffice, not at least 16-bit
+  bool always_strips = false;       // strips also where they take more bytes than the input
 };
 
 // The file of a glTF input with the module's results in place: results[i] holds the strips
-// of file.primitives[i]. Adds to notes what the user should know. Throws Error.
+// of file.primitives[i]. A .gltf written to a file (not "-") holds its buffers in one file
+// of its own, NAME.bin beside it for NAME.gltf, and the images that are files in the
+// input's folder are copied beside it under the same relative paths: side receives both.
+// A .glb holds them all itself. Adds to notes what the user should know. Throws Error.
 std::string WriteGltf(const GltfFile& file, const std::vector<const Mesh*>& results,
-                      const GltfWriteOptions& o, std::vector<std::string>& notes);
+                      const GltfWriteOptions& o, std::vector<std::string>& notes,
+                      std::vector<GltfSideFile>& side);
 
 // A new file holding mesh as one primitive of one node.
 std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o, std::vector<std::string>& notes);

@@ -13,7 +13,7 @@ set -euo pipefail
 # help2man: orvu's man page is made from its help. parallel: the batch recipes' test.
 # dpkg-dev: cpack's Debian package takes its dependencies from dpkg-shlibdeps.
 packages=(cmake make ninja-build g++ pkg-config dpkg-dev libgtest-dev libbenchmark-dev libfltk1.3-dev fluid
-  libmeshoptimizer-dev libopenmesh-dev libcli11-dev libfast-float-dev libtinygltf-dev nlohmann-json3-dev libosmesa6-dev
+  libmeshoptimizer-dev libdraco-dev assimp-testmodels libopenmesh-dev libcli11-dev libfast-float-dev libtinygltf-dev nlohmann-json3-dev libosmesa6-dev
   libpng-dev libx11-dev libxfixes-dev fonts-liberation xvfb xauth xdotool tmux x11-utils imagemagick openbox clang clang-format-14 libclang-rt-14-dev valgrind help2man parallel)
 # The Python package (python/), built offline with Debian's Python, and what its adapters and
 # tests use: meshio, Open3D, VTK, Dask.

@@ -92,6 +92,20 @@ int TaskCount() {
                                         std::filesystem::directory_iterator()));
 }
 
+// The threads of this process once the count has held for 50 ms: threads joined by an
+// earlier test may linger in the list for a moment, and an emulator (qemu-user) keeps
+// threads of its own there.
+int SettledTaskCount() {
+  int count = TaskCount();
+  for (int held = 0, wait = 0; held < 50 && wait < 2000; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int now = TaskCount();
+    held = now == count ? held + 1 : 0;
+    count = now;
+  }
+  return count;
+}
+
 // The most threads seen at any allocation of a call: the call's workers are started by its
 // first phase and live until its last one that splits work, and the allocations fall
 // between.
@@ -112,7 +126,7 @@ int WorkersOfACall(const std::vector<unsigned int>& indices, std::size_t vertex_
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   const int before = TaskCount();
-  EXPECT_EQ(before, base);
+  EXPECT_LE(before, base);
   most_tasks = before;
   lintavor_set_allocator(TaskCountingAllocate, HookDeallocate);
   const TBuffer joined = Joined(indices, vertex_count, LINTAVOR_LNLN);
@@ -123,7 +137,7 @@ int WorkersOfACall(const std::vector<unsigned int>& indices, std::size_t vertex_
 
 TEST(ApiThreadCount, EachCallUsesTheCountSetAndNotTheEnvironment) {
   // Enough triangles for every phase that splits its work to take several parts.
-  const int base = TaskCount();
+  const int base = SettledTaskCount();
   const meshgen::TMeshData grid = meshgen::Grid(256, 256);
   const std::vector<unsigned int> indices = Indices(grid);
   const TBuffer alone = Joined(indices, grid.VertexCount, LINTAVOR_LNLN);

@@ -1,13 +1,21 @@
-// node compare.cjs INPUT OUTPUT [--colors] [--8bit]: reads both glTF files with @gltf-transform/core
-// and checks that OUTPUT is INPUT with its triangles as strips: every primitive of
-// triangles (TRIANGLES, TRIANGLE_STRIP or TRIANGLE_FAN) became one TRIANGLE_STRIP with the
-// same triangles, each with its winding, compared by the values of its corners' attributes
+// node compare.cjs INPUT OUTPUT [--colors] [--8bit] [--all-strips]: reads both glTF files with
+// @gltf-transform/core and checks that OUTPUT is INPUT with its triangles as strips: every
+// primitive of triangles (TRIANGLES, TRIANGLE_STRIP or TRIANGLE_FAN) became one
+// TRIANGLE_STRIP, or was kept as it was (mode, indices and attributes; not with
+// --all-strips or --colors), with the same triangles, each with its winding, compared by the values of its corners' attributes
 // and morph targets (COLOR_0 aside); its indices use the smallest type of at least 16 bits
 // (with --8bit: of any size) that holds them, and no restart value;
 // the other primitives, the nodes, materials, textures and extensions are as they were. --colors
 // also asks for a COLOR_0 in every stripified primitive. Prints one line per primitive and
-// exits 1 at the first difference.
+// exits 1 at the first difference. A compressed INPUT (Draco, meshopt) is read through
+// @gltf-transform/extensions with the npm decoders, and OUTPUT is to hold it uncompressed:
+// the compression extensions are to be gone from its lists and nothing else.
 const { NodeIO } = require('@gltf-transform/core');
+const { KHRDracoMeshCompression, EXTMeshoptCompression, KHRMeshQuantization } = require('@gltf-transform/extensions');
+const draco3d = require('draco3dgltf');
+const { MeshoptDecoder } = require('meshoptimizer');
+
+const kCompression = ['KHR_draco_mesh_compression', 'EXT_meshopt_compression', 'KHR_meshopt_compression'];
 
 const kTriangles = 4, kStrip = 5, kFan = 6;
 
@@ -36,17 +44,17 @@ function triangles(p) {
   return out.filter((t) => t[0] !== t[1] && t[1] !== t[2] && t[0] !== t[2]);
 }
 
-// Each triangle as the values of its corners, started at its smallest corner so that
-// the winding and nothing else decides how it reads; sorted.
+// Each triangle as the values of its corners, as the smallest of its three rotations so
+// that the winding and nothing else decides how it reads (two corners of equal values
+// included); sorted.
 function corners(p) {
   const named = p.listSemantics().filter((s) => s !== 'COLOR_0').sort().map((s) => [s, p.getAttribute(s)]);
   p.listTargets().forEach((t, i) => t.listSemantics().sort().forEach((s) => named.push([`target ${i} ${s}`, t.getAttribute(s)])));
   const key = (v) => named.map(([s, a]) => s + '=' + Array.from(a.getElement(v, [])).join(',')).join(';');
   return triangles(p).map((t) => {
     const c = t.map(key);
-    let first = 0;
-    for (let k = 1; k < 3; ++k) if (c[k] < c[first]) first = k;
-    return [c[first], c[(first + 1) % 3], c[(first + 2) % 3]].join(' | ');
+    const rotations = [0, 1, 2].map((k) => [c[k], c[(k + 1) % 3], c[(k + 2) % 3]].join(' | '));
+    return rotations.reduce((a, b) => (b < a ? b : a));
   }).sort();
 }
 
@@ -66,9 +74,16 @@ function same(a, b, what) {
 
 (async () => {
   const [input, output, ...flags] = process.argv.slice(2);
-  const io = new NodeIO();
+  await MeshoptDecoder.ready;
+  const io = new NodeIO()
+    .registerExtensions([KHRDracoMeshCompression, EXTMeshoptCompression, KHRMeshQuantization])
+    .registerDependencies({ 'draco3d.decoder': await draco3d.createDecoderModule(), 'meshopt.decoder': MeshoptDecoder });
   const raw = [(await io.readAsJSON(input)).json, (await io.readAsJSON(output)).json];
-  same(raw[0].extensionsUsed, raw[1].extensionsUsed, 'extensions used');
+  const uncompressed = (list) => list && list.filter((e) => !kCompression.includes(e));
+  for (const list of ['extensionsUsed', 'extensionsRequired']) {
+    if ((raw[1][list] || []).some((e) => kCompression.includes(e))) fail(`${list} of the output names compression`);
+    same(uncompressed(raw[0][list]) || [], raw[1][list] || [], list);
+  }
   same((raw[0].materials || []).map((m) => m.extensions), (raw[1].materials || []).map((m) => m.extensions),
        'material extensions');
   const a = (await io.read(input)).getRoot(), b = (await io.read(output)).getRoot();
@@ -88,6 +103,13 @@ function same(a, b, what) {
       same(q.getMode(), p.getMode(), where + ' mode');
       same(sequence(q), sequence(p), where + ' indices');
       console.log(`${where}: mode ${p.getMode()}, kept`);
+      return;
+    }
+    const strict = flags.includes('--all-strips') || flags.includes('--colors');
+    if (!strict && q.getMode() === p.getMode() && JSON.stringify(sequence(q)) === JSON.stringify(sequence(p))) {
+      same(corners(q), corners(p), where + ' kept as it was');
+      total += corners(p).length;
+      console.log(`${where}: mode ${p.getMode()}, kept as it was`);
       return;
     }
     if (q.getMode() !== kStrip || !q.getIndices()) fail(where + ' is not an indexed triangle strip');

@@ -10,9 +10,11 @@
 //   parts.gltf + parts.bin: three primitives in four buffers, the first, second and fourth
 //     embedded as data URIs and the third a file, so that a .glb written from it has to
 //     gather the embedded ones into its BIN chunk.
+//   and the compressed files of make_compressed.cjs.
 const fs = require('fs');
 const path = require('path');
 const { Document, NodeIO } = require('@gltf-transform/core');
+const { writeCompressed } = require('./make_compressed.cjs');
 
 function grid(columns, rows, normals) {
   const position = [], normal = [], uv = [], index = [];
@@ -147,6 +149,7 @@ async function main(out) {
     else b.uri = 'data:application/octet-stream;base64,' + Buffer.from(bytes).toString('base64');
   }
   fs.writeFileSync(path.join(out, 'parts.gltf'), JSON.stringify(written.json, null, 2));
+  await writeCompressed(out);
 }
 
 main(process.argv[2]).catch((e) => {

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <meshoptimizer.h>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "orvu_process.h"
@@ -42,13 +45,24 @@ std::string Figure(const std::string& out, const std::string& label) {
 // A folder holding a copy of the fixtures, so that outputs can lie beside them.
 std::string FixtureFolder(const std::string& name) {
   const std::string dir = TempFolder(name);
-  for (const char* f :
-       {"scene.gltf", "scene.bin", "dot.png", "big.glb", "parts.gltf", "parts.bin"}) {
+  for (const char* f : {"scene.gltf", "scene.bin", "dot.png", "big.glb", "parts.gltf", "parts.bin",
+                        "draco.glb", "draco.gltf", "draco.bin", "meshopt.glb", "meshopt.gltf",
+                        "meshopt.bin", "meshopt_khr.gltf"}) {
     fs::copy_file(std::string(GLTF_FIXTURES) + "/" + f, dir + "/" + f);
   }
   fs::create_directories(dir + "/elsewhere");
   return dir;
 }
+
+// The validator's report names no accessor, buffer view or buffer that nothing uses: the
+// ones the strips replaced are left out. (Attributes that no material reads are the input's.)
+void ExpectNothingUnused(const std::string& report) {
+  for (const char* unused :
+       {"UNUSED_OBJECT /accessors", "UNUSED_OBJECT /bufferViews", "UNUSED_OBJECT /buffers"})
+    EXPECT_EQ(report.find(unused), std::string::npos) << report;
+}
+
+std::string DataUri(const std::string& bytes, const std::string& type = "application/octet-stream");
 
 struct RoundTrip {
   const char* name;
@@ -73,6 +87,7 @@ TEST_P(GltfRoundTrip, ValidatesAndKeepsEveryTriangleWithItsWinding) {
   const Outcome valid = RunNode("validate.cjs", {output});
   EXPECT_EQ(valid.exit_code, 0) << valid.out;
   EXPECT_NE(valid.out.find(": 0 errors, 0 warnings"), std::string::npos) << valid.out;
+  ExpectNothingUnused(valid.out);
   std::vector<std::string> compare{input, output};
   for (const std::string& o : c.options) {
     if (o == "--strip-colors") compare.push_back("--colors");
@@ -105,23 +120,283 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"gltf_8bit_indices", "scene.gltf", "small.glb", {"--allow-8bit-indices"}}),
     [](const testing::TestParamInfo<RoundTrip>& i) { return std::string(i.param.name); });
 
-// A .glb holds its embedded buffers in its BIN chunk, not as data URIs, while a buffer that
-// is a file stays that file, named from where the .glb lies.
-TEST(Gltf, GlbGathersEmbeddedBuffersAndKeepsFiles) {
+struct Compressed {
+  const char* name;
+  const char* input;      // a fixture, or an absolute path
+  const char* reference;  // the fixture the second reader compares with (the same data)
+  const char* output;
+  const char* extension;  // what the input is compressed by
+  std::size_t decoded;    // lines of the summary's "decompressed"
+};
+
+void PrintTo(const Compressed& c, std::ostream* os) { *os << c.name; }
+
+constexpr const char* kDracoEngine = "/usr/share/assimp/models/glTF2/draco/2CylinderEngine.gltf";
+
+class GltfCompressed : public testing::TestWithParam<Compressed> {};
+
+// A compressed input is decoded, stripified and written uncompressed: validator-clean, the
+// decoded triangles with their winding as a second reader decodes them, and no trace of the
+// compression left (extension lists, fallback buffers, the compressed bytes' buffer).
+TEST_P(GltfCompressed, DecodedStripifiedAndWrittenUncompressed) {
+  const Compressed& c = GetParam();
+  const std::string dir = FixtureFolder(std::string("gltf_") + c.name);
+  const auto at = [&](const char* f) { return f[0] == '/' ? std::string(f) : dir + "/" + f; };
+  const std::string input = at(c.input), output = dir + "/" + c.output;
+  const Outcome run = RunOrvu({"run", input, "-o", output, "--check", "--no-gui"}, dir);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("checked         yes"), std::string::npos) << run.out;
+  std::size_t lines = 0;
+  for (std::size_t at = run.out.find("\ndecompressed "); at != std::string::npos;
+       at = run.out.find("\ndecompressed ", at + 1)) {
+    EXPECT_NE(run.out.find(c.extension, at), std::string::npos) << run.out;
+    ++lines;
+  }
+  EXPECT_EQ(lines, c.decoded) << run.out;
+  const Outcome valid = RunNode("validate.cjs", {output});
+  EXPECT_EQ(valid.exit_code, 0) << valid.out;
+  EXPECT_NE(valid.out.find(": 0 errors, 0 warnings"), std::string::npos) << valid.out;
+  ExpectNothingUnused(valid.out);
+  const Outcome same = RunNode("compare.cjs", {at(c.reference), output});
+  EXPECT_EQ(same.exit_code, 0) << same.out;
+  EXPECT_NE(same.out.find("compare: the same " + Figure(run.out, "triangles") +
+                          " triangles with their winding"),
+            std::string::npos)
+      << same.out << run.out;
+  std::string json = ReadFile(output);
+  if (fs::path(output).extension() == ".glb") {
+    std::uint32_t length = 0;
+    std::memcpy(&length, json.data() + 12, 4);
+    json = json.substr(20, length);
+  }
+  const nlohmann::json doc = nlohmann::json::parse(json);
+  EXPECT_EQ(json.find("_compression"), std::string::npos) << json;
+  for (const nlohmann::json& buffer : doc["buffers"]) {
+    EXPECT_NE(buffer.value("uri", std::string()), "meshopt.bin") << json;
+    EXPECT_NE(buffer.value("uri", std::string()), "../meshopt.bin") << json;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, GltfCompressed,
+    testing::Values(Compressed{"draco_glb", "draco.glb", "draco.glb", "strips.glb",
+                               "KHR_draco_mesh_compression", 2},
+                    Compressed{"draco_gltf_elsewhere", "draco.gltf", "draco.gltf",
+                               "elsewhere/strips.gltf", "KHR_draco_mesh_compression", 2},
+                    Compressed{"meshopt_glb_to_gltf", "meshopt.glb", "meshopt.glb", "strips.gltf",
+                               "EXT_meshopt_compression", 8},
+                    Compressed{"meshopt_gltf_to_glb", "meshopt.gltf", "meshopt.gltf",
+                               "elsewhere/strips.glb", "EXT_meshopt_compression", 8},
+                    Compressed{"khr_meshopt", "meshopt_khr.gltf", "meshopt.gltf", "strips.glb",
+                               "KHR_meshopt_compression", 8},
+                    // Debian's assimp-testmodels: a Draco file of the glTF sample models.
+                    Compressed{"draco_engine", kDracoEngine, kDracoEngine, "engine.glb",
+                               "KHR_draco_mesh_compression", 34}),
+    [](const testing::TestParamInfo<Compressed>& i) { return std::string(i.param.name); });
+
+// Two primitives in one .gltf: 20 triangles that share no vertex, whose strips (one per
+// triangle, joined) take more indices than the list, and a 6 x 6 grid, where strips pay.
+std::string SoupAndGrid() {
+  std::vector<float> positions;
+  std::vector<std::uint16_t> soup, grid;
+  for (int t = 0; t < 20; ++t) {
+    const float x = static_cast<float>(t);
+    for (const float p : {x, 0.f, 0.f, x + 1, 0.f, 0.f, x, 1.f, 0.f}) positions.push_back(p);
+    for (int k = 0; k < 3; ++k) soup.push_back(static_cast<std::uint16_t>(3 * t + k));
+  }
+  const int base = 60;
+  for (int j = 0; j <= 6; ++j) {
+    for (int i = 0; i <= 6; ++i) {
+      for (const float p : {static_cast<float>(i), static_cast<float>(j), 2.f})
+        positions.push_back(p);
+    }
+  }
+  for (int j = 0; j < 6; ++j) {
+    for (int i = 0; i < 6; ++i) {
+      const int a = base + j * 7 + i, b = a + 1, c = a + 7, d = c + 1;
+      for (const int v : {a, b, d, a, d, c}) grid.push_back(static_cast<std::uint16_t>(v));
+    }
+  }
+  std::string bytes(reinterpret_cast<const char*>(positions.data()), positions.size() * 4);
+  const std::size_t soup_at = bytes.size();
+  bytes.append(reinterpret_cast<const char*>(soup.data()), soup.size() * 2);
+  const std::size_t grid_at = bytes.size();
+  bytes.append(reinterpret_cast<const char*>(grid.data()), grid.size() * 2);
+  const nlohmann::json doc = {
+      {"asset", {{"version", "2.0"}}},
+      {"buffers", {{{"byteLength", bytes.size()}, {"uri", DataUri(bytes)}}}},
+      {"bufferViews",
+       {{{"buffer", 0}, {"byteLength", soup_at}, {"target", 34962}},
+        {{"buffer", 0},
+         {"byteOffset", soup_at},
+         {"byteLength", grid_at - soup_at},
+         {"target", 34963}},
+        {{"buffer", 0},
+         {"byteOffset", grid_at},
+         {"byteLength", bytes.size() - grid_at},
+         {"target", 34963}}}},
+      {"accessors",
+       {{{"bufferView", 0},
+         {"componentType", 5126},
+         {"count", positions.size() / 3},
+         {"type", "VEC3"},
+         {"min", {0, 0, 0}},
+         {"max", {20, 6, 2}}},
+        {{"bufferView", 1}, {"componentType", 5123}, {"count", soup.size()}, {"type", "SCALAR"}},
+        {{"bufferView", 2}, {"componentType", 5123}, {"count", grid.size()}, {"type", "SCALAR"}}}},
+      {"meshes",
+       {{{"primitives",
+          {{{"attributes", {{"POSITION", 0}}}, {"indices", 1}},
+           {{"attributes", {{"POSITION", 0}}}, {"indices", 2}}}}}}},
+      {"nodes", {{{"mesh", 0}}}},
+      {"scenes", {{{"nodes", {0}}}}},
+      {"scene", 0}};
+  return doc.dump();
+}
+
+// A primitive whose strips would take no fewer bytes than its own indices is kept as it was,
+// and the summary and the JSON say so with both counts; --always-strips writes strips all
+// the same.
+TEST(Gltf, StripsOnlyWhereTheyPay) {
+  const std::string dir = TempFolder("gltf_pay");
+  WriteFile(dir + "/in.gltf", SoupAndGrid());
+  for (const bool always : {false, true}) {
+    const std::string out = dir + (always ? "/always.glb" : "/paid.glb");
+    std::vector<std::string> args{"run",      dir + "/in.gltf", "-o",           out,
+                                  "--no-gui", "--json",         dir + "/s.json"};
+    if (always) args.push_back("--always-strips");
+    const Outcome o = RunOrvu(args, dir);
+    ASSERT_EQ(o.exit_code, 0) << o.err;
+    // The joined count the summary gives for the soup's strips, two bytes each.
+    const std::string said = "mesh 0, primitive 0: 20 triangles, 20 strips, ";
+    const std::size_t at = o.out.find(said);
+    ASSERT_NE(at, std::string::npos) << o.out;
+    const int strip_indices = std::stoi(o.out.substr(at + said.size()));
+    EXPECT_GE(strip_indices, 60);
+    const std::string kept = "mesh 0, primitive 0: kept as it was: strips would take " +
+                             std::to_string(strip_indices) + " indices (" +
+                             std::to_string(2 * strip_indices) +
+                             " bytes) where it takes 60 indices (120 bytes)";
+    const nlohmann::json summary = nlohmann::json::parse(ReadFile(dir + "/s.json"));
+    const std::string notes = summary.at("notes").dump();
+    EXPECT_EQ(o.out.find(kept) != std::string::npos, !always) << o.out;
+    EXPECT_EQ(notes.find(kept) != std::string::npos, !always) << notes;
+    const std::string glb = ReadFile(out);
+    std::uint32_t length = 0;
+    std::memcpy(&length, glb.data() + 12, 4);
+    const nlohmann::json doc = nlohmann::json::parse(glb.substr(20, length));
+    const nlohmann::json& primitives = doc["meshes"][0]["primitives"];
+    EXPECT_EQ(primitives[0].value("mode", 4), always ? 5 : 4) << doc.dump();
+    EXPECT_EQ(doc["accessors"][primitives[0]["indices"].get<std::size_t>()]["count"],
+              always ? strip_indices : 60);
+    EXPECT_EQ(primitives[1].value("mode", 4), 5) << doc.dump();
+    const Outcome valid = RunNode("validate.cjs", {out});
+    EXPECT_EQ(valid.exit_code, 0) << valid.out;
+    ExpectNothingUnused(valid.out);
+    std::vector<std::string> compare{dir + "/in.gltf", out};
+    if (always) compare.push_back("--all-strips");
+    const Outcome same = RunNode("compare.cjs", compare);
+    EXPECT_EQ(same.exit_code, 0) << same.out;
+  }
+}
+
+// orvu's own output, run again, comes out the same size within 1 %: the strips it replaces
+// leave nothing behind, and it gets the same triangles with their winding.
+TEST(Gltf, OwnOutputRunAgainKeepsItsSize) {
+  const std::string dir = FixtureFolder("gltf_again");
+  for (const char* name : {"big.glb", "scene.gltf", "draco.glb"}) {
+    const std::string ext = fs::path(name).extension().string();
+    const std::string once = dir + "/once_" + name, twice = dir + "/twice_" + name;
+    ASSERT_EQ(RunOrvu({"run", dir + "/" + name, "-o", once, "--no-gui"}, dir).exit_code, 0);
+    const Outcome again = RunOrvu({"run", once, "-o", twice, "--no-gui"}, dir);
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    const double a = static_cast<double>(fs::file_size(once)),
+                 b = static_cast<double>(fs::file_size(twice));
+    EXPECT_LE(std::abs(b - a), 0.01 * a) << name << ": " << a << " bytes became " << b;
+    const Outcome valid = RunNode("validate.cjs", {twice});
+    EXPECT_EQ(valid.exit_code, 0) << valid.out;
+    ExpectNothingUnused(valid.out);
+    const Outcome same = RunNode("compare.cjs", {once, twice});
+    EXPECT_EQ(same.exit_code, 0) << same.out;
+  }
+}
+
+// A .gltf written to another folder writes its own NAME.bin with every buffer and the image
+// files it needs beside itself: moved away from the input on its own, it is still whole.
+TEST(Gltf, GltfWritesItsOwnBinAndImages) {
+  const std::string dir = FixtureFolder("gltf_own_bin");
+  for (const char* input : {"scene.gltf", "parts.gltf", "big.glb", "draco.gltf"}) {
+    const std::string out = dir + "/elsewhere/" + fs::path(input).stem().string() + "_out.gltf";
+    const Outcome o = RunOrvu({"run", dir + "/" + input, "-o", out, "--no-gui"}, dir);
+    ASSERT_EQ(o.exit_code, 0) << o.err;
+    const std::string json = ReadFile(out);
+    EXPECT_EQ(json.find("../"), std::string::npos) << json;
+    EXPECT_EQ(json.find("data:"), std::string::npos) << json;
+    const std::string bin = fs::path(input).stem().string() + "_out.bin";
+    EXPECT_NE(json.find("\"uri\": \"" + bin + "\""), std::string::npos) << json;
+    EXPECT_NE(o.out.find(bin), std::string::npos) << o.out;
+  }
+  EXPECT_TRUE(Exists(dir + "/elsewhere/dot.png"));
+  const std::string moved = TempFolder("gltf_own_bin_moved");
+  for (const auto& f : fs::directory_iterator(dir + "/elsewhere"))
+    fs::copy_file(f.path(), moved + "/" + f.path().filename().string());
+  for (const char* input : {"scene.gltf", "parts.gltf", "big.glb", "draco.gltf"}) {
+    const std::string out = moved + "/" + fs::path(input).stem().string() + "_out.gltf";
+    const Outcome valid = RunNode("validate.cjs", {out});
+    EXPECT_EQ(valid.exit_code, 0) << valid.out;
+    ExpectNothingUnused(valid.out);
+    const Outcome same = RunNode("compare.cjs", {dir + "/" + input, out});
+    EXPECT_EQ(same.exit_code, 0) << same.out;
+  }
+  // An image file that is not there does not stop the geometry: it stays named, with a note.
+  fs::remove(dir + "/dot.png");
+  for (const char* out : {"/elsewhere/no_image.gltf", "/elsewhere/no_image.glb"}) {
+    const Outcome o = RunOrvu({"run", dir + "/scene.gltf", "-o", dir + out, "--no-gui"}, dir);
+    ASSERT_EQ(o.exit_code, 0) << o.err;
+    EXPECT_NE(o.out.find("note            image dot.png cannot be read, so the output names it "
+                         "as the input does"),
+              std::string::npos)
+        << o.out;
+    EXPECT_NE(ReadFile(dir + out).find("\"uri\":"), std::string::npos);
+  }
+}
+
+// A .glb holds every buffer in its BIN chunk, the embedded ones and the files, and every
+// image (a file or a data URI) in a view with its media type: it names no file and no
+// data URI.
+TEST(Gltf, GlbHoldsEveryBufferAndImage) {
   const std::string dir = FixtureFolder("gltf_gathered");
   const Outcome o =
       RunOrvu({"run", dir + "/parts.gltf", "-o", dir + "/elsewhere/parts.glb", "--no-gui"}, dir);
   ASSERT_EQ(o.exit_code, 0) << o.err;
   const std::string glb = ReadFile(dir + "/elsewhere/parts.glb");
   EXPECT_EQ(glb.find("data:"), std::string::npos);
-  EXPECT_NE(glb.find("\"uri\":\"../parts.bin\""), std::string::npos);
+  EXPECT_EQ(glb.find("\"uri\""), std::string::npos);
   const Outcome valid = RunNode("validate.cjs", {dir + "/elsewhere/parts.glb"});
   EXPECT_EQ(valid.exit_code, 0) << valid.out;
+  // The scene's image is a file, and again a data URI in a copy of the scene.
+  std::string scene = ReadFile(dir + "/scene.gltf");
+  WriteFile(
+      dir + "/inline.gltf",
+      std::string(scene).replace(scene.find("\"dot.png\""), 9,
+                                 "\"" + DataUri(ReadFile(dir + "/dot.png"), "image/png") + "\""));
+  for (const char* input : {"scene.gltf", "inline.gltf"}) {
+    const std::string out = dir + "/elsewhere/" + input + ".glb";
+    ASSERT_EQ(RunOrvu({"run", dir + "/" + input, "-o", out, "--no-gui"}, dir).exit_code, 0);
+    const std::string bytes = ReadFile(out);
+    EXPECT_EQ(bytes.find("\"uri\""), std::string::npos) << input;
+    EXPECT_NE(bytes.find("\"mimeType\":\"image/png\""), std::string::npos) << input;
+    const Outcome checked = RunNode("validate.cjs", {out});
+    EXPECT_EQ(checked.exit_code, 0) << checked.out;
+    EXPECT_EQ(checked.out.find("URI_GLB"), std::string::npos) << checked.out;
+    const Outcome same = RunNode("compare.cjs", {dir + "/scene.gltf", out});
+    EXPECT_EQ(same.exit_code, 0) << same.out;
+  }
 }
 
-std::string DataUri(const std::string& bytes) {
+std::string DataUri(const std::string& bytes, const std::string& type) {
   static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out = "data:application/octet-stream;base64,";
+  std::string out = "data:" + type + ";base64,";
   for (std::size_t i = 0; i < bytes.size(); i += 3) {
     std::uint32_t v = static_cast<std::uint8_t>(bytes[i]) << 16;
     if (i + 1 < bytes.size()) v |= static_cast<std::uint8_t>(bytes[i + 1]) << 8;
@@ -143,10 +418,10 @@ void PrintTo(const ViewExtension& c, std::ostream* os) { *os << c.name; }
 
 class GltfViewExtension : public testing::TestWithParam<ViewExtension> {};
 
-// A view whose extension names a buffer of its own (as meshopt compression does) keeps
-// naming the same bytes once its buffers join the BIN chunk of a .glb; a view extension
-// orvu does not know might name a buffer where orvu cannot see it, so then every buffer
-// stays where it was.
+// A view compressed by meshopt, whose extension names a buffer of its own, is decoded and
+// written as a plain view of the .glb's BIN chunk, beside the other buffers' bytes, with the
+// buffers that only the compressed data used left out; a view extension orvu does not know
+// might name a buffer where orvu cannot see it, so then every buffer stays where it was.
 TEST_P(GltfViewExtension, NamesTheSameBytesInTheGlb) {
   const ViewExtension& c = GetParam();
   const std::string dir = TempFolder(std::string("gltf_view_") + c.name);
@@ -154,8 +429,15 @@ TEST_P(GltfViewExtension, NamesTheSameBytesInTheGlb) {
   const float one = 1;
   std::memcpy(&positions[12], &one, 4);
   std::memcpy(&positions[28], &one, 4);
-  const std::string fallback(36, '\0'), packed = "ABCDEFGH";
-  nlohmann::json extension = {{"buffer", 2}, {"byteOffset", 2},  {"byteLength", 6},
+  const float second[9] = {0, 0, 1, 2, 0, 1, 0, 2, 1};
+  std::string decoded(36, '\0');
+  std::memcpy(decoded.data(), second, 36);
+  std::string packed(meshopt_encodeVertexBufferBound(3, 12), '\0');
+  packed.resize(meshopt_encodeVertexBuffer(reinterpret_cast<unsigned char*>(packed.data()),
+                                           packed.size(), second, 3, 12));
+  packed = "AB" + packed;
+  const std::string fallback(36, '\0');
+  nlohmann::json extension = {{"buffer", 2}, {"byteOffset", 2},  {"byteLength", packed.size() - 2},
                               {"count", 3},  {"byteStride", 12}, {"mode", "ATTRIBUTES"}};
   nlohmann::json doc = {
       {"asset", {{"version", "2.0"}}},
@@ -163,7 +445,7 @@ TEST_P(GltfViewExtension, NamesTheSameBytesInTheGlb) {
       {"buffers",
        {{{"byteLength", 36}, {"uri", DataUri(positions)}},
         {{"byteLength", 36}, {"uri", DataUri(fallback)}},
-        {{"byteLength", 8}, {"uri", DataUri(packed)}}}},
+        {{"byteLength", packed.size()}, {"uri", DataUri(packed)}}}},
       {"bufferViews",
        {{{"buffer", 0}, {"byteLength", 36}},
         {{"buffer", 1}, {"byteLength", 36}, {"extensions", {{c.name, extension}}}}}},
@@ -177,7 +459,8 @@ TEST_P(GltfViewExtension, NamesTheSameBytesInTheGlb) {
       {"scenes", {{{"nodes", {0}}}}},
       {"scene", 0}};
   WriteFile(dir + "/in.gltf", doc.dump());
-  const Outcome o = RunOrvu({"run", dir + "/in.gltf", "-o", dir + "/out.glb", "--no-gui"}, dir);
+  const Outcome o = RunOrvu(
+      {"run", dir + "/in.gltf", "-o", dir + "/out.glb", "--no-gui", "--always-strips"}, dir);
   ASSERT_EQ(o.exit_code, 0) << o.err;
   const std::string glb = ReadFile(dir + "/out.glb");
   ASSERT_GT(glb.size(), 28u);
@@ -186,7 +469,6 @@ TEST_P(GltfViewExtension, NamesTheSameBytesInTheGlb) {
   const nlohmann::json out = nlohmann::json::parse(glb.substr(20, json_length));
   const std::string bin = glb.substr(20 + json_length + 8);
   const nlohmann::json& view = out.at("bufferViews").at(1);
-  const nlohmann::json& moved = view.at("extensions").at(c.name);
   if (!c.gathered) {
     EXPECT_EQ(out.at("buffers").size(), 3u) << out.dump();
     EXPECT_EQ(view, doc["bufferViews"][1]);
@@ -194,12 +476,19 @@ TEST_P(GltfViewExtension, NamesTheSameBytesInTheGlb) {
   }
   ASSERT_EQ(out.at("buffers").size(), 1u) << out.dump();
   EXPECT_EQ(glb.find("data:"), std::string::npos);
-  ASSERT_EQ(moved.at("buffer"), 0);
-  EXPECT_EQ(bin.substr(moved.at("byteOffset").get<std::size_t>(), 6), "CDEFGH");
-  ASSERT_EQ(view.at("buffer"), 0);
-  EXPECT_EQ(bin.substr(view.value("byteOffset", std::size_t{0}), 36), fallback);
-  const nlohmann::json& first = out.at("bufferViews").at(0);
-  EXPECT_EQ(bin.substr(first.value("byteOffset", std::size_t{0}), 36), positions);
+  EXPECT_EQ(glb.find(c.name), std::string::npos);
+  // Both primitives were welded and got new positions: the old ones, compressed or not,
+  // are used by nothing and left out, with their bytes, so that only the new views remain.
+  EXPECT_EQ(out.at("bufferViews").size(), 4u) << out.dump();
+  EXPECT_EQ(out.at("accessors").size(), 4u) << out.dump();
+  const std::string* expected[] = {&positions, &decoded};
+  for (std::size_t p = 0; p < 2; ++p) {
+    const std::size_t a = out["meshes"][0]["primitives"][p]["attributes"]["POSITION"];
+    const nlohmann::json& v =
+        out.at("bufferViews").at(out["accessors"][a].at("bufferView").get<std::size_t>());
+    ASSERT_EQ(v.at("buffer"), 0);
+    EXPECT_EQ(bin.substr(v.value("byteOffset", std::size_t{0}), 36), *expected[p]) << p;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Extensions, GltfViewExtension,
@@ -247,7 +536,9 @@ TEST_P(GltfWithoutData, WritesWhatGltfAllows) {
                                      (c.colors ? "_colors" : ""));
   const std::string input = std::string(GLTF_HAND_MADE) + "/" + c.file;
   const std::string output = dir + "/" + c.output;
-  std::vector<std::string> args{"run", input, "-o", output, "--check", "--no-gui"};
+  // Strips everywhere, so that every primitive gets the data written anew.
+  std::vector<std::string> args{
+      "run", input, "-o", output, "--check", "--no-gui", "--always-strips"};
   if (c.colors) args.push_back("--strip-colors");
   const Outcome run = RunOrvu(args, dir);
   ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -257,7 +548,7 @@ TEST_P(GltfWithoutData, WritesWhatGltfAllows) {
     const Outcome back = RunOrvu({"run", output, "--no-gui"}, dir);
     ASSERT_EQ(back.exit_code, 0) << back.err;
     EXPECT_EQ(Figure(back.out, "triangles"), Figure(run.out, "triangles"));
-    std::vector<std::string> compare{input, output};
+    std::vector<std::string> compare{input, output, "--all-strips"};
     if (c.colors) compare.push_back("--colors");
     const Outcome same = RunNode("compare.cjs", compare);
     EXPECT_EQ(same.exit_code, 0) << same.out;
@@ -517,6 +808,37 @@ std::string EmptyUri() {
   return file.replace(file.find("EMPTY"), 5, "");
 }
 
+// One triangle whose positions lie compressed in buffer 0 as EXT_meshopt_compression's
+// view of a fallback buffer: bytes in the mode given.
+std::string MeshoptTriangle(const std::string& bytes, const std::string& mode,
+                            std::size_t stride = 12) {
+  return R"({"asset":{"version":"2.0"},"extensionsUsed":["EXT_meshopt_compression"],)"
+         R"("extensionsRequired":["EXT_meshopt_compression"],)"
+         R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],)"
+         R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]}],)"
+         R"("bufferViews":[{"buffer":1,"byteLength":36,"extensions":{"EXT_meshopt_compression":)"
+         R"({"buffer":0,"byteLength":)" +
+         std::to_string(bytes.size()) + R"(,"byteStride":)" + std::to_string(stride) +
+         R"(,"count":3,"mode":")" + mode + R"("}}}],"buffers":[{"byteLength":)" +
+         std::to_string(bytes.size()) + R"(,"uri":"data:application/octet-stream;base64,)" +
+         Base64(bytes) +
+         R"("},{"byteLength":36,"extensions":{"EXT_meshopt_compression":{"fallback":true}}}]})";
+}
+
+// One triangle of KHR_draco_mesh_compression whose Draco data are the bytes given.
+std::string DracoTriangle(const std::string& bytes) {
+  return R"({"asset":{"version":"2.0"},"extensionsUsed":["KHR_draco_mesh_compression"],)"
+         R"("extensionsRequired":["KHR_draco_mesh_compression"],)"
+         R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1,"extensions":)"
+         R"({"KHR_draco_mesh_compression":{"bufferView":0,"attributes":{"POSITION":0}}}}]}],)"
+         R"("accessors":[{"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]},)"
+         R"({"componentType":5123,"count":3,"type":"SCALAR"}],)"
+         R"("bufferViews":[{"buffer":0,"byteLength":)" +
+         std::to_string(bytes.size()) + R"(}],"buffers":[{"byteLength":)" +
+         std::to_string(bytes.size()) + R"(,"uri":"data:application/octet-stream;base64,)" +
+         Base64(bytes) + R"("}]})";
+}
+
 struct BadGltf {
   const char* name;
   std::string file;  // written as bad.gltf, or bad.glb when it starts with glTF
@@ -565,7 +887,24 @@ INSTANTIATE_TEST_SUITE_P(
                 "buffer 0 has a byteLength of 0, and glTF wants at least one byte"},
         BadGltf{"glb_without_bin_chunk", GlbOfTwoBuffers(36, false),
                 "a buffer without a URI, but the .glb has no BIN chunk to hold its bytes"},
-        BadGltf{"empty_buffer_uri", EmptyUri(), "a buffer has an empty URI or none"}),
+        BadGltf{"empty_buffer_uri", EmptyUri(), "a buffer has an empty URI or none"},
+        BadGltf{"meshopt_bytes_that_do_not_decode",
+                MeshoptTriangle(std::string(16, '\xff'), "ATTRIBUTES"),
+                "buffer view 0's EXT_meshopt_compression: a buffer view compressed by meshopt does "
+                "not decode"},
+        BadGltf{"meshopt_unknown_mode", MeshoptTriangle(std::string(16, '\0'), "STRIPS"),
+                "buffer view 0's EXT_meshopt_compression has no mode that orvu knows"},
+        BadGltf{"meshopt_stride_unfit", MeshoptTriangle(std::string(16, '\0'), "ATTRIBUTES", 6),
+                "buffer view 0's EXT_meshopt_compression: a compressed vertex stream's stride must "
+                "be a multiple of 4 up to 256"},
+        BadGltf{"meshopt_past_its_buffer",
+                MeshoptTriangle(std::string(16, '\0'), "ATTRIBUTES")
+                    .replace(MeshoptTriangle(std::string(16, '\0'), "ATTRIBUTES")
+                                 .find("\"byteLength\":16"),
+                             15, "\"byteLength\":99"),
+                "buffer view 0's EXT_meshopt_compression reaches past the end of buffer 0"},
+        BadGltf{"draco_bytes_that_do_not_decode", DracoTriangle("DRACO\2\2\1\1\0\0\0\0\0"),
+                "mesh 0, primitive 0: its Draco data does not decode"}),
     [](const testing::TestParamInfo<BadGltf>& i) { return std::string(i.param.name); });
 
 struct BadOptions {
@@ -596,6 +935,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadOptions{"8bit_without_gltf",
                    {"--allow-8bit-indices", "-o", "x.obj"},
                    "--allow-8bit-indices needs a .gltf or .glb output"},
+        BadOptions{"always_strips_without_gltf",
+                   {"--always-strips", "-o", "x.ply"},
+                   "--always-strips needs a .gltf or .glb output"},
         BadOptions{
             "unknown_form", {"--index-buffer", "fan"}, "--index-buffer wants joined or restart"},
         BadOptions{"unknown_ranking", {"--best-by", "fewest"}, "--best-by wants joined, restart"},
