@@ -4,11 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 
 #include "api/allocator.h"
 #include "engine/strip_sink.h"
 #include "lintavor/lintavor.h"
+#include "mesh/size_refusal.h"
 
 namespace lintavor::api {
 
@@ -37,7 +37,7 @@ int Guarded(Body&& body) noexcept {
   TCallHeap heap;
   try {
     return body();
-  } catch (const std::range_error&) {
+  } catch (const TSizeRefusal&) {
     // Besides memory, the engine refuses only sizes its arrays cannot hold; the checks
     // before the run have refused every other input it would.
     return LINTAVOR_E_TOO_LARGE;

@@ -91,15 +91,20 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
       engine.CallWorkers = &workers;
       engine.CurrentMesh = input;
       engine.BuildAdjacency();
-      renumbered = engine.PoorLocality();
+      renumbered = engine.Renumbering.PoorLocality(engine.Adjacency, input->TriangleCount, workers);
       const double s = Seconds([&] { step(engine); });
       engine.CallWorkers = nullptr;
       return s;
     });
   };
-  const double check = set_up_step([](TEngineCore& engine) { engine.PoorLocality(); });
-  const double renumbering =
-      renumbered ? set_up_step([](TEngineCore& engine) { engine.FillRenumber(); }) : 0.0;
+  const double check = set_up_step([](TEngineCore& engine) {
+    engine.Renumbering.PoorLocality(engine.Adjacency, engine.CurrentMesh->TriangleCount,
+                                    *engine.CallWorkers);
+  });
+  const double renumbering = renumbered ? set_up_step([](TEngineCore& engine) {
+    engine.Renumbering.FillRenumber(*engine.CurrentMesh, engine.Adjacency, *engine.CallWorkers);
+  })
+                                        : 0.0;
   const double setup = set_up_step([](TEngineCore& engine) { engine.SetUpBuild(kLNLN); });
   const double triangles = static_cast<double>(data.Triangles.size());
   std::printf(

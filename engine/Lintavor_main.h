@@ -30,8 +30,9 @@ class TEngine : private TEngineCore {
   // Covers mesh (not null; the caller keeps it) with strips by method 0 to 4 and writes its
   // StripCount and Strips, which the caller hands over empty. Throws std::range_error, before
   // anything changes, for a method outside 0 to 4, a negative VertexCount or TriangleCount, a
-  // TriangleCount above kMaxTriangleCount or above the triangles that Triangles holds, or a
-  // vertex index outside 0 to VertexCount - 1. Throws std::bad_alloc when the shared heap
+  // TriangleCount above kMaxTriangleCount (a TSizeRefusal, as is a table too long for a
+  // dynamic array) or above the triangles that Triangles holds, or a vertex index outside 0
+  // to VertexCount - 1. Throws std::bad_alloc when the shared heap
   // fails; the mesh then holds the strips built so far, the open one counted.
   void MakeStrips(TTriStrips* mesh, std::int32_t method);
 

@@ -253,7 +253,7 @@ void FillSlotsAt(std::int32_t v, TList own, const ListOf& list_of, const TTriang
 template <class KeyOf>
 void FillListsOnOneThread(const TIncidence& incidence, const TTriangle* triangles,
                           std::int32_t triangle_count, std::int32_t keys, const KeyOf& key_of) {
-  std::int32_t* start = incidence.Start;
+  std::int32_t* start = incidence.Start();
   std::fill(start, start + keys + 1, 0);
   for (std::int32_t t = 0; t < triangle_count; ++t) {
     for (int k = 0; k < 3; ++k) ++start[key_of(triangles[t][k]) + 1];
@@ -266,7 +266,7 @@ void FillListsOnOneThread(const TIncidence& incidence, const TTriangle* triangle
     start[key + 1] = at;
     at += count;
   }
-  std::int32_t* items = incidence.Items;
+  std::int32_t* items = incidence.Items();
   for (std::int32_t t = 0; t < triangle_count; ++t) {
     for (int k = 0; k < 3; ++k) items[start[key_of(triangles[t][k]) + 1]++] = t;
   }
@@ -290,7 +290,7 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles, std::int
   const auto width = static_cast<std::uint32_t>(1) << shift;
   // Each window's span, from every part's slice of the triangles; each part then counts
   // its own windows' keys in Start[key + 1].
-  std::int32_t* start = incidence.Start;
+  std::int32_t* start = incidence.Start();
   TWindowSpan spans[kMaxParts][kMaxWindows];
   workers.Run(parts, [&](int p) {
     // Kept apart from spans until the end, so that no write to Start can touch them.
@@ -354,7 +354,7 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles, std::int
   // Layout and fill: each count becomes its list's offset; filling in triangle order keeps
   // every list sorted, and each Start[key + 1] ends at the end of its list, which is where
   // the next key's begins.
-  std::int32_t* items = incidence.Items;
+  std::int32_t* items = incidence.Items();
   workers.Run(parts, [&](int p) {
     for_windows(p, [&](std::int32_t w) {
       const TSlice ks = keys_of(w);
@@ -372,8 +372,8 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles, std::int
 // Whether the lists of the filled incidence table name triangles near each other, by the
 // sample that kNearSpan describes.
 bool NearLists(const TIncidence& incidence, std::int32_t keys) {
-  const std::int32_t* start = incidence.Start;
-  const std::int32_t* items = incidence.Items;
+  const std::int32_t* start = incidence.Start();
+  const std::int32_t* items = incidence.Items();
   std::int32_t sampled = 0;
   std::int32_t near = 0;
   for (std::int32_t key = 0; key < keys; key += kSampleStep) {
@@ -390,9 +390,9 @@ template <bool kAhead, class ListOf>
 void FillSlotsOfKeys(std::int32_t first, std::int32_t last, const TIncidence& incidence,
                      const ListOf& list_of, const TTriangle* triangles, TNeighbor* adjacency,
                      std::int64_t corners) {
-  const std::int32_t* start = incidence.Start;
-  const std::int32_t* items = incidence.Items;
-  const std::int32_t* named = incidence.Named;
+  const std::int32_t* start = incidence.Start();
+  const std::int32_t* items = incidence.Items();
+  const std::int32_t* named = incidence.Named();
   if (first >= last) return;
   [[maybe_unused]] std::int64_t ahead = start[first];
   for (std::int32_t key = first; key < last; ++key) {
@@ -432,33 +432,34 @@ void FillLinks(TSlice s, const TNeighbor* adjacency, TNeighbor* links, std::int3
 
 }  // namespace
 
-std::int32_t TEngineCore::IncidenceKey(std::int32_t v) const {
-  const std::int32_t* named = Incidence.Named;
+std::int32_t TIncidence::Key(std::int32_t v) const {
+  const std::int32_t* named = named_;
   if (named == nullptr) return v;
   return static_cast<std::int32_t>(std::lower_bound(named, named + Length(named), v) - named);
 }
 
-void TEngineCore::FillIncidence() {
-  const std::int32_t triangle_count = CurrentMesh->TriangleCount;
-  const TTriangle* triangles = CurrentMesh->Triangles;
-  const TWorkersScope scope(CallWorkers, Workers());
-  TWorkers& workers = scope.Get();
+void TIncidence::Fill(const TTriangle* triangles, std::int32_t triangle_count, TWorkers& workers) {
   const std::int32_t span = VertexSpan(triangles, triangle_count, workers);
   const std::int64_t corners = 3 * static_cast<std::int64_t>(triangle_count);
-  Drop(Incidence.Named);
-  if (span > corners) ListNamedVertices(Incidence.Named, triangles, triangle_count);
-  const std::int32_t keys = Incidence.Named != nullptr ? Length(Incidence.Named) : span;
-  SizeTable(Incidence.Start, keys == 0 ? 0 : static_cast<std::int64_t>(keys) + 1);
-  SizeTable(Incidence.Items, corners);
+  Drop(named_);
+  if (span > corners) ListNamedVertices(named_, triangles, triangle_count);
+  const std::int32_t keys = named_ != nullptr ? Length(named_) : span;
+  SizeTable(start_, keys == 0 ? 0 : static_cast<std::int64_t>(keys) + 1);
+  SizeTable(items_, corners);
   if (keys == 0) return;
-  if (Incidence.Named == nullptr) {
+  if (named_ == nullptr) {
     FillLists(
-        Incidence, triangles, triangle_count, keys, [](std::int32_t v) { return v; }, workers);
+        *this, triangles, triangle_count, keys, [](std::int32_t v) { return v; }, workers);
   } else {
     FillLists(
-        Incidence, triangles, triangle_count, keys,
-        [this](std::int32_t v) { return IncidenceKey(v); }, workers);
+        *this, triangles, triangle_count, keys, [this](std::int32_t v) { return Key(v); }, workers);
   }
+}
+
+void TIncidence::Release() noexcept {
+  Drop(items_);
+  Drop(start_);
+  Drop(named_);
 }
 
 void TEngineCore::BuildAdjacency() {
@@ -471,13 +472,13 @@ void TEngineCore::BuildAdjacency() {
   // then it reads as a triangle without neighbours.
   SizeTable(Adjacency, triangle_count == 0 ? 0 : std::int64_t{triangle_count} + 1);
   if (triangle_count > 0) Adjacency[triangle_count] = TNeighbor{{-1, -1, -1}, 0};
-  FillIncidence();
-  const std::int32_t* start = Incidence.Start;
-  const std::int32_t* items = Incidence.Items;
+  Incidence.Fill(triangles, triangle_count, workers);
+  const std::int32_t* start = Incidence.Start();
+  const std::int32_t* items = Incidence.Items();
   const std::int32_t keys = start == nullptr ? 0 : Length(start) - 1;
   const std::int64_t corners = 3 * static_cast<std::int64_t>(triangle_count);
   const auto list_of = [&](std::int32_t b) {
-    const std::int32_t key = IncidenceKey(b);
+    const std::int32_t key = Incidence.Key(b);
     return TList{items + start[key], items + start[key + 1]};
   };
   // Each slot is filled at the vertex its edge starts from, every list read in order; the
@@ -507,9 +508,7 @@ void TEngineCore::BuildAdjacency() {
       Adjacency[t].FreeCount = (n[0] >= 0) + (n[1] >= 0) + (n[2] >= 0);
     }
   });
-  Drop(Incidence.Items);
-  Drop(Incidence.Start);
-  Drop(Incidence.Named);
+  Incidence.Release();
 }
 
 void TEngineCore::InitLinks() {
@@ -519,7 +518,8 @@ void TEngineCore::InitLinks() {
   // In the mesh's order Links is Adjacency but for the Sentinel where no neighbour is: the
   // array, which BuildAdjacency sized with an entry to spare, is made over in place, without
   // a copy or a second block.
-  LinksInAdjacency = Renumber == nullptr && triangle_count > 0;
+  const std::int32_t* number = Renumbering.RenumberTable();
+  LinksInAdjacency = number == nullptr && triangle_count > 0;
   if (LinksInAdjacency) {
     Links = Adjacency;
     Adjacency = nullptr;
@@ -531,7 +531,7 @@ void TEngineCore::InitLinks() {
   const TWorkersScope scope(CallWorkers, Workers());
   TWorkers& workers = scope.Get();
   const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinPartTriangles);
-  if (Renumber == nullptr) {
+  if (number == nullptr) {
     workers.Run(parts, [&](int p) {
       const TSlice s = Slice(triangle_count, p, parts);
       for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
@@ -542,7 +542,6 @@ void TEngineCore::InitLinks() {
     });
     return;
   }
-  const std::int32_t* number = Renumber;
   workers.Run(parts, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
     // The entries written and the numbers read lie anywhere; fetched ahead, they overlap.

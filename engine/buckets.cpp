@@ -1,10 +1,9 @@
-// Free-neighbour buckets: doubly linked lists threaded through one node per triangle, so
-// that a triangle changes bucket in constant time and a strip start is found without search.
-// Links are 32-bit node indices; a node's Prev may name a bucket's head (BucketHead(b)).
 // The set-up links nothing: it leaves each bucket's triangles in its tail (listed in
 // BucketTails on a renumbered run, the triangles themselves otherwise), read through a
 // cursor, so that a triangle's first move writes no neighbours, which on a renumbered mesh
 // would lie anywhere.
+#include "engine/buckets.h"
+
 #include <algorithm>
 
 #include "engine/engine_core.h"
@@ -73,12 +72,12 @@ void WriteSorted(TSlice s, const TBucketNode* scratch, std::int32_t* tails, std:
 
 }  // namespace
 
-void TEngineCore::ResetBuckets() {
+void TBuckets::ResetBuckets() {
   for (TBucketNode& head : BucketHeads) head.Next = kNoNode;
   for (TBucketTail& tail : Tails) tail = TBucketTail{0, 0};
 }
 
-std::int32_t TEngineCore::FindStripStart() {
+std::int32_t TBuckets::FindStripStart() {
   for (std::int32_t b = 0; b < kPlacedBucket; ++b) {
     if (BucketHeads[b].Next != kNoNode) return BucketHeads[b].Next;
     // A node leaves its tail for good, and its count changes only with a move, so the
@@ -94,24 +93,22 @@ std::int32_t TEngineCore::FindStripStart() {
   return -1;
 }
 
-void TEngineCore::FillBuckets() {
-  const std::int32_t triangle_count = CurrentMesh->TriangleCount;
+void TBuckets::Fill(const TNeighbor* links, const std::int32_t* renumber,
+                    std::int32_t triangle_count, TWorkers& workers) {
   SizeTable(BucketNodes, triangle_count);
-  if (Renumber != nullptr) {
+  if (renumber != nullptr) {
     SizeTable(BucketTails, triangle_count);
   } else {
     Drop(BucketTails);
   }
   ResetBuckets();
-  const TWorkersScope scope(CallWorkers, Workers());
-  TWorkers& workers = scope.Get();
   const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinBucketPart);
   TBucketTail ranges[kMaxParts][kPlacedBucket];
-  if (Renumber == nullptr) {
+  if (renumber == nullptr) {
     // The tails are the triangles themselves, in order: each bucket's from its first member
     // to past its last, empty where it has none.
     workers.Run(parts, [&](int p) {
-      MarkNodesInOrder(Slice(triangle_count, p, parts), Links, BucketNodes, ranges[p]);
+      MarkNodesInOrder(Slice(triangle_count, p, parts), links, BucketNodes, ranges[p]);
     });
     for (std::int32_t b = 0; b < kPlacedBucket; ++b) {
       Tails[b] = TBucketTail{triangle_count, 0};
@@ -128,12 +125,12 @@ void TEngineCore::FillBuckets() {
   // triangles, holds each one's node and bucket between the passes, and its nodes are
   // marked last.
   std::int32_t counts[kMaxParts][kPlacedBucket];
-  const std::int32_t* number = Renumber;
+  const std::int32_t* number = renumber;
   workers.Run(parts, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
     // The counts of a renumbered part lie anywhere; fetched ahead, they overlap.
-    SortMembers(s, Links, BucketNodes, counts[p], [&](std::int32_t t) {
-      if (t + kNodesAhead < s.Last) __builtin_prefetch(&Links[number[t + kNodesAhead]]);
+    SortMembers(s, links, BucketNodes, counts[p], [&](std::int32_t t) {
+      if (t + kNodesAhead < s.Last) __builtin_prefetch(&links[number[t + kNodesAhead]]);
       return number[t];
     });
   });
@@ -152,7 +149,19 @@ void TEngineCore::FillBuckets() {
     WriteSorted(Slice(triangle_count, p, parts), BucketNodes, BucketTails, counts[p]);
   });
   workers.Run(parts,
-              [&](int p) { MarkNodes(Slice(triangle_count, p, parts), Links, BucketNodes); });
+              [&](int p) { MarkNodes(Slice(triangle_count, p, parts), links, BucketNodes); });
+}
+
+void TBuckets::ReleaseTails() noexcept { Drop(BucketTails); }
+
+void TBuckets::Release() noexcept {
+  Drop(BucketNodes);
+  Drop(BucketTails);
+}
+
+void TEngineCore::FillBuckets() {
+  const TWorkersScope scope(CallWorkers, Workers());
+  Buckets.Fill(Links, Renumbering.RenumberTable(), CurrentMesh->TriangleCount, scope.Get());
 }
 
 }  // namespace lintavor

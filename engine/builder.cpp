@@ -6,6 +6,7 @@
 #include "engine/Lintavor_main.h"
 #include "engine/select_next.h"
 #include "engine/workers.h"
+#include "mesh/size_refusal.h"
 
 namespace lintavor {
 namespace {
@@ -42,7 +43,7 @@ void CheckRun(const TTriStrips& mesh, std::int32_t method, TWorkers& workers) {
   if (vertex_count < 0 || triangle_count < 0) {
     throw std::range_error("negative vertex or triangle count");
   }
-  if (triangle_count > kMaxTriangleCount) throw std::range_error("too many triangles");
+  if (triangle_count > kMaxTriangleCount) throw TSizeRefusal("too many triangles");
   const TTriangle* triangles = mesh.Triangles;
   if (triangle_count > Length(triangles)) {
     throw std::range_error("triangle count exceeds the triangles held");
@@ -115,20 +116,13 @@ int TEngineCore::Workers() const {
   return Threads >= 1 ? std::min(Threads, kMaxParts) : ThreadBudget();
 }
 
-void TEngineCore::ReleaseTables() {
-  Drop(BucketNodes);
-  Drop(BucketTails);
+void TEngineCore::ReleaseTables() noexcept {
+  Buckets.Release();
   Drop(Links);
-  Drop(CornerCopy);
-  Drop(Renumber);
-  Drop(RenumberQueue);
-  Drop(RenumberCounts);
-  Drop(RenumberKeys);
+  Renumbering.Release();
   Corners = nullptr;
   Drop(Adjacency);
-  Drop(Incidence.Items);
-  Drop(Incidence.Start);
-  Drop(Incidence.Named);
+  Incidence.Release();
 }
 
 void TEngineCore::BuildStrips(std::int32_t method) {
@@ -145,20 +139,20 @@ void TEngineCore::SetUpBuild(std::int32_t method) {
   RemainingCount = CurrentMesh->TriangleCount;
   const TWorkersScope workers(CallWorkers, Workers());
   Corners = CurrentMesh->Triangles;
-  if (!PoorLocality()) {
+  if (!Renumbering.PoorLocality(Adjacency, CurrentMesh->TriangleCount, workers.Get())) {
     InitLinks();
     FillBuckets();
     return;
   }
-  FillRenumber();
+  Renumbering.FillRenumber(*CurrentMesh, Adjacency, workers.Get());
   InitLinks();
   // Adjacency is not read again in this run, and the next one makes it anew: released
   // here, it leaves room for the buckets and the corners' copy.
   Drop(Adjacency);
   FillBuckets();
-  FillCornerCopy();
-  Corners = CornerCopy;
-  Drop(Renumber);
+  Renumbering.FillCornerCopy(*CurrentMesh, workers.Get());
+  Corners = Renumbering.CornerCopyTable();
+  Renumbering.ReleaseRenumber();
 }
 
 // The module's strips: entries of the mesh's Strips, which grows by StripStep entries at a
@@ -231,9 +225,9 @@ void TEngineCore::BuildEveryStripBy(TStripSink& sink) {
     LinksInAdjacency = false;
   }
   Drop(Links);
-  Drop(BucketTails);
+  Buckets.ReleaseTails();
   Corners = CurrentMesh->Triangles;
-  Drop(CornerCopy);
+  Renumbering.ReleaseCornerCopy();
 }
 
 void TEngineCore::GrowStrips(std::int32_t i, std::int32_t step) {
@@ -259,7 +253,7 @@ TOpenStrip TEngineCore::OpenStrip(TStrip& entry, TVertexGrowth growth) {
 template <std::int32_t kMethod>
 [[gnu::flatten]] void TEngineCore::BuildStrip(std::int32_t i, TStripSink& sink) {
   TOpenStrip strip = sink.Open(i, Random);
-  std::int32_t a = FindStripStart();
+  std::int32_t a = Buckets.FindStripStart();
   // The first answer only orients the start: slot m's edge becomes the strip's last edge.
   std::int32_t m = Select<kMethod>(a, Around(a), strip);
   const TTriangle& start = Triangle(a);
@@ -295,13 +289,14 @@ template <std::int32_t kMethod>
 
 void TEngineCore::PrefetchPlacement(std::int32_t h) const {
   __builtin_prefetch(&Triangle(h));
-  __builtin_prefetch(&BucketNodes[h]);
+  const TBucketNode* const nodes = Buckets.Nodes();
+  __builtin_prefetch(&nodes[h]);
   for (int k = 0; k < 3; ++k) {
     const std::int32_t g = Links[h].Neighbors[k];
     __builtin_prefetch(&Links[g]);
     // The next step reads the corners of the neighbour it moves on to. The Sentinel's node
     // and corners lie one past their tables' ends, which a prefetch may name.
-    __builtin_prefetch(BucketNodes + g);
+    __builtin_prefetch(nodes + g);
     __builtin_prefetch(Corners + g);
   }
 }
@@ -309,7 +304,7 @@ void TEngineCore::PrefetchPlacement(std::int32_t h) const {
 TAround TEngineCore::Place(std::int32_t a) {
   TNeighbor& placed = Links[a];
   placed.FreeCount = UsedMark;
-  MoveToBucket(a, kPlacedBucket);
+  Buckets.MoveToBucket(a, kPlacedBucket);
   --RemainingCount;
   // Read once: the counts lowered below may share storage with the entries as far as the
   // compiler knows. The counts are read after all three are lowered, since one triangle
@@ -327,8 +322,8 @@ TAround TEngineCore::Place(std::int32_t a) {
   // neighbour moves exactly when its count names a bucket of free triangles.
   const auto move = [this](std::int32_t n, std::int32_t c) {
     if (static_cast<std::uint32_t>(c) >= static_cast<std::uint32_t>(kPlacedBucket)) return;
-    UnlinkNode(n);
-    LinkFirst(n, c);
+    Buckets.UnlinkNode(n);
+    Buckets.LinkFirst(n, c);
   };
   move(n0, c0);
   move(n1, c1);

@@ -11,8 +11,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/buckets.h"
+#include "engine/incidence.h"
 #include "engine/methods.h"
 #include "engine/random.h"
+#include "engine/reorder.h"
 #include "mesh/Deklarace.h"
 #include "mesh/dyn_array.h"
 
@@ -30,60 +33,12 @@ constexpr std::int32_t kFreeLimit = 4;
 // triangle then need no division.
 constexpr std::int32_t kNextSlot[3] = {1, 2, 0};
 
-// The triangles that name each vertex, every list in one array laid out by a counting pass.
-// Vertex v's list is Items[Start[key]] to Items[Start[key + 1] - 1], in increasing order, a
-// triangle that names v twice listed twice. The key is v itself, and the table ends at the
-// highest vertex index named (Start has that index + 2 entries, none without triangles);
-// when the indices named are too sparse for that (more of them than corners), Named holds
-// the distinct ones in increasing order and v's key is its position there, so that no table
-// grows with an index that only a few triangles name.
-struct TIncidence {
-  std::int32_t* Start = nullptr;  // dynamic array of offsets into Items
-  std::int32_t* Items = nullptr;  // dynamic array of 3 * TriangleCount triangle indices
-  std::int32_t* Named = nullptr;  // dynamic array of the distinct vertices named, or null
-};
-
 // The triangles across edge slots 0, 1, 2 and the triangle's count of free neighbours.
 struct TNeighbor {
   std::int32_t Neighbors[3];
   std::int32_t FreeCount;
 };
 using ANeighbor = TNeighbor*;
-
-// One triangle's place in a bucket; node t stands for triangle t. Prev is the index of the
-// previous node or the bucket's head (BucketHead(b)), Next the index of the next node, either
-// kNoNode while there is none (Prev while the node is in no bucket). A head uses Next only.
-// Buckets 0 to 3 are lists in that order, each followed by its tail: the triangles that the
-// set-up put there and that have not moved since, whose nodes hold Prev kInTail + b and Next
-// kNoNode, so that their first move has no neighbours to unlink. Nothing reads the order of
-// bucket 4, so its nodes are not linked: a placed node's Prev is BucketHead(4) and its Next
-// kNoNode, and the head of bucket 4 stays empty.
-struct TBucketNode {
-  std::int32_t Prev;
-  std::int32_t Next;
-};
-static_assert(sizeof(TBucketNode) == 8);
-using AMyList = TBucketNode*;
-
-constexpr std::int32_t kNoNode = INT32_MIN;
-// The Prev of a node in the tail of bucket 0; kInTail + b for bucket b, all below every
-// head's reference.
-constexpr std::int32_t kInTail = INT32_MIN + 1;
-// The reference to the head of bucket b, below every node index; applied to a head's
-// reference it gives the bucket back.
-constexpr std::int32_t BucketHead(std::int32_t b) { return -1 - b; }
-
-// Buckets 0 to 3 hold unplaced triangles by FreeCount, bucket 4 the placed ones.
-constexpr std::int32_t kBucketCount = 5;
-constexpr std::int32_t kPlacedBucket = 4;
-
-// Bucket b's tail (0 to 3): of the nodes Next to End - 1 of BucketTails, or of the triangles
-// themselves where BucketTails is null (a run in the mesh's order), those still in the tail
-// of b, in the mesh's triangle order. None before Next is.
-struct TBucketTail {
-  std::int32_t Next;
-  std::int32_t End;
-};
 
 // Flags[k] is 1 where value k equals the least of the three, else 0; Count is the number of
 // flags set (1 to 3). A flagged slot is a minimal slot.
@@ -143,11 +98,6 @@ inline bool AreEnds(std::int32_t p, std::int32_t q, std::int32_t e0, std::int32_
   return (p == e0 && q == e1) || (p == e1 && q == e0);
 }
 
-// PoorLocality's defaults. Below kReorderMinTriangles the builder's tables stay in cache in
-// any order; within kReorderNearSpan triangles the tables of a neighbour are not far off.
-constexpr std::int32_t kReorderMinTriangles = 1 << 17;
-constexpr std::int32_t kReorderNearSpan = 1 << 15;
-
 class TEngineCore {
  public:
   // The shape of the five selection methods: the current triangle in, an edge slot or -1 out.
@@ -166,9 +116,9 @@ class TEngineCore {
   // Links and BucketTails at its end; BucketNodes stays for the next run, and so does Adjacency's
   // array unless the set-up renumbered the triangles. Its two steps:
   void BuildStrips(std::int32_t method);
-  // Takes the method, seeds the colours and fills Links and the buckets. When PoorLocality() holds,
-  // it fills them renumbered, with CornerCopy, and releases Adjacency, so that the run holds no
-  // more tables than otherwise.
+  // Takes the method, seeds the colours and fills Links and the buckets. When
+  // Renumbering.PoorLocality holds, it fills them renumbered, with CornerCopy, and releases
+  // Adjacency, so that the run holds no more tables than otherwise.
   void SetUpBuild(std::int32_t method);
   // Builds strips until every triangle is placed, then releases Links, BucketTails and
   // CornerCopy: into CurrentMesh's Strips and StripCount, or handed to sink one by one.
@@ -188,7 +138,7 @@ class TEngineCore {
 
   // Releases BucketNodes, BucketTails, Links, Adjacency, Incidence and the renumbering's tables,
   // those that are allocated.
-  void ReleaseTables();
+  void ReleaseTables() noexcept;
 
   // Every later run seeds the colour generator from seed instead of the clock.
   void SeedRandom(std::uint64_t seed) { fixed_seed_ = seed; }
@@ -204,18 +154,11 @@ class TEngineCore {
   // ends of its edge, or -1. Incidence is made and released inside.
   void BuildAdjacency();
 
-  // Lists at every vertex up to the highest one named the triangles of CurrentMesh that
-  // name it, in increasing order, in two arrays sized once; BuildAdjacency's first step.
-  void FillIncidence();
-
-  // The position of vertex v's list in Incidence.Start; v must be named by a triangle.
-  std::int32_t IncidenceKey(std::int32_t v) const;
-
   // Sizes Links to TriangleCount + 1 and fills it from Adjacency, a missing neighbour named
   // by the Sentinel (index TriangleCount), whose own entry names itself with UsedMark. With
-  // Renumber set, triangle t's entry is Links[Renumber[t]] and names its neighbours by their
-  // new numbers. Without, Links takes over Adjacency's array (LinksInAdjacency), which is
-  // then null until the run's end gives the array back.
+  // Renumbering.RenumberTable() set, triangle t's entry is Links[Renumber[t]] and names its
+  // neighbours by their new numbers. Without, Links takes over Adjacency's array
+  // (LinksInAdjacency), which is then null until the run's end gives the array back.
   void InitLinks();
 
   // True when every vertex entry of triangle t is one of x, y and z.
@@ -232,56 +175,9 @@ class TEngineCore {
 
   // --- Buckets (buckets.cpp) ---
 
-  // Empties the five buckets and their tails; the nodes are not touched.
-  void ResetBuckets();
-
-  // Takes node t out of its bucket or tail, if any, and puts it first in bucket b; a b
-  // outside 0 to 4 leaves everything as it was.
-  void MoveToBucket(std::int32_t t, std::int32_t b);
-
-  // MoveToBucket's two steps. UnlinkNode takes node t out of its list, if any, leaving the
-  // node itself as it was; LinkFirst writes node t first in bucket b, 0 to 3.
-  void UnlinkNode(std::int32_t t);
-  void LinkFirst(std::int32_t t, std::int32_t b);
-
-  // The first triangle of the lowest-numbered non-empty bucket among 0 to 3, or -1: its
-  // list's first, else its tail's first, past which the tail's Next moves on.
-  std::int32_t FindStripStart();
-
-  // The builder's set-up of the buckets, after InitLinks: sizes BucketNodes to TriangleCount
-  // and puts every triangle in the tail of the bucket of its FreeCount in Links, each tail in
-  // increasing order of the mesh's triangle indices, every list empty. When Renumber is set
-  // (node Renumber[t] for triangle t) the tails are listed in BucketTails, sized to
-  // TriangleCount; otherwise BucketTails is released.
+  // The builder's set-up of the buckets, after InitLinks: Buckets.Fill from Links, with
+  // Renumber, on the call's workers.
   void FillBuckets();
-
-  // --- Locality renumbering (reorder.cpp) ---
-  // On a mesh whose triangles come in no particular order nearly every step of the builder
-  // waits for memory; on tables renumbered so that neighbours lie close it runs from cache.
-  // The strips are the same: only Links, BucketNodes and Corners are renumbered, and the
-  // buckets keep the mesh's order.
-
-  // Whether Adjacency shows too little locality for the builder: more than half of the
-  // slots of an even sample of triangles name a neighbour further than
-  // ReorderNearSpan away in index, a missing one counting as near. Always false below
-  // ReorderMinTriangles triangles.
-  bool PoorLocality();
-
-  // Sizes and fills Renumber: NumberByVertices, or NumberBreadthFirst where the triangles so
-  // numbered still lie far apart by VertexOrderNearSpan (as PoorLocality judges) or the
-  // mesh has more than three vertices per triangle.
-  void FillRenumber();
-
-  // Fills Renumber with the triangles in increasing order of their lowest vertex index, ties
-  // in increasing order: cheap, and close where the vertices are numbered with locality.
-  void NumberByVertices();
-
-  // Fills Renumber from Adjacency: the triangles numbered in breadth-first order, each
-  // component from its lowest-indexed triangle; close in any vertex order.
-  void NumberBreadthFirst();
-
-  // Sizes and fills CornerCopy, entry Renumber[t] the corners of the mesh's triangle t.
-  void FillCornerCopy();
 
   // --- Selection methods (methods.cpp, select_next.h) ---
   // Each reads the Links entry of the current triangle a and the FreeCount of its neighbours;
@@ -315,29 +211,18 @@ class TEngineCore {
   // TriangleCount entries and one to spare; -1 where there is no neighbour. After a run in the
   // mesh's order it holds what Links left in it, for the next run to fill anew.
   ANeighbor Adjacency = nullptr;
-  ANeighbor Links = nullptr;      // TriangleCount + 1 entries, the builder's working copy
-  std::int32_t Sentinel = 0;      // index of Links' last entry: TriangleCount
-  bool LinksInAdjacency = false;  // Links is the array BuildAdjacency filled
-  AMyList BucketNodes = nullptr;  // node t stands for triangle t
-  TBucketNode BucketHeads[kBucketCount] = {};
-  // A renumbered run's tails of buckets 0 to 3, TriangleCount nodes; otherwise null.
-  std::int32_t* BucketTails = nullptr;
-  TBucketTail Tails[kPlacedBucket] = {};
+  ANeighbor Links = nullptr;        // TriangleCount + 1 entries, the builder's working copy
+  std::int32_t Sentinel = 0;        // index of Links' last entry: TriangleCount
+  bool LinksInAdjacency = false;    // Links is the array BuildAdjacency filled
+  TBuckets Buckets;                 // the unplaced triangles by FreeCount, and the placed
   std::int32_t RemainingCount = 0;  // triangles not yet placed
   std::int32_t Method = 0;          // the run's method, 0 to 4
   TRandom Random;                   // the strip colours' generator
-  // The set-up renumbers the triangles when PoorLocality() holds.
-  std::int32_t* Renumber = nullptr;        // during the set-up: triangle t's number in Links
-  std::int32_t* RenumberQueue = nullptr;   // inside NumberBreadthFirst: the triangles by number
-  std::int32_t* RenumberCounts = nullptr;  // inside NumberByVertices: counts by vertex bands
-  std::uint64_t* RenumberKeys = nullptr;   // inside NumberByVertices: triangles by band
-  TTriangle* CornerCopy = nullptr;         // a renumbered run's corners, in Links' numbering
+  // The set-up renumbers the triangles when Renumbering.PoorLocality holds.
+  TRenumbering Renumbering;
   // The corners that the builder reads, in Links' numbering: the mesh's triangles, or
   // CornerCopy on a renumbered run. Set by BuildAdjacency and the set-up.
   const TTriangle* Corners = nullptr;
-  std::int32_t ReorderMinTriangles = kReorderMinTriangles;
-  std::int32_t ReorderNearSpan = kReorderNearSpan;
-  std::int32_t VertexOrderNearSpan = kReorderNearSpan;
   int Threads = 0;  // threads for the parallel phases; 0: ThreadBudget()
   // The worker threads of the run or phase under way, shared by the phases it calls; null
   // between calls.
@@ -391,8 +276,8 @@ class TEngineCore {
   std::optional<std::uint64_t> fixed_seed_;
 };
 
-// The small queries on triangles and the bucket move, asked for every strip vertex, are
-// defined here so that the builder and the methods inline them.
+// The small queries on triangles, asked for every strip vertex, are defined here so that
+// the builder and the methods inline them.
 
 inline bool TEngineCore::SameTriangle(std::int32_t t, std::int32_t x, std::int32_t y,
                                       std::int32_t z) const {
@@ -412,40 +297,6 @@ inline bool TEngineCore::FormsTriangle(std::int32_t t, std::int32_t x, std::int3
   const TTriangle& tri = Triangle(t);
   const auto names = [&](std::int32_t v) { return tri[0] == v || tri[1] == v || tri[2] == v; };
   return SameTriangle(t, x, y, z) && names(x) && names(y) && names(z);
-}
-
-inline void TEngineCore::UnlinkNode(std::int32_t t) {
-  TBucketNode* const nodes = BucketNodes;
-  const TBucketNode node = nodes[t];
-  // A node of bucket 4 unlinks like a first node: its head's Next stays kNoNode. A node in
-  // no bucket or in a tail has nothing to unlink.
-  if (node.Prev >= 0) {
-    nodes[node.Prev].Next = node.Next;
-  } else if (node.Prev >= BucketHead(kPlacedBucket)) {
-    BucketHeads[BucketHead(node.Prev)].Next = node.Next;
-  }
-  if (node.Next != kNoNode) nodes[node.Next].Prev = node.Prev;
-}
-
-inline void TEngineCore::LinkFirst(std::int32_t t, std::int32_t b) {
-  TBucketNode* const nodes = BucketNodes;
-  TBucketNode& head = BucketHeads[b];
-  const std::int32_t next = head.Next;
-  nodes[t] = TBucketNode{BucketHead(b), next};
-  if (next != kNoNode) nodes[next].Prev = t;
-  head.Next = t;
-}
-
-inline void TEngineCore::MoveToBucket(std::int32_t t, std::int32_t b) {
-  // The builder moves every triangle a placement names, the Sentinel and placed triangles
-  // included; their counts lie far above 4 and are ignored here.
-  if (static_cast<std::uint32_t>(b) > static_cast<std::uint32_t>(kPlacedBucket)) return;
-  UnlinkNode(t);
-  if (b == kPlacedBucket) {
-    BucketNodes[t] = TBucketNode{BucketHead(kPlacedBucket), kNoNode};
-    return;
-  }
-  LinkFirst(t, b);
 }
 
 inline TEngineCore::TCrossing TEngineCore::Crossing(std::int32_t a, std::int32_t k) const {

@@ -1,6 +1,7 @@
-// Locality renumbering of the triangles for the strip builder: the check of the mesh's own
-// order, the numbering by lowest vertex and the breadth-first one over Adjacency, and the
-// renumbered copy of the corners.
+// Locality renumbering: the check of the mesh's own order, the numbering by lowest vertex and
+// the breadth-first one over Adjacency, and the renumbered copy of the corners.
+#include "engine/reorder.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -65,44 +66,41 @@ constexpr std::int64_t kMinBandPart = 256;
 
 }  // namespace
 
-bool TEngineCore::PoorLocality() {
-  const std::int32_t triangle_count = CurrentMesh->TriangleCount;
+bool TRenumbering::PoorLocality(const TNeighbor* adjacency, std::int32_t triangle_count,
+                                TWorkers& workers) const {
   if (triangle_count == 0 || triangle_count < ReorderMinTriangles) return false;
-  const TWorkersScope scope(CallWorkers, Workers());
   return FarApart(
-      Adjacency, triangle_count, ReorderNearSpan, [](std::int64_t t) { return t; }, scope.Get());
+      adjacency, triangle_count, ReorderNearSpan, [](std::int64_t t) { return t; }, workers);
 }
 
-void TEngineCore::FillRenumber() {
-  const std::int32_t triangle_count = CurrentMesh->TriangleCount;
+void TRenumbering::FillRenumber(const TTriStrips& mesh, const TNeighbor* adjacency,
+                                TWorkers& workers) {
+  const std::int32_t triangle_count = mesh.TriangleCount;
   SizeTable(Renumber, triangle_count);
-  const TWorkersScope scope(CallWorkers, Workers());
   // Where far more vertex indices than corners exist, their order says little.
-  if (CurrentMesh->VertexCount > 3 * static_cast<std::int64_t>(triangle_count)) {
-    NumberBreadthFirst();
+  if (mesh.VertexCount > 3 * static_cast<std::int64_t>(triangle_count)) {
+    NumberBreadthFirst(adjacency, triangle_count, workers);
     return;
   }
-  NumberByVertices();
+  NumberByVertices(mesh, workers);
   const std::int32_t* number = Renumber;
   if (FarApart(
-          Adjacency, triangle_count, VertexOrderNearSpan,
-          [number](std::int64_t t) { return std::int64_t{number[t]}; }, scope.Get())) {
-    NumberBreadthFirst();
+          adjacency, triangle_count, VertexOrderNearSpan,
+          [number](std::int64_t t) { return std::int64_t{number[t]}; }, workers)) {
+    NumberBreadthFirst(adjacency, triangle_count, workers);
   }
 }
 
-void TEngineCore::NumberByVertices() {
-  const std::int32_t triangle_count = CurrentMesh->TriangleCount;
-  const TTriangle* const triangles = CurrentMesh->Triangles;
+void TRenumbering::NumberByVertices(const TTriStrips& mesh, TWorkers& workers) {
+  const std::int32_t triangle_count = mesh.TriangleCount;
+  const TTriangle* const triangles = mesh.Triangles;
   std::int32_t* const number = Renumber;
-  const std::int32_t vertices = std::max<std::int32_t>(CurrentMesh->VertexCount, 1);
+  const std::int32_t vertices = std::max<std::int32_t>(mesh.VertexCount, 1);
   const std::int32_t most_bands =
       std::clamp(triangle_count / kTrianglesPerBand, 1, kMaxVertexBands);
   int shift = 0;
   while (((vertices - 1) >> shift) + 1 > most_bands) ++shift;
   const std::int32_t bands = ((vertices - 1) >> shift) + 1;
-  const TWorkersScope scope(CallWorkers, Workers());
-  TWorkers& workers = scope.Get();
   const int parts = PartsFor(workers.Threads(), triangle_count, kMinCopyPart);
   const std::int32_t width = std::int32_t{1} << shift;
   const int band_parts = PartsFor(2 * workers.Threads(), bands, kMinBandPart);
@@ -178,12 +176,10 @@ void TEngineCore::NumberByVertices() {
   Drop(RenumberCounts);
 }
 
-void TEngineCore::NumberBreadthFirst() {
-  const std::int32_t triangle_count = CurrentMesh->TriangleCount;
+void TRenumbering::NumberBreadthFirst(const TNeighbor* adjacency, std::int32_t triangle_count,
+                                      TWorkers& workers) {
   std::int32_t* const number = Renumber;
   {
-    const TWorkersScope scope(CallWorkers, Workers());
-    TWorkers& workers = scope.Get();
     const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinCopyPart);
     workers.Run(parts, [&](int p) {
       const TSlice s = Slice(triangle_count, p, parts);
@@ -194,7 +190,6 @@ void TEngineCore::NumberBreadthFirst() {
   // the scan are known early enough to fetch what they will read.
   SizeTable(RenumberQueue, triangle_count);
   std::int32_t* const queue = RenumberQueue;
-  const TNeighbor* const adjacency = Adjacency;
   std::int32_t head = 0;
   std::int32_t tail = 0;
   std::int32_t seed = 0;
@@ -222,20 +217,30 @@ void TEngineCore::NumberBreadthFirst() {
   Drop(RenumberQueue);
 }
 
-void TEngineCore::FillCornerCopy() {
-  const std::int32_t triangle_count = CurrentMesh->TriangleCount;
+void TRenumbering::FillCornerCopy(const TTriStrips& mesh, TWorkers& workers) {
+  const std::int32_t triangle_count = mesh.TriangleCount;
   SizeTable(CornerCopy, triangle_count);
-  const TTriangle* const triangles = CurrentMesh->Triangles;
+  const TTriangle* const triangles = mesh.Triangles;
   const std::int32_t* const number = Renumber;
   TTriangle* const copy = CornerCopy;
-  const TWorkersScope scope(CallWorkers, Workers());
-  TWorkers& workers = scope.Get();
   const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinCopyPart);
   workers.Run(parts, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
     for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t)
       copy[number[t]] = triangles[t];
   });
+}
+
+void TRenumbering::ReleaseRenumber() noexcept { Drop(Renumber); }
+
+void TRenumbering::ReleaseCornerCopy() noexcept { Drop(CornerCopy); }
+
+void TRenumbering::Release() noexcept {
+  Drop(CornerCopy);
+  Drop(Renumber);
+  Drop(RenumberQueue);
+  Drop(RenumberCounts);
+  Drop(RenumberKeys);
 }
 
 }  // namespace lintavor

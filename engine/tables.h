@@ -12,7 +12,7 @@ namespace lintavor {
 // array that already holds n elements (the table of an earlier run of the same size) is
 // kept as it is, any other is dropped first and made anew, unfilled (null for n = 0), so
 // that two blocks are never held at once and no fill precedes the caller's writes. Throws
-// std::range_error for a negative or oversized n and std::bad_alloc when the heap fails, table then
+// TSizeRefusal for a negative or oversized n and std::bad_alloc when the heap fails, table then
 // being null.
 template <class E>
 void SizeTable(E*& table, std::int64_t n) {

@@ -91,19 +91,19 @@ std::string EncodeResults(const MeshInput& input, const std::vector<Mesh>& resul
                           MeshFormat format, const EncodeOptions& o,
                           std::vector<std::string>& notes,
                           std::vector<meshio::GltfSideFile>& side) {
-  if (!IsGltf(format)) {
-    return EncodeMesh(results.size() == 1 ? results[0] : CombineMeshes(results), format,
-                      o.ascii_ply);
-  }
+  // One mesh is encoded where it is held: a conditional expression would copy it whole.
+  const bool edited = IsGltf(format) && input.gltf;  // the file's own primitives, one by one
+  const Mesh combined = results.size() == 1 || edited ? Mesh() : CombineMeshes(results);
+  const Mesh& mesh = results.size() == 1 ? results[0] : combined;
+  if (!IsGltf(format)) return EncodeMesh(mesh, format, o.ascii_ply);
   const meshio::GltfWriteOptions options{format == MeshFormat::kGlb, o.strip_colors, o.path,
                                          o.allow_8bit_indices, o.always_strips};
-  if (input.gltf) {
+  if (edited) {
     std::vector<const Mesh*> meshes;
     for (const Mesh& m : results) meshes.push_back(&m);
     return meshio::WriteGltf(*input.gltf, meshes, options, notes, side);
   }
-  return meshio::WriteGltf(results.size() == 1 ? results[0] : CombineMeshes(results), options,
-                           notes);
+  return meshio::WriteGltf(mesh, options, notes);
 }
 
 Mesh CombineMeshes(const std::vector<Mesh>& meshes) {

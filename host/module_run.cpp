@@ -43,6 +43,11 @@ void ReleaseOutputList(TDataList* list) {
   SharedRelease(list);
 }
 
+bool OutputHoldsRecord(const TDataList* list, const TTriStrips* record) {
+  if (list == nullptr || list->Count < 1 || list->Items.get() == nullptr) return false;
+  return list->Items.get()[0].Data.get() == record;
+}
+
 Mesh ReadOutput(const TDataList* list) {
   if (list == nullptr) throw Error("the module reported a failure: it returned no output list");
   if (list->Count < 1 || list->Items.get() == nullptr)
@@ -74,6 +79,12 @@ Mesh RunModule(const LoadedModule& module, const std::optional<SetupRecord>& set
   {
     ElapsedLine line("running " + module.name);
     output = module.main(block.get(), list.get(), nullptr);
+  }
+  // The module ran on its own copy, so the input record can go before the output is copied
+  // back, which lowers the peak by a whole mesh; unless the output is that very record.
+  if (!OutputHoldsRecord(output, record.get())) {
+    item->Data = nullptr;
+    record.reset();
   }
   // The module holds its output mesh until FREE_DATA, also after a failed run.
   struct Finish {

@@ -14,6 +14,7 @@ namespace orvu {
 // mesh. Everything is released on every path: the host's list, item, mesh and block
 // (the block through FREE_SETUP_DATA), the module's mesh through FREE_DATA and its state
 // through FREE_STATE, and the output list and item, which the module leaves to the host.
+// The host's mesh record goes as soon as the module returns, before the output is copied.
 // Throws Error when the module returns no list or a malformed one.
 Mesh RunModule(const LoadedModule& module, const std::optional<SetupRecord>& settings,
                const Mesh& input);

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "mesh/shared_heap.h"
+#include "mesh/size_refusal.h"
 #include "mesh/unaligned.h"
 
 namespace lintavor {
@@ -58,14 +59,14 @@ inline TRefCount RefCount(const void* ref) {
 
 inline void SetLengthWord(void* ref, std::int32_t n) { std::memcpy(BlockOf(ref) + 4, &n, 4); }
 
-// Bytes for a block of n elements; a range error when n is negative or too large.
+// Bytes for a block of n elements; a TSizeRefusal when n is negative or too large.
 template <class E>
 std::size_t BlockBytes(std::int64_t n) {
   constexpr std::uint64_t max_by_size =
       (std::numeric_limits<std::size_t>::max() - kHeader) / sizeof(E);
   if (n < 0 || n > std::numeric_limits<std::int32_t>::max() ||
       static_cast<std::uint64_t>(n) > max_by_size) {
-    throw std::range_error("dynamic array length out of range");
+    throw TSizeRefusal("dynamic array length out of range");
   }
   return kHeader + static_cast<std::size_t>(n) * sizeof(E);
 }
@@ -152,7 +153,7 @@ void Resize(E*& ref, std::int64_t n) {
 
 // Sets the length to n: elements up to the old length keep their values, new ones are
 // zero-filled. A shared block is copied first; a private one is resized, possibly moving.
-// Throws std::range_error for a negative or oversized n, std::bad_alloc when the heap
+// Throws TSizeRefusal for a negative or oversized n, std::bad_alloc when the heap
 // fails (ref then still holds a valid array).
 template <class E>
 void SetLength(E*& ref, std::int64_t n) {

@@ -32,7 +32,8 @@ class TSharedHeapRun {
   TSharedHeapRun& operator=(const TSharedHeapRun&) = delete;
 };
 
-// Hands every kept block back, when the library unloads.
+// Hands every kept block back: the library's unloading does, after the engine has released
+// its tables.
 void ReleaseKeptBlocks();
 
 }  // namespace lintavor

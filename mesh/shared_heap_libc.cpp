@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <type_traits>
 
 #include "mesh/huge_pages.h"
 #include "mesh/kept_blocks.h"
@@ -21,13 +22,13 @@ namespace lintavor::heap_backend {
 namespace {
 
 // A program may use the heap from several threads: the lock is taken only for large blocks.
+// None of these is released by a destructor: the library's unloading hands back what they
+// hold (ReleaseKept), after everything that releases into the heap.
 TKeptBlocks kept;
 std::mutex kept_lock;
 TSpareBlock spare;
-
-// Once the library's statics are being destroyed nothing more is kept: what the engine's
-// tables release then goes straight back.
-bool closed = false;
+static_assert(std::is_trivially_destructible_v<TKeptBlocks> &&
+              std::is_trivially_destructible_v<TSpareBlock>);
 
 // Frees every kept block; false when none was kept. When the heap cannot satisfy a
 // request, this and a second try follow: keeping blocks must never make a run fail that
@@ -38,14 +39,6 @@ bool FreeKept() {
   while (void* block = kept.TakeAny()) std::free(block);
   return true;
 }
-
-struct TReleaseAtUnload {
-  ~TReleaseAtUnload() {
-    closed = true;
-    std::free(spare.Close());
-    FreeKept();
-  }
-} release_at_unload;
 
 void* TakeKept(std::size_t n) {
   if (n < TKeptBlocks::kKeepFrom) return nullptr;
@@ -74,7 +67,7 @@ void* Resize(void* block, std::size_t n) {
 
 void Release(void* block) {
   const std::size_t size = malloc_usable_size(block);
-  if (!closed && size >= TKeptBlocks::kKeepFrom) {
+  if (size >= TKeptBlocks::kKeepFrom) {
     const std::lock_guard<std::mutex> lock(kept_lock);
     if (kept.Keep(block, size)) return;
   }
@@ -93,6 +86,9 @@ void EndRun() {
   while (void* block = kept.TakeStale()) std::free(block);
 }
 
-void ReleaseKept() { FreeKept(); }
+void ReleaseKept() {
+  std::free(spare.Close());
+  FreeKept();
+}
 
 }  // namespace lintavor::heap_backend

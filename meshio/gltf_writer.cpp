@@ -131,6 +131,9 @@ class NewData {
 
   const std::string& bytes() const { return data_; }
 
+  // The new bytes handed over whole, leaving none.
+  std::string TakeBytes() { return std::move(data_); }
+
   // Puts the new bytes into buffer of doc, base bytes from its start.
   void Place(Json& doc, std::size_t buffer, std::size_t base) const {
     for (std::size_t v = 0; v < views_.size(); ++v) {
@@ -353,8 +356,10 @@ bool WriteStrips(NewData& out, Json& primitive, const Mesh& result, std::vector<
   std::vector<std::uint32_t> sources(behind.size());
   for (std::size_t k = 0; k < behind.size(); ++k)
     sources[k] = source.empty() ? behind[k] : source[behind[k]];
-  for (const Column& c : columns) {
+  for (Column& c : columns) {
     const int accessor = WriteColumn(out, c, sources);
+    // Written into the file's bytes: only one column is held beside them at a time.
+    c.data.bytes = std::vector<std::uint8_t>();
     if (c.target < 0) {
       replace(primitive["attributes"], c.name, accessor);
     } else {
@@ -475,9 +480,9 @@ std::vector<std::size_t> MergeBuffers(Json& doc, const Original& original, std::
 // the strips made unused is left out first (gltf_prune.h) from the buffers written here.
 // bin_name, when set, is the file beside a .gltf output that takes its buffers as a .glb's
 // BIN chunk would (added to side).
-std::string Finish(Json& doc, const NewData& data, const tinygltf::Model* model,
-                   const UriRebase* rebase, bool binary, const PruneCandidates& candidates,
-                   const std::string* bin_name, std::vector<GltfSideFile>* side) {
+std::string Finish(Json& doc, NewData& data, const tinygltf::Model* model, const UriRebase* rebase,
+                   bool binary, const PruneCandidates& candidates, const std::string* bin_name,
+                   std::vector<GltfSideFile>* side) {
   const bool gather = binary || bin_name != nullptr;
   data.Append(doc);
   if (!doc.contains("buffers")) doc["buffers"] = Json::array();
@@ -528,8 +533,13 @@ std::string Finish(Json& doc, const NewData& data, const tinygltf::Model* model,
       --b;
     }
     const std::size_t base = Align4(bytes[b]->size());
-    bytes[b]->append(base - bytes[b]->size(), '\0');
-    *bytes[b] += data.bytes();
+    // Without bytes of the buffer's own the new ones are all of it: taken, not copied.
+    if (bytes[b]->empty()) {
+      *bytes[b] = data.TakeBytes();
+    } else {
+      bytes[b]->append(base - bytes[b]->size(), '\0');
+      *bytes[b] += data.TakeBytes();
+    }
     data.Place(doc, b, base);
   }
   PruneGltf(doc, candidates, bytes);

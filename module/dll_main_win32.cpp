@@ -2,9 +2,8 @@
 // initialised the library's units and the shared heap has chosen its manager.
 #include <windows.h>
 
-#include "mesh/shared_heap.h"
 #include "module/load.h"
-#include "module/run.h"
+#include "module/module_state.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE /*instance*/, DWORD reason, LPVOID /*reserved*/) {
   switch (reason) {
@@ -13,8 +12,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE /*instance*/, DWORD reason, LPVOID /*re
       lintavor::PrepareLoadingThread();
       break;
     case DLL_PROCESS_DETACH:
-      lintavor::ReleaseEngineTables();
-      lintavor::ReleaseKeptBlocks();
+      lintavor::ReleaseAtUnload();
       break;
     default:
       break;

@@ -10,6 +10,7 @@
 #include "mesh/Deklarace.h"
 #include "mesh/shared_heap.h"
 #include "module/bug_report.h"
+#include "module/module_state.h"
 #include "module/settings.h"
 #include "ui/presenter.h"
 
@@ -28,14 +29,6 @@ constexpr std::array<const char*, 4> kStripLines = {
     "in the triangulation. Please check the input data."};
 constexpr std::array<const char*, 3> kReleaseLines = {"where: Lintavor_FREE_DATA",
                                                       "part: descriptor data dispose", "data: "};
-
-// The mesh of the latest run, held until Lintavor_FREE_DATA. A run replaces it without
-// releasing the earlier one, which the host may still be reading.
-TTriStrips* OutputMesh = nullptr;
-
-// The engine keeps its working tables between runs; its destructor releases them when
-// the library unloads.
-TEngine engine;
 
 // Runs one phase; a failure of any kind is reported with the phase's lines.
 template <std::size_t N, class Phase>
@@ -65,10 +58,11 @@ void CopyStrips(TTriStrips& out, const TTriStrips& in) {
 }
 
 // The data exchange: OutputMesh becomes a copy of the input, as far as the copy gets.
+// A run replaces the held mesh without releasing it: the host may still be reading it.
 void CopyInputMesh(const TTriStrips* in, bool force, TWorkers& workers) {
   if (in == nullptr) throw std::invalid_argument("input item without a mesh");
   TTriStrips* out = CreateTriStrips();
-  OutputMesh = out;
+  ModuleState().OutputMesh = out;
   out->VertexCount = in->VertexCount.get();
   out->StripCount = 0;
   out->TriangleCount = in->TriangleCount.get();
@@ -94,7 +88,7 @@ TDataList* NewOutputList() {
     list->Extra = 0;
     auto* item = static_cast<TDataItem*>(SharedAlloc(sizeof(TDataItem)));
     item->DataType = kTriStripsDataType;
-    item->Data = OutputMesh;
+    item->Data = ModuleState().OutputMesh;
     item->Attr = kOutputAttr;
     item->ExtraA = 0;
     item->ExtraB = 0;
@@ -126,9 +120,10 @@ TDataList* RunModule(const TSetupBlock* setup, TDataList* input) {
   // The one write into the host's records, made whether or not the copy succeeded.
   first.Mark = 0;
   if (!copied) return nullptr;
-  if (settings.Force || OutputMesh->StripCount == 0) {
-    const bool stripped =
-        Guarded(kStripLines, [&] { engine.MakeStrips(OutputMesh, settings.Method, workers); });
+  TModuleState& state = ModuleState();
+  if (settings.Force || state.OutputMesh->StripCount == 0) {
+    const bool stripped = Guarded(
+        kStripLines, [&] { state.Engine.MakeStrips(state.OutputMesh, settings.Method, workers); });
     if (!stripped) return nullptr;
   }
   return NewOutputList();
@@ -136,11 +131,11 @@ TDataList* RunModule(const TSetupBlock* setup, TDataList* input) {
 
 void ReleaseOutputMesh() noexcept {
   // Let go of the reference first, so that a release cut short is never repeated.
-  TTriStrips* mesh = OutputMesh;
-  OutputMesh = nullptr;
+  TTriStrips* mesh = ModuleState().OutputMesh;
+  ModuleState().OutputMesh = nullptr;
   Guarded(kReleaseLines, [&] { ReleaseTriStrips(mesh); });
 }
 
-void ReleaseEngineTables() { engine.ReleaseTables(); }
+void ReleaseEngineTables() noexcept { ModuleState().Engine.ReleaseTables(); }
 
 }  // namespace lintavor

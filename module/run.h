@@ -16,7 +16,7 @@ TDataList* RunModule(const TSetupBlock* setup, TDataList* input);
 void ReleaseOutputMesh() noexcept;
 
 // Releases the engine's working tables, kept between runs; the library's unloading does
-// this too.
-void ReleaseEngineTables();
+// this too (module/module_state.h).
+void ReleaseEngineTables() noexcept;
 
 }  // namespace lintavor

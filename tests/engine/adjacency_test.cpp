@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine_core.h"
+#include "engine/workers.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/meshgen.h"
 
@@ -50,9 +51,9 @@ TEST_F(AdjacencyTest, GridOfTheWorkedExample) {
   const std::vector<TRow> expected = {{-1, 3, 1, 2}, {0, 4, -1, 2},  {-1, -1, 3, 1}, {2, 6, 0, 3},
                                       {1, 7, 5, 3},  {4, -1, -1, 1}, {3, -1, 7, 2},  {6, -1, 4, 2}};
   EXPECT_EQ(Rows(engine_.Adjacency, 8), expected);
-  EXPECT_EQ(Length(engine_.Adjacency), 9);      // one to spare for Links' Sentinel
-  EXPECT_EQ(engine_.Incidence.Start, nullptr);  // released at the end of the build
-  EXPECT_EQ(engine_.Incidence.Items, nullptr);
+  EXPECT_EQ(Length(engine_.Adjacency), 9);        // one to spare for Links' Sentinel
+  EXPECT_EQ(engine_.Incidence.Start(), nullptr);  // released at the end of the build
+  EXPECT_EQ(engine_.Incidence.Items(), nullptr);
   EXPECT_EQ(engine_.OppositeVertex(2, 2, 5, 1), 4);
 
   engine_.InitLinks();
@@ -71,20 +72,26 @@ TEST_F(AdjacencyTest, GridOfTheWorkedExample) {
   EXPECT_EQ(UsedMark, 1073741823);
 }
 
-// The triangles that name vertex v, from the engine's incidence table.
-std::vector<std::int32_t> IncidenceOf(const TEngineCore& engine, std::int32_t v) {
-  const std::int32_t* start = engine.Incidence.Start;
-  return std::vector<std::int32_t>(engine.Incidence.Items + start[v],
-                                   engine.Incidence.Items + start[v + 1]);
+// The triangles that name vertex v, from the incidence lists.
+std::vector<std::int32_t> IncidenceOf(const TIncidence& incidence, std::int32_t v) {
+  const std::int32_t* start = incidence.Start();
+  return std::vector<std::int32_t>(incidence.Items() + start[v], incidence.Items() + start[v + 1]);
+}
+
+// The incidence lists of mesh's triangles.
+void FillIncidence(TIncidence& incidence, const TTriStrips& mesh) {
+  TWorkers workers(ThreadBudget());
+  incidence.Fill(mesh.Triangles, mesh.TriangleCount, workers);
 }
 
 TEST_F(AdjacencyTest, IncidenceListsTheTrianglesOfEachVertexInOrder) {
-  engine_.CurrentMesh = (mesh_ = MakeMesh(SmallGrid())).get();
-  engine_.FillIncidence();
-  EXPECT_EQ(IncidenceOf(engine_, 4), (std::vector<std::int32_t>{0, 1, 3, 4, 6, 7}));
-  EXPECT_EQ(IncidenceOf(engine_, 2), (std::vector<std::int32_t>{2}));
-  EXPECT_EQ(Length(engine_.Incidence.Start), 10);
-  EXPECT_EQ(Length(engine_.Incidence.Items), 24);
+  const TMeshPtr mesh = MakeMesh(SmallGrid());
+  TIncidence incidence;
+  FillIncidence(incidence, *mesh);
+  EXPECT_EQ(IncidenceOf(incidence, 4), (std::vector<std::int32_t>{0, 1, 3, 4, 6, 7}));
+  EXPECT_EQ(IncidenceOf(incidence, 2), (std::vector<std::int32_t>{2}));
+  EXPECT_EQ(Length(incidence.Start()), 10);
+  EXPECT_EQ(Length(incidence.Items()), 24);
 }
 
 TEST_F(AdjacencyTest, IncidenceEndsAtTheHighestVertexNamed) {
@@ -98,11 +105,12 @@ TEST_F(AdjacencyTest, IncidenceEndsAtTheHighestVertexNamed) {
     TMeshPtr mesh = MakeMesh(fan + 3, triangles);
     mesh->VertexCount = 1000000;
     engine.CurrentMesh = mesh.get();
-    engine.FillIncidence();
-    EXPECT_EQ(Length(engine.Incidence.Start), fan + 4) << fan << " triangles";
-    EXPECT_EQ(IncidenceOf(engine, 0).size(), static_cast<std::size_t>(fan));
-    EXPECT_EQ(IncidenceOf(engine, 1), std::vector<std::int32_t>(3, fan));
-    EXPECT_EQ(IncidenceOf(engine, fan + 2), std::vector<std::int32_t>{fan - 1});
+    TIncidence incidence;
+    FillIncidence(incidence, *mesh);
+    EXPECT_EQ(Length(incidence.Start()), fan + 4) << fan << " triangles";
+    EXPECT_EQ(IncidenceOf(incidence, 0).size(), static_cast<std::size_t>(fan));
+    EXPECT_EQ(IncidenceOf(incidence, 1), std::vector<std::int32_t>(3, fan));
+    EXPECT_EQ(IncidenceOf(incidence, fan + 2), std::vector<std::int32_t>{fan - 1});
     engine.BuildAdjacency();
     const TNeighbor& lone = engine.Adjacency[fan];  // nothing else names vertex 1
     EXPECT_EQ(lone.Neighbors[0], -1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/engine_core.h"
+#include "engine/workers.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace lintavor {
@@ -29,7 +30,8 @@ class BucketsTest : public ::testing::Test {
   }
   std::vector<TList> AllBuckets() const {
     std::vector<TList> buckets;
-    for (std::int32_t b = 0; b < kBucketCount; ++b) buckets.push_back(BucketContents(engine_, b));
+    for (std::int32_t b = 0; b < kBucketCount; ++b)
+      buckets.push_back(BucketContents(engine_.Buckets, b));
     return buckets;
   }
 
@@ -39,52 +41,53 @@ class BucketsTest : public ::testing::Test {
 
 TEST_F(BucketsTest, SetUpOfTheGridAndThePlacementOfT2) {
   EXPECT_EQ(AllBuckets(), (std::vector<TList>{{}, {2, 5}, {0, 1, 6, 7}, {3, 4}, {}}));
-  EXPECT_EQ(engine_.FindStripStart(), 2);
-  EXPECT_EQ(Length(engine_.BucketNodes), 8);
+  EXPECT_EQ(engine_.Buckets.FindStripStart(), 2);
+  EXPECT_EQ(Length(engine_.Buckets.Nodes()), 8);
 
-  engine_.MoveToBucket(2, kPlacedBucket);
+  engine_.Buckets.MoveToBucket(2, kPlacedBucket);
   engine_.Links[3].FreeCount = 2;
-  engine_.MoveToBucket(3, 2);
+  engine_.Buckets.MoveToBucket(3, 2);
   EXPECT_EQ(AllBuckets(), (std::vector<TList>{{}, {5}, {3, 0, 1, 6, 7}, {4}, {2}}));
-  EXPECT_EQ(engine_.FindStripStart(), 5);
+  EXPECT_EQ(engine_.Buckets.FindStripStart(), 5);
 }
 
 TEST_F(BucketsTest, BucketNumbersOutsideZeroToFourChangeNothing) {
   const std::vector<TList> before = AllBuckets();
   for (std::int32_t b : {5, -1, UsedMark, UsedMark - 3}) {
-    engine_.MoveToBucket(3, b);
+    engine_.Buckets.MoveToBucket(3, b);
     EXPECT_EQ(AllBuckets(), before) << "bucket " << b;
   }
   // The Sentinel has no node; its count keeps the move away from one.
-  engine_.MoveToBucket(engine_.Sentinel, engine_.Links[engine_.Sentinel].FreeCount - 3);
+  engine_.Buckets.MoveToBucket(engine_.Sentinel, engine_.Links[engine_.Sentinel].FreeCount - 3);
   EXPECT_EQ(AllBuckets(), before);
 }
 
 TEST_F(BucketsTest, MovesUnlinkFromAnyPlaceAndInsertFirst) {
-  engine_.MoveToBucket(0, 0);  // the first of bucket 2
-  EXPECT_EQ(BucketContents(engine_, 2), (TList{1, 6, 7}));
-  engine_.MoveToBucket(6, 0);  // from the middle
-  EXPECT_EQ(BucketContents(engine_, 2), (TList{1, 7}));
-  EXPECT_EQ(BucketContents(engine_, 0), (TList{6, 0}));
-  engine_.MoveToBucket(0, 0);  // into the bucket that holds it: to the front
-  EXPECT_EQ(BucketContents(engine_, 0), (TList{0, 6}));
-  engine_.MoveToBucket(7, 4);  // the last node
-  EXPECT_EQ(BucketContents(engine_, 2), (TList{1}));
-  engine_.MoveToBucket(1, 4);  // the only node
-  EXPECT_EQ(BucketContents(engine_, 2), (TList{}));
-  EXPECT_EQ(BucketContents(engine_, 4), (TList{1, 7}));
-  EXPECT_EQ(engine_.FindStripStart(), 0);
+  engine_.Buckets.MoveToBucket(0, 0);  // the first of bucket 2
+  EXPECT_EQ(BucketContents(engine_.Buckets, 2), (TList{1, 6, 7}));
+  engine_.Buckets.MoveToBucket(6, 0);  // from the middle
+  EXPECT_EQ(BucketContents(engine_.Buckets, 2), (TList{1, 7}));
+  EXPECT_EQ(BucketContents(engine_.Buckets, 0), (TList{6, 0}));
+  engine_.Buckets.MoveToBucket(0, 0);  // into the bucket that holds it: to the front
+  EXPECT_EQ(BucketContents(engine_.Buckets, 0), (TList{0, 6}));
+  engine_.Buckets.MoveToBucket(7, 4);  // the last node
+  EXPECT_EQ(BucketContents(engine_.Buckets, 2), (TList{1}));
+  engine_.Buckets.MoveToBucket(1, 4);  // the only node
+  EXPECT_EQ(BucketContents(engine_.Buckets, 2), (TList{}));
+  EXPECT_EQ(BucketContents(engine_.Buckets, 4), (TList{1, 7}));
+  EXPECT_EQ(engine_.Buckets.FindStripStart(), 0);
 }
 
 TEST_F(BucketsTest, NoStartOnceEveryTriangleIsPlaced) {
-  for (std::int32_t t = 0; t < 8; ++t) engine_.MoveToBucket(t, kPlacedBucket);
-  EXPECT_EQ(engine_.FindStripStart(), -1);
-  EXPECT_EQ(BucketContents(engine_, 4), (TList{0, 1, 2, 3, 4, 5, 6, 7}));
+  for (std::int32_t t = 0; t < 8; ++t) engine_.Buckets.MoveToBucket(t, kPlacedBucket);
+  EXPECT_EQ(engine_.Buckets.FindStripStart(), -1);
+  EXPECT_EQ(BucketContents(engine_.Buckets, 4), (TList{0, 1, 2, 3, 4, 5, 6, 7}));
   // A reset empties the lists; the placed nodes keep their mark until the next set-up
   // writes every node anew.
-  engine_.ResetBuckets();
-  for (std::int32_t b = 0; b < kPlacedBucket; ++b) EXPECT_EQ(BucketContents(engine_, b), TList{});
-  EXPECT_EQ(engine_.FindStripStart(), -1);
+  engine_.Buckets.ResetBuckets();
+  for (std::int32_t b = 0; b < kPlacedBucket; ++b)
+    EXPECT_EQ(BucketContents(engine_.Buckets, b), TList{});
+  EXPECT_EQ(engine_.Buckets.FindStripStart(), -1);
   engine_.FillBuckets();
   EXPECT_EQ(AllBuckets(), (std::vector<TList>{{}, {2, 5}, {0, 1, 6, 7}, {3, 4}, {}}));
 }
@@ -97,7 +100,8 @@ class TListModel {
  public:
   explicit TListModel(const TEngineCore& engine) : buckets_(kBucketCount) {
     for (std::int32_t t = 0; t < engine.CurrentMesh->TriangleCount; ++t) {
-      const std::int32_t node = engine.Renumber != nullptr ? engine.Renumber[t] : t;
+      const std::int32_t* number = engine.Renumbering.RenumberTable();
+      const std::int32_t node = number != nullptr ? number[t] : t;
       buckets_[engine.Links[node].FreeCount].push_back(node);
     }
   }
@@ -180,8 +184,9 @@ void SetUpBuckets(TEngineCore& engine, TTriStrips* mesh, bool renumbered) {
   engine.CurrentMesh = mesh;
   engine.BuildAdjacency();
   if (renumbered) {
-    engine.VertexOrderNearSpan = -1;
-    engine.FillRenumber();
+    engine.Renumbering.VertexOrderNearSpan = -1;
+    TWorkers workers(ThreadBudget());
+    engine.Renumbering.FillRenumber(*mesh, engine.Adjacency, workers);
   }
   engine.InitLinks();
   engine.FillBuckets();
@@ -210,26 +215,29 @@ TEST(BucketOrder, FollowsTheMoveToFrontListsOnEveryMoveSequence) {
         // A numbering that moves some triangles, or the tails would not show it.
         bool moved = false;
         for (std::int32_t t = 0; renumbered && t < mesh->TriangleCount; ++t) {
-          moved |= engine.Renumber[t] != t;
+          moved |= engine.Renumbering.RenumberTable()[t] != t;
         }
         ASSERT_EQ(moved, renumbered);
         TListModel model(engine);
         for (std::int32_t k = 0; k < kBucketCount; ++k) {
-          ASSERT_EQ(BucketContents(engine, k), model.Buckets()[k]) << "bucket " << k << " at first";
+          ASSERT_EQ(BucketContents(engine.Buckets, k), model.Buckets()[k])
+              << "bucket " << k << " at first";
         }
         for (const auto& [t, b] : sequence.moves) {
-          engine.MoveToBucket(t, b);
+          engine.Buckets.MoveToBucket(t, b);
           model.Move(t, b);
           if (!ask_every_move) continue;
-          ASSERT_EQ(engine.FindStripStart(), model.First()) << "after moving " << t << " to " << b;
+          ASSERT_EQ(engine.Buckets.FindStripStart(), model.First())
+              << "after moving " << t << " to " << b;
           for (std::int32_t k = 0; k < kBucketCount; ++k) {
-            ASSERT_EQ(BucketContents(engine, k), model.Buckets()[k])
+            ASSERT_EQ(BucketContents(engine.Buckets, k), model.Buckets()[k])
                 << "bucket " << k << " after moving " << t << " to " << b;
           }
         }
-        ASSERT_EQ(engine.FindStripStart(), model.First());
+        ASSERT_EQ(engine.Buckets.FindStripStart(), model.First());
         for (std::int32_t k = 0; k < kBucketCount; ++k) {
-          ASSERT_EQ(BucketContents(engine, k), model.Buckets()[k]) << "bucket " << k << " at last";
+          ASSERT_EQ(BucketContents(engine.Buckets, k), model.Buckets()[k])
+              << "bucket " << k << " at last";
         }
       }
     }

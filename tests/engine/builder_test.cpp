@@ -9,6 +9,7 @@
 
 #include "engine/Lintavor_main.h"
 #include "engine/workers.h"
+#include "mesh/size_refusal.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/support/engine_peer.h"
 #include "tests/support/tracked_heap.h"
@@ -69,7 +70,7 @@ TEST(Builder, RnWalkthroughOnTheGrid) {
   const TEngineCore& core = TEnginePeer::Core(engine);
   EXPECT_EQ(core.Links, nullptr);
   EXPECT_EQ(Length(core.Adjacency), 9);
-  EXPECT_EQ(BucketContents(core, 4).size(), 8u);
+  EXPECT_EQ(BucketContents(core.Buckets, 4).size(), 8u);
   EXPECT_EQ(core.RemainingCount, 0);
 }
 
@@ -187,8 +188,8 @@ TEST(Builder, ASinkGetsTheStripsAndColoursOfTheRecordsAndTheMeshStaysAsItWas) {
           engine.SeedRandom(11);
           // With no minimum the set-up renumbers wherever the locality check asks for it.
           if (renumbered) {
-            TEnginePeer::Core(engine).ReorderMinTriangles = 0;
-            TEnginePeer::Core(engine).ReorderNearSpan = -1;
+            TEnginePeer::Core(engine).Renumbering.ReorderMinTriangles = 0;
+            TEnginePeer::Core(engine).Renumbering.ReorderNearSpan = -1;
           }
         };
         TMeshPtr records = MakeMesh(data);
@@ -400,6 +401,9 @@ TEST(Builder, UnfitRunsAreRefusedBeforeAnythingChanges) {
       ADD_FAILURE() << "not refused";
     } catch (const std::range_error& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
+      // Only a count the tables cannot hold is refused as a size.
+      EXPECT_EQ(dynamic_cast<const TSizeRefusal*>(&e) != nullptr,
+                c.triangle_count > kMaxTriangleCount);
     }
     EXPECT_EQ(std::memcmp(record, mesh.get(), sizeof record), 0);
     EXPECT_EQ(mesh->Strips.get(), nullptr);
@@ -424,10 +428,10 @@ TEST(Builder, AFailedAllocationLeavesTheStripsBuiltSoFar) {
     TEngine engine;
     engine.SeedRandom(5);
     if (set_up != TSetUp::kMeshOrder) {
-      TEngineCore& core = TEnginePeer::Core(engine);
-      core.ReorderMinTriangles = 0;
-      core.ReorderNearSpan = -1;
-      core.VertexOrderNearSpan = set_up == TSetUp::kByVertices ? INT32_MAX : -1;
+      TRenumbering& renumbering = TEnginePeer::Core(engine).Renumbering;
+      renumbering.ReorderMinTriangles = 0;
+      renumbering.ReorderNearSpan = -1;
+      renumbering.VertexOrderNearSpan = set_up == TSetUp::kByVertices ? INT32_MAX : -1;
     }
     long k = 1;
     for (;; ++k) {

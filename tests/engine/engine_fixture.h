@@ -39,20 +39,23 @@ inline std::vector<std::int32_t> StripVertices(const TTriStrips& mesh, std::int3
 
 // The triangles of bucket b, first to last: its list, then the entries of its tail still
 // there; those of bucket 4, whose order nothing reads, in increasing order.
-inline std::vector<std::int32_t> BucketContents(const TEngineCore& engine, std::int32_t b) {
+inline std::vector<std::int32_t> BucketContents(const TBuckets& buckets, std::int32_t b) {
   std::vector<std::int32_t> triangles;
+  const TBucketNode* nodes = buckets.Nodes();
   if (b == kPlacedBucket) {
-    for (std::int32_t t = 0; t < Length(engine.BucketNodes); ++t) {
-      if (engine.BucketNodes[t].Prev == BucketHead(kPlacedBucket)) triangles.push_back(t);
+    for (std::int32_t t = 0; t < Length(nodes); ++t) {
+      if (nodes[t].Prev == BucketHead(kPlacedBucket)) triangles.push_back(t);
     }
     return triangles;
   }
-  for (std::int32_t t = engine.BucketHeads[b].Next; t != kNoNode; t = engine.BucketNodes[t].Next) {
+  for (std::int32_t t = buckets.Head(b).Next; t != kNoNode; t = nodes[t].Next) {
     triangles.push_back(t);
   }
-  for (std::int32_t i = engine.Tails[b].Next; i < engine.Tails[b].End; ++i) {
-    const std::int32_t t = engine.BucketTails != nullptr ? engine.BucketTails[i] : i;
-    if (engine.BucketNodes[t].Prev == kInTail + b) triangles.push_back(t);
+  const TBucketTail tail = buckets.Tail(b);
+  const std::int32_t* list = buckets.TailList();
+  for (std::int32_t i = tail.Next; i < tail.End; ++i) {
+    const std::int32_t t = list != nullptr ? list[i] : i;
+    if (nodes[t].Prev == kInTail + b) triangles.push_back(t);
   }
   return triangles;
 }

@@ -12,6 +12,7 @@
 
 #include "engine/Lintavor_main.h"
 #include "engine/engine_core.h"
+#include "engine/workers.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/golden_corpus.h"
 #include "tests/support/engine_peer.h"
@@ -98,14 +99,14 @@ std::uint64_t StripsHash(const TMeshData& data, std::int32_t method, bool renumb
   engine.SeedRandom(1);
   TEngineCore& core = TEnginePeer::Core(engine);
   if (renumbered) {
-    core.ReorderMinTriangles = 0;
-    core.ReorderNearSpan = -1;
-    core.VertexOrderNearSpan = vertex_span;
+    core.Renumbering.ReorderMinTriangles = 0;
+    core.Renumbering.ReorderNearSpan = -1;
+    core.Renumbering.VertexOrderNearSpan = vertex_span;
   }
   engine.MakeStrips(mesh.get(), method);
   EXPECT_EQ(core.Adjacency == nullptr, renumbered || data.Triangles.empty());
-  EXPECT_EQ(core.CornerCopy, nullptr);
-  EXPECT_EQ(core.Renumber, nullptr);
+  EXPECT_EQ(core.Renumbering.CornerCopyTable(), nullptr);
+  EXPECT_EQ(core.Renumbering.RenumberTable(), nullptr);
   return golden::HashStrips(*mesh);
 }
 
@@ -143,16 +144,19 @@ TEST(ReorderTest, BothRenumberingsBringTheNeighboursOfAShuffledGridClose) {
     TEngineCore engine;
     engine.CurrentMesh = mesh.get();
     engine.BuildAdjacency();
-    engine.VertexOrderNearSpan = vertex_span;
-    engine.FillRenumber();
+    TRenumbering renumbering;
+    renumbering.VertexOrderNearSpan = vertex_span;
+    TWorkers workers(ThreadBudget());
+    renumbering.FillRenumber(*mesh, engine.Adjacency, workers);
     const std::int32_t n = mesh->TriangleCount;
-    std::vector<std::int32_t> sorted(engine.Renumber, engine.Renumber + n);
+    const std::int32_t* number = renumbering.RenumberTable();
+    std::vector<std::int32_t> sorted(number, number + n);
     std::sort(sorted.begin(), sorted.end());
     for (std::int32_t i = 0; i < n; ++i) ASSERT_EQ(sorted[i], i) << "not a permutation";
-    EXPECT_EQ(engine.RenumberQueue, nullptr);
+    EXPECT_EQ(renumbering.RenumberQueueTable(), nullptr);
     EXPECT_GT(MeanDistance(engine, n, nullptr), 4000.0);
     // A row of the grid holds 240 triangles.
-    EXPECT_LT(MeanDistance(engine, n, engine.Renumber), 250.0) << vertex_span;
+    EXPECT_LT(MeanDistance(engine, n, number), 250.0) << vertex_span;
   }
 }
 
@@ -168,9 +172,9 @@ TRenumberedTables RenumberedSetUp(const TMeshData& data, std::int32_t vertex_spa
   testing::TMeshPtr mesh = testing::MakeMesh(data);
   TEngineCore engine;
   engine.Threads = threads;
-  engine.ReorderMinTriangles = 0;
-  engine.ReorderNearSpan = -1;
-  engine.VertexOrderNearSpan = vertex_span;
+  engine.Renumbering.ReorderMinTriangles = 0;
+  engine.Renumbering.ReorderNearSpan = -1;
+  engine.Renumbering.VertexOrderNearSpan = vertex_span;
   engine.CurrentMesh = mesh.get();
   engine.BuildAdjacency();
   engine.SetUpBuild(kLNLN);
@@ -182,10 +186,12 @@ TRenumberedTables RenumberedSetUp(const TMeshData& data, std::int32_t vertex_spa
                         {link.Neighbors[0], link.Neighbors[1], link.Neighbors[2], link.FreeCount});
   }
   for (std::int32_t t = 0; t < n; ++t) {
-    for (int k = 0; k < 3; ++k) tables.Corners.push_back(engine.CornerCopy[t][k]);
+    for (int k = 0; k < 3; ++k) {
+      tables.Corners.push_back(engine.Renumbering.CornerCopyTable()[t][k]);
+    }
   }
   for (std::int32_t b = 0; b < kBucketCount; ++b) {
-    tables.Buckets.push_back(testing::BucketContents(engine, b));
+    tables.Buckets.push_back(testing::BucketContents(engine.Buckets, b));
   }
   return tables;
 }
@@ -206,10 +212,12 @@ bool PoorLocality(const TMeshData& data, std::int32_t min_triangles, std::int32_
   testing::TMeshPtr mesh = testing::MakeMesh(data);
   TEngineCore engine;
   engine.CurrentMesh = mesh.get();
-  engine.ReorderMinTriangles = min_triangles;
-  engine.ReorderNearSpan = near_span;
   engine.BuildAdjacency();
-  return engine.PoorLocality();
+  TRenumbering renumbering;
+  renumbering.ReorderMinTriangles = min_triangles;
+  renumbering.ReorderNearSpan = near_span;
+  TWorkers workers(ThreadBudget());
+  return renumbering.PoorLocality(engine.Adjacency, mesh->TriangleCount, workers);
 }
 
 TEST(ReorderTest, OrderCheckTellsAGridFromTheSameGridShuffled) {

@@ -63,7 +63,7 @@ TRunTables RunWith(const TMeshData& data, int threads) {
                         {link.Neighbors[0], link.Neighbors[1], link.Neighbors[2], link.FreeCount});
   }
   for (std::int32_t b = 0; b < kBucketCount; ++b) {
-    tables.Buckets.push_back(testing::BucketContents(engine, b));
+    tables.Buckets.push_back(testing::BucketContents(engine.Buckets, b));
   }
   testing::TMeshPtr run = testing::MakeMesh(data);
   TEngine strips;

@@ -1,6 +1,7 @@
 // Module libraries that go wrong on purpose, one fault each, for orvu's loader and run
 // tests. FAULT names the fault; every library is otherwise a well-formed module "Faulty".
 // kAbortsOnCube ends the whole process on a mesh of 12 triangles, as a crashing module would.
+// kReturnsInput puts its strips into the host's own record and hands that record back.
 // kGated is no fault but a brake for tests that watch a run from outside: its first run in
 // the folder $ORVU_TEST_GATE returns at once, every later one waits for the file "open" there.
 #include <unistd.h>
@@ -34,7 +35,8 @@ enum class Fault {
   kRepeatsTriangle,
   kAddsTriangle,
   kGated,
-  kAbortsOnCube
+  kAbortsOnCube,
+  kReturnsInput
 };
 constexpr Fault kFault = Fault::FAULT;
 
@@ -138,12 +140,26 @@ EXPORT TDataList* Faulty_MAIN_MODULE_FUNC(TSetupBlock*, TDataList* input, void*)
       static_cast<TTriStrips*>(input->Items.get()[0].Data.get())->TriangleCount == 12) {
     std::abort();
   }
-  held = CopyWithStrips(*static_cast<TTriStrips*>(input->Items.get()[0].Data.get()));
+  TTriStrips& in = *static_cast<TTriStrips*>(input->Items.get()[0].Data.get());
+  held = CopyWithStrips(in);
+  TTriStrips* output = held;
+  if (kFault == Fault::kReturnsInput) {
+    // The copy's strips go into the host's record, the host's empty ones out with the copy.
+    TStrip* strips = held->Strips;
+    const std::int32_t count = held->StripCount;
+    held->Strips = in.Strips.get();
+    held->StripCount = in.StripCount.get();
+    in.Strips = strips;
+    in.StripCount = count;
+    ReleaseTriStrips(held);
+    held = nullptr;
+    output = &in;
+  }
   auto* list = static_cast<TDataList*>(SharedAlloc(sizeof(TDataList)));
   auto* item = static_cast<TDataItem*>(SharedAlloc(sizeof(TDataItem)));
   std::memset(static_cast<void*>(item), 0, sizeof(TDataItem));
   item->DataType = kFault == Fault::kWrongOutputType ? 7 : kTriStripsDataType;
-  item->Data = held;
+  item->Data = output;
   list->Count = 1;
   list->Items = item;
   return list;

@@ -239,6 +239,9 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    "malformed: strip 0 uses vertex 10000 of 10000"},
         ModuleCase{"drops_unchecked", Faulty("kDropsTriangle"), {}, 0, "strips          19999"},
+        // The host's record is released early only when the output is not that record.
+        ModuleCase{
+            "returns_input", Faulty("kReturnsInput"), {"--check"}, 0, "strips          20000"},
         ModuleCase{"drops_checked",
                    Faulty("kDropsTriangle"),
                    {"--check"},

@@ -6,6 +6,7 @@
 
 #include "mesh/Deklarace.h"
 #include "mesh/dyn_array.h"
+#include "mesh/size_refusal.h"
 #include "tests/support/ref_count.h"
 #include "tests/support/tracked_heap.h"
 
@@ -95,12 +96,12 @@ TEST(DynArray, CopyFirstIsLimitedByTheSourceLength) {
   Drop(src);
 }
 
-TEST(DynArray, NegativeOrOverflowingLengthIsARangeError) {
+TEST(DynArray, NegativeOrOverflowingLengthIsASizeRefusal) {
   std::int32_t* list = MakeList({1});
-  EXPECT_THROW(SetLength(list, -1), std::range_error);
-  EXPECT_THROW(SetLength(list, std::int64_t{1} << 31), std::range_error);
+  EXPECT_THROW(SetLength(list, -1), TSizeRefusal);
+  EXPECT_THROW(SetLength(list, std::int64_t{1} << 31), TSizeRefusal);
   TVertex* vertices = nullptr;
-  EXPECT_THROW(SetLength(vertices, std::int64_t{0x7FFFFFFF} * 4), std::range_error);
+  EXPECT_THROW(SetLength(vertices, std::int64_t{0x7FFFFFFF} * 4), TSizeRefusal);
   ASSERT_EQ(Length(list), 1);
   EXPECT_EQ(list[0], 1);
   Drop(list);
@@ -166,8 +167,8 @@ TEST(DynArray, SetLengthForOverwriteKeepsOldElementsAndCopiesASharedBlock) {
   ASSERT_EQ(Length(other), 1000);
   EXPECT_EQ(other[2], 12);
 
-  EXPECT_THROW(SetLengthForOverwrite(list, -1), std::range_error);
-  EXPECT_THROW(SetLengthForOverwrite(list, std::int64_t{1} << 31), std::range_error);
+  EXPECT_THROW(SetLengthForOverwrite(list, -1), TSizeRefusal);
+  EXPECT_THROW(SetLengthForOverwrite(list, std::int64_t{1} << 31), TSizeRefusal);
   ASSERT_EQ(Length(list), 2);
   EXPECT_EQ(list[0], 10);
   SetLengthForOverwrite(list, 0);

@@ -3,12 +3,14 @@
 #include <dlfcn.h>
 #include <fenv.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cmath>
 #include <cstdint>
 
 #include "tests/module/host_records.h"
 #include "tests/module/loaded_module.h"
+#include "tests/support/meshgen.h"
 
 #if defined(__x86_64__)
 #include <xmmintrin.h>
@@ -60,6 +62,48 @@ TEST(HostLoad, UnloadsAfterARunAndLoadsAgainEmpty) {
   }
   EXPECT_EQ(dlopen(LINTAVOR_LIBRARY_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr)
       << "the library stayed loaded";
+}
+
+// The bytes the C library's heap has handed out and not had back, small blocks and mapped
+// ones alike.
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// Each load's run leaves the engine's tables and the shared heap's kept blocks (a mesh
+// large enough for blocks of a megabyte and more), and the host's output mesh, which
+// unloading leaves to the host: it stays readable after the unload, and once the host has
+// released it, every unload has left the heap as the first unload left it. The first load
+// brings in the libraries the module needs, which stay loaded.
+TEST(HostLoad, EachUnloadReleasesWhatTheLibraryHeld) {
+  setenv("DISPLAY", "", 1);
+  constexpr int kLoads = 5;
+  const meshgen::TMeshData grid = meshgen::Grid(400, 400);
+  std::size_t after_first = 0;
+  for (int load = 0; load < kLoads; ++load) {
+    THostInput input = MakeInput(meshgen::MakeTriStrips(grid));
+    TDataList* output = nullptr;
+    {
+      TLoadedModule module;
+      output = module.Main(nullptr, input.List, nullptr);
+      ASSERT_NE(output, nullptr);
+    }
+    ASSERT_EQ(dlopen(LINTAVOR_LIBRARY_PATH, RTLD_NOW | RTLD_NOLOAD), nullptr)
+        << "the library stayed loaded";
+    auto* mesh = static_cast<TTriStrips*>(output->Items.get()->Data.get());
+    EXPECT_EQ(StripTriangles(*mesh), MeshTriangles(*input.Mesh)) << "load " << load;
+    ReleaseTriStrips(mesh);
+    TLoadedModule::ReleaseOutput(output);
+    ReleaseInput(input);
+    if (load == 0) {
+      after_first = HeapInUse();
+    } else {
+      // Far less than one of the run's tables: a table or kept block left by any unload
+      // would show.
+      EXPECT_LE(HeapInUse(), after_first + (std::size_t{64} << 10)) << "after load " << load;
+    }
+  }
 }
 
 }  // namespace
