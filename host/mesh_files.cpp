@@ -78,6 +78,10 @@ MeshInput ReadMeshInput(const std::string& path, MeshFormat format) {
 
 Mesh ReadMeshFile(const std::string& path, MeshFormat format) {
   MeshInput input = ReadMeshInput(path, format);
+  // Only a run writes a glTF file through; one mesh needs triangles.
+  if (input.meshes.empty())
+    throw Error((path == "-" ? "standard input" : path) +
+                ": no mesh primitive of triangles to read");
   return input.meshes.size() == 1 ? std::move(input.meshes[0]) : CombineMeshes(input.meshes);
 }
 

@@ -210,6 +210,18 @@ void PrepareOutputs(const RunOptions& o) {
   }
 }
 
+// A glTF file with nothing to stripify passes through to glTF only: a PLY or OBJ of it
+// would hold nothing of the file.
+void RefuseEmptyOutputs(const RunOptions& o) {
+  for (const Output& out : o.outputs) {
+    if (IsGltf(out.format)) continue;
+    throw Error((o.input == "-" ? std::string("standard input") : o.input) +
+                ": no mesh primitive of triangles to read, so a " + FormatName(out.format) +
+                " output would hold nothing; a .gltf or .glb output takes the file through as "
+                "it is");
+  }
+}
+
 int Run(const RunOptions& o) {
   PrepareOutputs(o);
   if (o.no_gui) HideDisplay();
@@ -218,6 +230,7 @@ int Run(const RunOptions& o) {
 
   const auto read_start = Clock::now();
   const MeshInput input = ReadMeshInput(o.input, *o.from);
+  if (input.gltf && input.meshes.empty()) RefuseEmptyOutputs(o);
   Result result;
   RunReport& report = result.report;
   report.read_ms = MillisecondsSince(read_start);
@@ -246,6 +259,11 @@ int Run(const RunOptions& o) {
     report.skipped = input.gltf->skipped;
   }
   report.notes.insert(report.notes.end(), input.notes.begin(), input.notes.end());
+  // As a pipeline tool does: a file with nothing to stripify goes on as it was.
+  if (input.gltf && input.meshes.empty())
+    report.notes.push_back(
+        "nothing to stripify: the file has no primitive of triangles, so it is "
+        "written through as it was");
   report.module = module.name;
   const auto cache_start = Clock::now();
   // A glTF file's primitives are measured as one mesh, each drawn after the other.

@@ -531,7 +531,6 @@ GltfFile ReadGltf(const std::string& bytes, const std::string& file, bool binary
                           "cannot tell (") +
                   e.what() + ")");
   }
-  if (out.primitives.empty()) FileError(file, 0, "no mesh primitive of triangles to read");
   return out;
 }
 

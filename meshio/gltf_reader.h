@@ -5,7 +5,8 @@
 // triangles with their winding, leaving out the degenerate triangles that join strips.
 // A primitive without indices has its identical vertices (equal in every attribute and
 // morph target) welded, so that its triangles share edges. Other primitives (points,
-// lines) are left as they are and listed. Compressed data (KHR_draco_mesh_compression,
+// lines) are left as they are and listed; a file with no primitive of triangles at all is
+// read with none, to be written through as it is. Compressed data (KHR_draco_mesh_compression,
 // EXT_meshopt_compression, KHR_meshopt_compression) is decoded first (gltf_decompress.h),
 // and the file is kept as decoded, so that it is written back uncompressed. The file itself is kept
 // for writing back (gltf_writer.h); a file in which tinygltf would leave out an object that the

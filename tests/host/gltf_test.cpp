@@ -874,11 +874,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "the buffer file"},
         BadGltf{"truncated_glb", std::string("glTF\2\0\0\0\100\0\0\0", 12) + std::string(8, '\0'),
                 "the header's length does not match the file"},
-        BadGltf{
-            "only_lines",
-            R"({"asset":{"version":"2.0"},"meshes":[{"primitives":[{"attributes":{"POSITION":0},"mode":1}]}],)"
-            R"("accessors":[{"componentType":5126,"count":2,"type":"VEC3","min":[0,0,0],"max":[0,0,0]}]})",
-            "no mesh primitive of triangles to read"},
         BadGltf{"not_json", "{\"asset\": ", "its JSON is not valid: parse error"},
         BadGltf{"json_too_short", "{}", "it is too short to be glTF JSON"},
         BadGltf{"glb_buffer_of_no_bytes", GlbOfTwoBuffers(0, true),
@@ -906,6 +901,104 @@ INSTANTIATE_TEST_SUITE_P(
         BadGltf{"draco_bytes_that_do_not_decode", DracoTriangle("DRACO\2\2\1\1\0\0\0\0\0"),
                 "mesh 0, primitive 0: its Draco data does not decode"}),
     [](const testing::TestParamInfo<BadGltf>& i) { return std::string(i.param.name); });
+
+// A file of one mesh whose one primitive, of mode, draws count positions along x.
+std::string UntriangledMesh(int mode, int count) {
+  std::string data;
+  for (int i = 0; i < count; ++i) {
+    const float p[3] = {static_cast<float>(i), 0, 0};
+    data.append(reinterpret_cast<const char*>(p), sizeof p);
+  }
+  return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
+         R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"mode":)" +
+         std::to_string(mode) +
+         R"(}]}],"accessors":[{"bufferView":0,"componentType":5126,"count":)" +
+         std::to_string(count) + R"(,"type":"VEC3","min":[0,0,0],"max":[)" +
+         std::to_string(count - 1) + R"(,0,0]}],"bufferViews":[{"buffer":0,"byteLength":)" +
+         std::to_string(data.size()) + R"(,"target":34962}],"buffers":[{"byteLength":)" +
+         std::to_string(data.size()) + R"(,"uri":"data:application/octet-stream;base64,)" +
+         Base64(data) + R"("}]})";
+}
+
+struct Untriangled {
+  const char* name;
+  std::string file;
+};
+
+void PrintTo(const Untriangled& c, std::ostream* os) { *os << c.name; }
+
+class GltfWithoutTriangles : public testing::TestWithParam<Untriangled> {};
+
+// The figures of a run that had nothing to stripify: zeros, none missing or NaN.
+void ExpectZeroFigures(const nlohmann::json& summary) {
+  for (const char* k : {"triangles", "strips", "strip_indices", "joined_indices"})
+    EXPECT_EQ(summary.at(k), 0) << k;
+  for (const char* k : {"indices_per_triangle", "mean_strip"}) EXPECT_EQ(summary.at(k), 0.0) << k;
+  EXPECT_EQ(summary.at("vertex_cache").at("strips").at("fifo16").at("acmr"), 0.0);
+  EXPECT_EQ(summary.at("checked"), true);
+}
+
+TEST_P(GltfWithoutTriangles, IsWrittenThroughWithANote) {
+  const Untriangled& c = GetParam();
+  const std::string dir = TempFolder(std::string("gltf_untriangled_") + c.name);
+  const std::string input = dir + "/in/" + c.name + ".gltf";
+  fs::create_directories(dir + "/in");
+  WriteFile(input, c.file);
+  const char* note =
+      "nothing to stripify: the file has no primitive of triangles, so it is "
+      "written through as it was";
+  for (const char* ext : {".glb", ".gltf"}) {
+    const std::string output = dir + "/out" + ext, json = dir + "/out" + ext + ".json";
+    const Outcome run =
+        RunOrvu({"run", input, "-o", output, "--check", "--json", json, "--no-gui"}, dir);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.out.find("note            " + std::string(note)), std::string::npos) << run.out;
+    const nlohmann::json summary = nlohmann::json::parse(ReadFile(json));
+    ExpectZeroFigures(summary);
+    EXPECT_EQ(summary.at("notes"), nlohmann::json::array({note}));
+    const Outcome valid = RunNode("validate.cjs", {output});
+    EXPECT_EQ(valid.exit_code, 0) << valid.out;
+    EXPECT_NE(valid.out.find(": 0 errors, 0 warnings"), std::string::npos) << valid.out;
+    EXPECT_NE(valid.out.find("0 infos"), std::string::npos) << valid.out;
+  }
+  // Its scene as it was: only its buffers move to out.bin.
+  const nlohmann::json in = nlohmann::json::parse(c.file),
+                       out = nlohmann::json::parse(ReadFile(dir + "/out.gltf"));
+  for (const char* k : {"scenes", "nodes", "meshes", "accessors", "cameras"})
+    EXPECT_EQ(out.value(k, nlohmann::json()), in.value(k, nlohmann::json())) << k;
+
+  const Outcome batch = RunOrvu({"run", dir + "/in", "-d", dir + "/batch", "--to", "glb", "--check",
+                                 "--json", dir + "/batch.json", "--no-gui"},
+                                dir);
+  ASSERT_EQ(batch.exit_code, 0) << batch.err << batch.out;
+  EXPECT_NE(batch.out.find("1 files, 1 ok, 0 failed, 0 triangles"), std::string::npos) << batch.out;
+  const nlohmann::json report = nlohmann::json::parse(ReadFile(dir + "/batch.json"));
+  const nlohmann::json& file = report.at("files").at(0);
+  EXPECT_EQ(file.at("status"), "ok");
+  ExpectZeroFigures(file.at("summary"));
+  const Outcome valid = RunNode("validate.cjs", {dir + "/batch/" + c.name + ".glb"});
+  EXPECT_NE(valid.out.find(": 0 errors, 0 warnings, 0 infos"), std::string::npos) << valid.out;
+
+  // PLY and OBJ hold only triangles: such a file would come out of them empty.
+  const Outcome ply = RunOrvu({"run", input, "-o", dir + "/out.ply", "--no-gui"}, dir);
+  EXPECT_EQ(ply.exit_code, 1);
+  EXPECT_NE(ply.err.find("orvu: " + input +
+                         ": no mesh primitive of triangles to read, so a ply output would hold "
+                         "nothing"),
+            std::string::npos)
+      << ply.err;
+  EXPECT_FALSE(Exists(dir + "/out.ply"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GltfWithoutTriangles,
+    testing::Values(
+        Untriangled{"points", UntriangledMesh(0, 3)}, Untriangled{"lines", UntriangledMesh(1, 4)},
+        Untriangled{
+            "camera_only",
+            R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"camera":0}],)"
+            R"("cameras":[{"type":"perspective","perspective":{"yfov":0.8,"znear":0.1}}]})"}),
+    [](const testing::TestParamInfo<Untriangled>& i) { return std::string(i.param.name); });
 
 struct BadOptions {
   const char* name;
