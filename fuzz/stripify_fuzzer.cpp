@@ -1,10 +1,11 @@
 // The C library's stripify calls on index buffers from the fuzzer's bytes: any indices,
 // index and vertex counts, method or cache size, restart index and destination capacity at
 // or above the bound, in one of the five output forms (the module's three, the cache strips'
-// two, which their 16-bit calls must repeat), with an allocation that fails. A call must
+// two), with an allocation that fails. A call must
 // return a result code, write nothing past what it reports (canaries), never more than the
 // bound, and release every block it took; strips that succeed must hold exactly the input's
-// non-degenerate triangles.
+// non-degenerate triangles. The 16-bit call of the same form follows on the same indices cut
+// to 16 bits, under the same checks, and must repeat the 32-bit strips where they fit.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -88,6 +89,116 @@ unsigned int Index(FuzzedDataProvider& in, std::size_t vertex_count) {
   return in.ConsumeIntegralInRange<unsigned int>(0, static_cast<unsigned int>(top));
 }
 
+// The 16-bit call of the same form on the input's indices cut to 16 bits, with an allocation
+// failure of its own: it keeps the same contract, and where the input fits 16 bits (vertex
+// count, every index, and the restart index of the restart forms) it gives the 32-bit call's
+// result and strips.
+void CheckNarrow(FuzzedDataProvider& in, int form, int method, unsigned int cache_size,
+                 std::size_t vertex_count, unsigned int restart,
+                 const std::vector<unsigned int>& indices, std::size_t slack, int result32,
+                 const std::vector<unsigned int>& strips32,
+                 const std::vector<std::size_t>& offsets32) {
+  constexpr unsigned short kCanary16 = 0xC0DE;
+  const std::vector<unsigned short> narrow(indices.begin(), indices.end());
+  const auto restart16 = static_cast<unsigned short>(restart);
+  const std::size_t bound = lintavor_stripify_bound(narrow.size());
+  const std::size_t strip_bound = lintavor_strip_count_bound(narrow.size());
+  std::vector<unsigned short> destination(bound + slack, kCanary16);
+  std::vector<std::size_t> offsets(strip_bound + 1 + slack, kCanary);
+  std::vector<float> colors(4 * strip_bound + slack, -1.0f);
+  std::size_t written = kCanary;
+
+  fail_at = in.ConsumeIntegralInRange(0, 3) == 0 ? in.ConsumeIntegralInRange(1, 40) : 0;
+  lintavor_set_allocator(Allocate, Deallocate);
+  live_blocks = 0;
+  int result = 0;
+  if (form == 0) {
+    result = lintavor_stripify16(destination.data(), &written, narrow.data(), narrow.size(),
+                                 vertex_count, method, restart16);
+  } else if (form == 1) {
+    result = lintavor_stripify_joined16(destination.data(), &written, narrow.data(), narrow.size(),
+                                        vertex_count, method);
+  } else if (form == 2) {
+    result = lintavor_stripify_strips16(destination.data(), offsets.data(), colors.data(), &written,
+                                        narrow.data(), narrow.size(), vertex_count, method, 7);
+  } else if (form == 3) {
+    result = lintavor_stripify_cache16(destination.data(), &written, narrow.data(), narrow.size(),
+                                       vertex_count, cache_size, restart16);
+  } else {
+    result = lintavor_stripify_cache_joined16(destination.data(), &written, narrow.data(),
+                                              narrow.size(), vertex_count, cache_size);
+  }
+  lintavor_set_allocator(nullptr, nullptr);
+  fail_at = 0;
+  Require(live_blocks == 0, "a 16-bit call left blocks allocated");
+
+  if (result != LINTAVOR_OK) {
+    Require(result < 0 && result >= LINTAVOR_E_CACHE_SIZE, "an unknown 16-bit result code");
+    Require(result != LINTAVOR_E_TOO_LARGE || vertex_count > LINTAVOR_MAX_VERTICES16 ||
+                narrow.size() / 3 > LINTAVOR_MAX_TRIANGLES,
+            "a 16-bit call refused a vertex count that fits");
+    Require(written == kCanary, "a failed 16-bit call reported a count");
+    Require(std::all_of(destination.begin(), destination.end(),
+                        [](unsigned short v) { return v == kCanary16; }),
+            "a failed 16-bit call wrote into the destination");
+  } else {
+    Require(vertex_count <= LINTAVOR_MAX_VERTICES16, "a 16-bit call took too many vertices");
+    std::size_t used = written;
+    if (form == 2) {
+      Require(written <= strip_bound, "more 16-bit strips than the strip bound");
+      used = offsets[written];
+      Require(std::all_of(offsets.begin() + static_cast<std::ptrdiff_t>(written) + 1, offsets.end(),
+                          [](std::size_t v) { return v == kCanary; }),
+              "16-bit offsets written past the strip count");
+    }
+    Require(used <= bound, "more 16-bit indices than the bound");
+    Require(std::all_of(destination.begin() + static_cast<std::ptrdiff_t>(used), destination.end(),
+                        [](unsigned short v) { return v == kCanary16; }),
+            "16-bit strips written past the reported count");
+    // The narrowed triangles come back from the 16-bit strips through the 16-bit unstripify.
+    std::vector<unsigned short> cut;
+    unsigned short cut_restart = restart16;
+    if (form == 2) {
+      cut_restart = 0xFFFF;
+      for (std::size_t s = 0; s < written; ++s) {
+        if (s > 0) cut.push_back(cut_restart);
+        cut.insert(cut.end(), destination.begin() + static_cast<std::ptrdiff_t>(offsets[s]),
+                   destination.begin() + static_cast<std::ptrdiff_t>(offsets[s + 1]));
+      }
+    } else {
+      cut.assign(destination.begin(), destination.begin() + static_cast<std::ptrdiff_t>(used));
+    }
+    // A joined buffer holds no restart index; 0xFFFF is none when the vertices stop below it.
+    const bool can_cut = (form != 1 && form != 4 && form != 2) || vertex_count < 0x10000u;
+    if (form == 1 || form == 4) cut_restart = 0xFFFF;
+    if (can_cut) {
+      std::vector<unsigned short> list16(lintavor_unstripify_bound(cut.size()));
+      list16.resize(lintavor_unstripify16(list16.data(), cut.data(), cut.size(), cut_restart));
+      const std::vector<unsigned int> wide(list16.begin(), list16.end());
+      const std::vector<unsigned int> narrowed(narrow.begin(), narrow.end());
+      Require(Triangles(wide) == Triangles(narrowed),
+              "the 16-bit strips do not draw the input's triangles");
+    }
+  }
+
+  const bool fits =
+      vertex_count <= LINTAVOR_MAX_VERTICES16 &&
+      std::all_of(indices.begin(), indices.end(), [](unsigned int v) { return v <= 0xFFFFu; }) &&
+      (form == 1 || form == 2 || form == 4 || restart <= 0xFFFFu);
+  if (!fits || result32 == LINTAVOR_E_OUT_OF_MEMORY || result == LINTAVOR_E_OUT_OF_MEMORY) return;
+  Require(result == result32, "a 16-bit call's result differs from the 32-bit call's");
+  if (result != LINTAVOR_OK) return;
+  if (form == 2) {
+    Require(written + 1 == offsets32.size() &&
+                std::equal(offsets32.begin(), offsets32.end(), offsets.begin()),
+            "the 16-bit strips' offsets differ from the 32-bit ones");
+  } else {
+    Require(written == strips32.size(), "the 16-bit strips' count differs from the 32-bit one");
+  }
+  Require(std::equal(strips32.begin(), strips32.end(), destination.begin()),
+          "the 16-bit strips differ from the 32-bit ones");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -145,6 +256,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(std::all_of(destination.begin(), destination.end(),
                         [](unsigned int v) { return v == kCanary; }),
             "a failed call wrote into the destination");
+    CheckNarrow(in, form, method, cache_size, vertex_count, restart, indices, slack, result, {},
+                {});
     return 0;
   }
   std::size_t used = written;
@@ -178,23 +291,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(std::all_of(destination.begin() + static_cast<std::ptrdiff_t>(used), destination.end(),
                       [](unsigned int v) { return v == kCanary; }),
           "written past the reported count");
-  if ((form == 3 || form == 4) && vertex_count <= LINTAVOR_MAX_VERTICES16 &&
-      (form == 4 || restart <= 0xFFFFu)) {
-    // The 16-bit cache calls give the same strips.
-    const std::vector<unsigned short> narrow(indices.begin(), indices.end());
-    std::vector<unsigned short> strips16(bound);
-    std::size_t written16 = 0;
-    const int result16 =
-        form == 3 ? lintavor_stripify_cache16(strips16.data(), &written16, narrow.data(),
-                                              narrow.size(), vertex_count, cache_size,
-                                              static_cast<unsigned short>(restart))
-                  : lintavor_stripify_cache_joined16(strips16.data(), &written16, narrow.data(),
-                                                     narrow.size(), vertex_count, cache_size);
-    Require(
-        result16 == LINTAVOR_OK && written16 == written &&
-            std::equal(strips16.begin(), strips16.begin() + static_cast<std::ptrdiff_t>(written),
-                       destination.begin()),
-        "the 16-bit cache strips differ from the 32-bit ones");
+  if (form == 2) {
+    std::vector<unsigned int> joined(destination.begin(),
+                                     destination.begin() + static_cast<std::ptrdiff_t>(used));
+    CheckNarrow(in, form, method, cache_size, vertex_count, restart, indices, slack, result, joined,
+                std::vector<std::size_t>(
+                    offsets.begin(), offsets.begin() + static_cast<std::ptrdiff_t>(written) + 1));
+  } else {
+    CheckNarrow(in, form, method, cache_size, vertex_count, restart, indices, slack, result,
+                std::vector<unsigned int>(destination.begin(),
+                                          destination.begin() + static_cast<std::ptrdiff_t>(used)),
+                {});
   }
   if (form == 0 || form == 3) RequireSameTriangles(indices, destination.data(), written, restart);
   if (form == 1 || form == 4) {

@@ -79,10 +79,13 @@ std::vector<std::string> WorkerCommand(const std::string& self, const RunOptions
                                 "--module=" + (o.module.empty() ? DefaultModulePath() : o.module)};
   if (o.best) c.emplace_back("--method=best");
   if (o.method) c.push_back("--method=" + MethodName(*o.method));
+  if (o.cache_strips) c.emplace_back("--method=cache");
+  if (o.cache_strips || o.best_by_acmr) c.push_back("--cache-size=" + std::to_string(o.cache_size));
   if (o.force) c.push_back(*o.force ? "--force" : "--keep-strips");
   if (o.check) c.emplace_back(o.check_strict ? "--check=strict" : "--check");
   c.push_back(std::string("--index-buffer=") + IndexFormName(o.index_buffer));
-  c.push_back(std::string("--best-by=") + IndexFormName(o.best_by));
+  c.push_back(o.best_by_acmr ? std::string("--best-by=acmr")
+                             : std::string("--best-by=") + IndexFormName(o.best_by));
   for (const auto& [on, flag] :
        {std::pair{o.ascii, "--ascii"}, std::pair{o.compare, "--compare"},
         std::pair{o.no_gui, "--no-gui"}, std::pair{o.strip_colors, "--strip-colors"},

@@ -57,4 +57,15 @@ CacheReport MeasureCaches(const Mesh& input, const Mesh& output, bool optimise) 
   return r;
 }
 
+double StripsAcmr(const Mesh& output, unsigned cache_size) {
+  IndexList list;
+  for (const Strip& strip : output.strips) {
+    ForEachStripTriangle(strip, [&](const TTriangle& t, std::size_t) { Append(list, t); });
+  }
+  if (list.empty()) return 0;
+  return meshopt_analyzeVertexCache(list.data(), list.size(), output.vertices.size(), cache_size, 0,
+                                    0)
+      .acmr;
+}
+
 }  // namespace orvu

@@ -25,4 +25,7 @@ struct CacheReport {
 // optimise adds the optimised list (linear time, but the costliest of the three).
 CacheReport MeasureCaches(const Mesh& input, const Mesh& output, bool optimise);
 
+// ACMR of output's strips drawn in order through a FIFO cache of cache_size entries.
+double StripsAcmr(const Mesh& output, unsigned cache_size);
+
 }  // namespace orvu

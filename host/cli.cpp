@@ -19,7 +19,7 @@ constexpr const char* kModuleHelp = "the module library (default: liblintavor.so
 // The words of the options that become types of RunOptions once the parser is through.
 struct RunWords {
   std::vector<std::string> outputs;
-  std::string size, check, from, to, method, jobs, shard;
+  std::string size, check, from, to, method, jobs, shard, cache_size;
   std::string index_buffer = "joined", best_by, compress;
   bool force = false, keep = false;
 };
@@ -99,8 +99,10 @@ void AddIndexBufferOptions(CLI::App& app, RunOptions& o, RunWords& w) {
                  "with; glTF files carry joined strips only")
       ->type_name("FORM");
   app.add_option("--best-by", w.best_by,
-                 "\njoined, restart or separate (the strips' own indices): what --method\n"
-                 "best ranks by; default: the --index-buffer form")
+                 "\njoined, restart or separate (the strips' own indices), or acmr (vertices\n"
+                 "transformed per triangle for the --cache-size FIFO, the cache strips\n"
+                 "competing too): what --method best ranks by; default: the --index-buffer\n"
+                 "form")
       ->type_name("COUNT");
   app.add_flag("--strip-colors", o.strip_colors,
                "glTF outputs get a COLOR_0 attribute in each strip's colour (vertices\n"
@@ -123,9 +125,10 @@ void CheckIndexBufferOptions(RunOptions& o, const RunWords& w) {
     throw UsageError{"--index-buffer wants joined or restart"};
   }
   o.index_buffer = *index_buffer;
+  o.best_by_acmr = w.best_by == "acmr";
   const std::optional<IndexForm> best_by =
-      w.best_by.empty() ? index_buffer : IndexFormNamed(w.best_by);
-  if (!best_by) throw UsageError{"--best-by wants joined, restart or separate"};
+      w.best_by.empty() || o.best_by_acmr ? index_buffer : IndexFormNamed(w.best_by);
+  if (!best_by) throw UsageError{"--best-by wants joined, restart, separate or acmr"};
   o.best_by = *best_by;
   bool gltf = o.to && IsGltf(*o.to);
   for (const Output& out : o.outputs) gltf = gltf || IsGltf(out.format);
@@ -203,9 +206,14 @@ CLI::App& RunParser(CLI::App& app, RunOptions& o, RunWords& w) {
                "add meshoptimizer's vertex-cache-optimised triangle list to the\n"
                "cache figures (ACMR, ATVR) of the input order and the strips");
   app.add_option("--method", w.method,
-                 "RN, LNRN, LS, LNLN or LNLS for this run; best runs all five and keeps\n"
-                 "the result with the smallest index buffer (see --best-by)")
+                 "RN, LNRN, LS, LNLN or LNLS for this run; cache for strips grown for a\n"
+                 "vertex cache (see --cache-size); best runs all five and keeps the result\n"
+                 "with the smallest index buffer (see --best-by)")
       ->type_name("NAME");
+  app.add_option("--cache-size", w.cache_size,
+                 "the FIFO vertex cache's entries, 3 to 256 (default 16), that --method\n"
+                 "cache grows strips for and --best-by acmr ranks by")
+      ->type_name("N");
   app.add_flag("--keep-strips", w.keep, "keep the strips that INPUT already has (this run only)");
   app.add_flag("--force", w.force, "build new strips even when INPUT has some (this run only)");
   app.add_option("--module", o.module, kModuleHelp)->type_name("PATH");
@@ -246,6 +254,18 @@ void ParseSize(const std::string& text, int& width, int& height) {
       !number(std::string_view(text).substr(x + 1), height)) {
     throw UsageError{"--size wants WIDTHxHEIGHT, each from 16 to 8192, not \"" + text + "\""};
   }
+}
+
+void ParseCacheSize(const std::string& text, RunOptions& o) {
+  if (!o.cache_strips && !o.best_by_acmr) {
+    throw UsageError{"--cache-size goes with --method cache or --best-by acmr"};
+  }
+  unsigned v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < 3 || v > 256) {
+    throw UsageError{"--cache-size wants a number from 3 to 256, not \"" + text + "\""};
+  }
+  o.cache_size = v;
 }
 
 MeshFormat OutputFormat(const std::string& path, std::optional<MeshFormat> to) {
@@ -369,12 +389,18 @@ RunOptions ParseRun(const std::vector<std::string>& args, bool& help) {
   CheckIndexBufferOptions(o, w);
   if (strcasecmp(w.method.c_str(), "best") == 0) {
     o.best = true;
+  } else if (strcasecmp(w.method.c_str(), "cache") == 0) {
+    o.cache_strips = true;
   } else if (!w.method.empty()) {
     const std::int32_t method = MethodIndex(w.method);
     if (method < 0) {
-      throw UsageError{"unknown method " + w.method + " (RN, LNRN, LS, LNLN, LNLS or best)"};
+      throw UsageError{"unknown method " + w.method + " (RN, LNRN, LS, LNLN, LNLS, cache or best)"};
     }
     o.method = method;
+  }
+  if (!w.cache_size.empty()) ParseCacheSize(w.cache_size, o);
+  if (o.cache_strips && w.keep) {
+    throw UsageError{"--method cache always builds new strips: leave out --keep-strips"};
   }
   return o;
 }

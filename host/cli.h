@@ -45,6 +45,8 @@ struct RunOptions {
   bool compare = false;       // add meshoptimizer's cache-optimised list to the figures
   std::optional<std::int32_t> method;  // --method NAME: this method for this run
   bool best = false;                   // --method best: all five, the smallest result kept
+  bool cache_strips = false;           // --method cache: the C library's cache strips
+  unsigned cache_size = 16;            // --cache-size: the FIFO they are grown and ranked for
   std::optional<bool> force;           // --force / --keep-strips
   std::string module;
   bool no_gui = false, quiet = false;
@@ -56,6 +58,7 @@ struct RunOptions {
   meshio::GltfCompression compress = meshio::GltfCompression::kNone;  // --compress meshopt
   IndexForm index_buffer = IndexForm::kJoined;                        // joined or restart
   IndexForm best_by = IndexForm::kJoined;                             // what --method best ranks by
+  bool best_by_acmr = false;  // --best-by acmr: by ACMR for the cache_size FIFO, cache strips too
 };
 
 struct ModuleOptions {  // setup and about

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "host/cache_strips.h"
 #include "host/report.h"
-#include "host/settings.h"
 #include "host/summary_keys.h"
 
 namespace orvu {
@@ -127,11 +127,16 @@ Json Summary(const RunReport& r) {
   j[key::kSettings] = r.settings;
   PutStats(j, r.stats);
   j[key::kIndexBuffer] = IndexFormName(r.index_buffer);
-  if (r.best_by) j[key::kBestBy] = IndexFormName(*r.best_by);
+  if (r.best_by) j[key::kBestBy] = r.best_by_acmr ? key::kAcmr : IndexFormName(*r.best_by);
   Json& cache = j[key::kVertexCache];
   cache[key::kCacheInput] = Cache(r.cache.input);
   cache[key::kStrips] = Cache(r.cache.strips);
   if (r.cache.optimised) cache[key::kCacheOptimised] = Cache(*r.cache.optimised);
+  if (r.cache_size > 0) {
+    Json& fifo = cache[key::kStrips][key::kFifoN];
+    fifo[key::kCacheSize] = r.cache_size;
+    fifo[key::kAcmr] = Number(r.acmr);
+  }
   Json& time = j[key::kTimeMs];
   time[key::kTimeRead] = Number(r.read_ms);
   time[key::kTimeModule] = Number(r.module_ms);
@@ -146,9 +151,10 @@ Json Summary(const RunReport& r) {
   Json& methods = j[key::kMethods] = Json::array();
   for (const MethodTrial& t : r.trials) {
     Json m;
-    m[key::kMethod] = MethodName(t.method);
+    m[key::kMethod] = OutputName(t.method);
     PutStats(m, t.stats);
     m[key::kModuleMs] = Number(t.module_ms);
+    if (r.best_by_acmr) m[key::kAcmr] = Number(t.acmr);
     m[key::kBest] = t.method == r.best;
     methods.push_back(std::move(m));
   }
@@ -157,7 +163,7 @@ Json Summary(const RunReport& r) {
     Json part;
     part[key::kLabel] = p.label;
     PutStats(part, p.stats);
-    if (p.best >= 0) part[key::kBest] = MethodName(p.best);
+    if (p.best >= 0) part[key::kBest] = OutputName(p.best);
     parts.push_back(std::move(part));
   }
   // Only compressed glTF inputs have it.

@@ -12,10 +12,11 @@
 
 namespace orvu {
 
-struct MethodTrial {  // one method of --method best
+struct MethodTrial {  // one method of --method best, or the cache strips (kCacheStripsId)
   std::int32_t method = 0;
   StripStats stats;
   double module_ms = 0;
+  double acmr = 0;  // for RunReport::cache_size, with --best-by acmr
 };
 
 struct PartReport {  // one glTF primitive, run as a mesh of its own
@@ -43,7 +44,10 @@ struct RunReport {
   std::int32_t best = -1;
   IndexForm index_buffer = IndexForm::kJoined;  // the form the summary leads with
   std::optional<IndexForm> best_by;             // what --method best ranked by
-  std::vector<PartReport> parts;                // for files of several meshes
+  bool best_by_acmr = false;                    // ... or ACMR for cache_size
+  unsigned cache_size = 0;           // the FIFO of --method cache or --best-by acmr; 0: neither
+  double acmr = 0;                   // the strips' ACMR for cache_size
+  std::vector<PartReport> parts;     // for files of several meshes
   std::vector<std::string> decoded;  // glTF primitives and views decoded, written uncompressed
   std::vector<std::string> skipped;  // glTF primitives written back as they were, with why
   std::vector<std::string> notes;    // what a writer had to leave out or as it was

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "engine/methods.h"
+#include "host/cache_stats.h"
+#include "host/cache_strips.h"
 #include "host/check.h"
 #include "host/cli.h"
 #include "host/commands.h"
@@ -79,29 +81,61 @@ void RunOnce(const LoadedModule& module, const RunSettings& settings, const Mesh
   out.report.settings = settings.text;
 }
 
-// All five methods with the force flag of the settings, on each mesh; keeps the smallest
-// count of the chosen index buffer form.
-void RunBest(const LoadedModule& module, const RunSettings& settings, IndexForm best_by,
+// The cache strips of each mesh, made in orvu from the C library's engine: the module
+// has no such method.
+void RunCache(unsigned cache_size, const MeshInput& input, Result& out) {
+  for (std::size_t i = 0; i < input.meshes.size(); ++i) {
+    const auto start = Clock::now();
+    out.meshes.push_back(MakeCacheStripMesh(input.meshes[i], cache_size));
+    out.report.module_ms += MillisecondsSince(start);
+    AddPart(out.report, input.labels, i, MeasureStrips(out.meshes.back()), -1);
+  }
+  out.report.settings =
+      "cache strips for a " + std::to_string(cache_size) + "-entry FIFO (this run)";
+}
+
+// Whether a trial's strips beat the best so far: fewer indices of the chosen form, or with
+// by_acmr a lower ACMR, fewer indices of that form breaking a tie.
+bool Better(const StripStats& stats, double acmr, const StripStats& best_stats, double best_acmr,
+            IndexForm form, bool by_acmr) {
+  if (by_acmr && acmr != best_acmr) return acmr < best_acmr;
+  return IndexCount(stats, form) < IndexCount(best_stats, form);
+}
+
+// All five methods with the force flag of the settings, on each mesh, and with --best-by
+// acmr the cache strips too; keeps the smallest count of the chosen index buffer form, or
+// the lowest ACMR for the cache size.
+void RunBest(const LoadedModule& module, const RunSettings& settings, const RunOptions& o,
              const MeshInput& input, Result& out) {
   const bool force = RecordForce(*settings.record);
+  const IndexForm best_by = o.best_by;
   RunReport& report = out.report;
   report.best_by = best_by;
-  for (std::int32_t m = 0; m < lintavor::kMethodCount; ++m) report.trials.push_back({m, {}, 0});
+  report.best_by_acmr = o.best_by_acmr;
+  const std::int32_t entrants = o.best_by_acmr ? kCacheStripsId + 1 : lintavor::kMethodCount;
+  for (std::int32_t m = 0; m < entrants; ++m) report.trials.push_back({m, {}, 0, 0});
   for (std::size_t i = 0; i < input.meshes.size(); ++i) {
     Mesh best;
     StripStats best_stats;
+    double best_acmr = 0;
     std::int32_t best_method = -1;
-    for (std::int32_t m = 0; m < lintavor::kMethodCount; ++m) {
+    for (std::int32_t m = 0; m < entrants; ++m) {
       const auto start = Clock::now();
-      Mesh mesh = RunModule(module, MakeRecord(force, m), input.meshes[i]);
+      Mesh mesh = m == kCacheStripsId ? MakeCacheStripMesh(input.meshes[i], o.cache_size)
+                                      : RunModule(module, MakeRecord(force, m), input.meshes[i]);
       const double ms = MillisecondsSince(start);
       const StripStats stats = MeasureStrips(mesh);
-      AddStats(report.trials[static_cast<std::size_t>(m)].stats, stats);
-      report.trials[static_cast<std::size_t>(m)].module_ms += ms;
+      const double acmr = o.best_by_acmr ? StripsAcmr(mesh, o.cache_size) : 0;
+      MethodTrial& trial = report.trials[static_cast<std::size_t>(m)];
+      // A trial's ACMR over several meshes: weighted by their triangles, as drawn in turn.
+      trial.acmr += acmr * static_cast<double>(stats.triangles);
+      AddStats(trial.stats, stats);
+      trial.module_ms += ms;
       report.module_ms += ms;
-      if (best_method < 0 || IndexCount(stats, best_by) < IndexCount(best_stats, best_by)) {
+      if (best_method < 0 || Better(stats, acmr, best_stats, best_acmr, best_by, o.best_by_acmr)) {
         best_method = m;
         best_stats = stats;
+        best_acmr = acmr;
         best = std::move(mesh);
       }
     }
@@ -110,10 +144,15 @@ void RunBest(const LoadedModule& module, const RunSettings& settings, IndexForm 
     // One mesh names its method; with several, each primitive's line does.
     if (input.meshes.size() == 1) report.best = best_method;
   }
+  for (MethodTrial& t : report.trials) {
+    if (t.stats.triangles > 0) t.acmr /= static_cast<double>(t.stats.triangles);
+  }
   const std::string kept =
-      input.meshes.size() == 1 ? MethodName(report.best) + ", " : "per primitive, ";
-  report.settings = "best of five by " + std::string(IndexFormName(best_by)) + " indices (" + kept +
-                    (force ? "force)" : "keep strips)");
+      input.meshes.size() == 1 ? OutputName(report.best) + ", " : "per primitive, ";
+  const std::string by =
+      o.best_by_acmr ? "best of six by ACMR for a " + std::to_string(o.cache_size) + "-entry FIFO ("
+                     : "best of five by " + std::string(IndexFormName(best_by)) + " indices (";
+  report.settings = by + kept + (force ? "force)" : "keep strips)");
 }
 
 // Every output is complete before any lands, so that a run that fails writes nothing.
@@ -203,7 +242,9 @@ int Run(const RunOptions& o) {
   }
 
   if (o.best) {
-    RunBest(module, settings, o.best_by, input, result);
+    RunBest(module, settings, o, input, result);
+  } else if (o.cache_strips) {
+    RunCache(o.cache_size, input, result);
   } else {
     RunOnce(module, settings, input, result);
   }
@@ -231,6 +272,11 @@ int Run(const RunOptions& o) {
   } else {
     report.cache =
         MeasureCaches(CombineMeshes(input.meshes), CombineMeshes(result.meshes), o.compare);
+  }
+  if (o.cache_strips || (o.best && o.best_by_acmr)) {
+    report.cache_size = o.cache_size;
+    report.acmr = StripsAcmr(
+        input.meshes.size() == 1 ? result.meshes[0] : CombineMeshes(result.meshes), o.cache_size);
   }
   report.cache_ms = MillisecondsSince(cache_start);
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/settings.h"
+#include "host/cache_strips.h"
 
 namespace orvu {
 namespace {
@@ -57,10 +57,11 @@ std::string SummaryText(const RunReport& r) {
   Line(out, "module", r.module + ", " + r.settings);
   for (const MethodTrial& t : r.trials) {
     Line(out, t.method == r.best ? "  best" : "",
-         MethodName(t.method) + ": " + std::to_string(t.stats.strips) + " strips, " +
+         OutputName(t.method) + ": " + std::to_string(t.stats.strips) + " strips, " +
              std::to_string(t.stats.strip_indices) + " indices, " +
              std::to_string(t.stats.joined_indices) + " joined, " +
              std::to_string(t.stats.restart_indices) + " restart, " +
+             (r.best_by_acmr ? Format("ACMR %.3f, ", t.acmr) : "") +
              Format("%.1f ms", t.module_ms));
   }
   for (const PartReport& p : r.parts) {
@@ -69,7 +70,7 @@ std::string SummaryText(const RunReport& r) {
              std::to_string(p.stats.strips) + " strips, " +
              std::to_string(IndexCount(p.stats, r.index_buffer)) + " " +
              IndexFormName(r.index_buffer) + " indices" +
-             (p.best >= 0 ? ", " + MethodName(p.best) : ""));
+             (p.best >= 0 ? ", " + OutputName(p.best) : ""));
   }
   for (const std::string& what : r.decoded) Line(out, "decompressed", what);
   for (const std::string& why : r.skipped) Line(out, "kept as it was", why);
@@ -86,6 +87,11 @@ std::string SummaryText(const RunReport& r) {
   Line(out, "", CacheRow("input order", r.cache.input));
   Line(out, "", CacheRow("strips", r.cache.strips));
   if (r.cache.optimised) Line(out, "", CacheRow("meshopt list", *r.cache.optimised));
+  if (r.cache_size > 0) {
+    Line(out, "",
+         "strips' ACMR for a " + std::to_string(r.cache_size) +
+             "-entry FIFO: " + Format("%.3f", r.acmr));
+  }
   Line(out, "time",
        Format("read %.1f ms", r.read_ms) + Format(", module %.1f ms", r.module_ms) +
            Format(", cache figures %.1f ms", r.cache_ms) +

@@ -36,6 +36,9 @@ inline constexpr const char* kFifo16 = "fifo16";
 inline constexpr const char* kFifo32 = "fifo32";
 inline constexpr const char* kAcmr = "acmr";
 inline constexpr const char* kAtvr = "atvr";
+// With --method cache or --best-by acmr, strips' fifo_n: {cache_size, acmr}.
+inline constexpr const char* kFifoN = "fifo_n";
+inline constexpr const char* kCacheSize = "cache_size";
 
 inline constexpr const char* kTimeMs = "time_ms";
 inline constexpr const char* kTimeRead = "read";

@@ -4,31 +4,44 @@
 // nothing else uses them.
 import { Primitive, PropertyType } from '@gltf-transform/core';
 
-import { METHODS, ready, stripify } from './index.js';
+import { MAX_CACHE_SIZE, METHODS, MIN_CACHE_SIZE, ready, stripify, stripifyCache } from './index.js';
 
 const NAME = 'lintavor-strips';
 
 // The joined strips of a list accessor, in an array of the list's own component type, or
-// null when they would not be shorter.
-function joinedStrips(list, vertexCount, method) {
+// null when they would not be shorter: by method, or with method 'cache' grown for a cache
+// of cacheSize entries.
+function joinedStrips(list, vertexCount, method, cacheSize) {
   const array = list.getArray();
   // 8-bit lists go through the 16-bit call; the strips hold only the list's indices.
   const indices = array instanceof Uint8Array ? Uint16Array.from(array) : array;
   // A 16-bit list may index the first 65536 of more vertices, all the 16-bit call takes.
   const count = indices instanceof Uint16Array ? Math.min(vertexCount, 0x10000) : vertexCount;
-  const joined = stripify(indices, { vertexCount: count, method, form: 'joined' });
+  const joined =
+    method === 'cache'
+      ? stripifyCache(indices, { vertexCount: count, cacheSize, form: 'joined' })
+      : stripify(indices, { vertexCount: count, method, form: 'joined' });
   if (joined.length >= array.length) return null;
   return array instanceof Uint8Array ? Uint8Array.from(joined) : joined;
 }
 
 /**
  * The transform: `await document.transform(strips({ method: 'LNLS' }))`. method is one of
- * METHODS ('LNLN' by default).
+ * METHODS ('LNLN' by default), or 'cache' for strips grown for a FIFO vertex cache of
+ * cacheSize entries (MIN_CACHE_SIZE .. MAX_CACHE_SIZE, 16 by default).
  */
 export function strips(options = {}) {
   const method = options.method ?? 'LNLN';
-  if (!METHODS.includes(method)) {
-    throw new RangeError(`${NAME}: method must be one of ${METHODS.join(', ')}`);
+  if (!METHODS.includes(method) && method !== 'cache') {
+    throw new RangeError(`${NAME}: method must be one of ${METHODS.join(', ')} or cache`);
+  }
+  const cacheSize = options.cacheSize ?? 16;
+  if (options.cacheSize !== undefined && method !== 'cache') {
+    throw new RangeError(`${NAME}: cacheSize goes with method 'cache'`);
+  }
+  if (!Number.isInteger(cacheSize) || cacheSize < MIN_CACHE_SIZE || cacheSize > MAX_CACHE_SIZE) {
+    throw new RangeError(
+      `${NAME}: cacheSize must be an integer from ${MIN_CACHE_SIZE} to ${MAX_CACHE_SIZE}`);
   }
   const transform = async (document) => {
     await ready;
@@ -48,7 +61,7 @@ export function strips(options = {}) {
         let byCount = made.get(list);
         if (!byCount) made.set(list, (byCount = new Map()));
         if (!byCount.has(vertexCount)) {
-          const joined = joinedStrips(list, vertexCount, method);
+          const joined = joinedStrips(list, vertexCount, method, cacheSize);
           byCount.set(
             vertexCount,
             joined &&

@@ -19,6 +19,21 @@ export interface StripifyOptions {
   restartIndex?: number;
 }
 
+/** The FIFO cache sizes stripifyCache takes: 3 and 256. */
+export declare const MIN_CACHE_SIZE: 3;
+export declare const MAX_CACHE_SIZE: 256;
+
+export interface StripifyCacheOptions {
+  /** One past the highest vertex index; by default one past the highest index given. */
+  vertexCount?: number;
+  /** The FIFO vertex cache's entries the strips are grown for, 3 to 256; 16 by default. */
+  cacheSize?: number;
+  /** 'restart' (the default): restartIndex between strips; 'joined': one strip, two indices per seam. */
+  form?: 'restart' | 'joined';
+  /** The index between strips of form 'restart'; by default 0xffffffff (0xffff for 16-bit). */
+  restartIndex?: number;
+}
+
 export interface StripsOptions {
   vertexCount?: number;
   method?: Method;
@@ -48,6 +63,15 @@ export interface UnstripifyOptions {
  */
 export declare function stripify(indices: Uint16Array, options?: StripifyOptions): Uint16Array;
 export declare function stripify(indices: Indices, options?: StripifyOptions): Uint32Array;
+
+/**
+ * Strips grown for a FIFO post-transform vertex cache of cacheSize entries, as one index
+ * buffer: about as few vertex transforms as a cache-optimised triangle list at less than
+ * half its indices. Errors as for stripify; a cacheSize outside 3 .. 256 is a RangeError
+ * with error.code 'LINTAVOR_E_CACHE_SIZE'.
+ */
+export declare function stripifyCache(indices: Uint16Array, options?: StripifyCacheOptions): Uint16Array;
+export declare function stripifyCache(indices: Indices, options?: StripifyCacheOptions): Uint32Array;
 
 /** The strips apart, with a colour each, as the module gives them. */
 export declare function strips(indices: Uint16Array, options?: StripsOptions): Strips<Uint16Array>;

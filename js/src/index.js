@@ -3,7 +3,7 @@
 import { bindLibrary } from './library.js';
 import { instantiate, moduleFile } from './wasm.js';
 
-export { METHODS } from './library.js';
+export { METHODS, MIN_CACHE_SIZE, MAX_CACHE_SIZE } from './library.js';
 
 const library = bindLibrary(instantiate(moduleFile));
 
@@ -16,6 +16,15 @@ export const ready = library.ready;
  * strip whose seams are degenerate triangles (for glTF).
  */
 export const stripify = library.stripify;
+
+/**
+ * Strips grown for a FIFO post-transform vertex cache of cacheSize entries (3 .. 256,
+ * default 16) as one index buffer, in form 'restart' (the default) or 'joined' as stripify
+ * gives them: short strips, each running back along the one before while its vertices are
+ * still cached, so that drawing them transforms about as few vertices as a cache-optimised
+ * triangle list at less than half its indices.
+ */
+export const stripifyCache = library.stripifyCache;
 
 /**
  * The strips apart, as the module gives them: strip s is

@@ -23,11 +23,18 @@ const RESULTS = new Map([
   [-5, ['LINTAVOR_E_INDEX_RANGE', RangeError]],
   [-6, ['LINTAVOR_E_RESTART_INDEX', RangeError]],
   [-7, ['LINTAVOR_E_OUT_OF_MEMORY', Error]],
+  [-8, ['LINTAVOR_E_CACHE_SIZE', RangeError]],
 ]);
 const E_METHOD = -2;
 const E_INDEX_COUNT = -3;
 const E_TOO_LARGE = -4;
 const E_OUT_OF_MEMORY = -7;
+const E_CACHE_SIZE = -8;
+
+/** The FIFO cache sizes stripifyCache grows strips for (the C library's 3 .. 256). */
+export const MIN_CACHE_SIZE = 3;
+export const MAX_CACHE_SIZE = 256;
+const DEFAULT_CACHE_SIZE = 16;
 
 function cString(exports, pointer) {
   const bytes = new Uint8Array(exports.memory.buffer, pointer >>> 0);
@@ -86,6 +93,14 @@ function methodNumber(exports, method = DEFAULT_METHOD) {
   const number = METHODS.indexOf(method);
   if (number < 0) throw libraryError(exports, E_METHOD);
   return number;
+}
+
+function cacheSizeOf(exports, cacheSize = DEFAULT_CACHE_SIZE) {
+  if (typeof cacheSize !== 'number') throw new TypeError('lintavor: cacheSize must be a number');
+  if (!Number.isInteger(cacheSize) || cacheSize < MIN_CACHE_SIZE || cacheSize > MAX_CACHE_SIZE) {
+    throw libraryError(exports, E_CACHE_SIZE);
+  }
+  return cacheSize;
 }
 
 function highestPlusOne(values) {
@@ -153,7 +168,7 @@ function sizeAt(exports, pointer) {
 }
 
 /**
- * stripify, strips and unstripify (see index.js) over the module whose exports
+ * stripify, stripifyCache, strips and unstripify (see index.js) over the module whose exports
  * exportsPromise gives, and ready, which resolves once it is loaded; exports() gives them to
  * the tests.
  */
@@ -167,11 +182,14 @@ export function bindLibrary(exportsPromise) {
     return lib;
   };
 
-  function stripify(indices, options) {
+  // One index buffer from the C library's function named stem (lintavor_stripify or
+  // lintavor_stripify_cache) in the options' form and the input's width; choice (the method
+  // or the cache size) read from the options by chosen.
+  function indexBuffer(stem, chosen, indices, options) {
     const exports = loaded();
     const opts = optionsOf(options);
     const { values, width } = indexInput(indices);
-    const method = methodNumber(exports, opts.method);
+    const choice = chosen(exports, opts);
     const vertexCount = vertexCountOf(opts, values);
     const form = opts.form ?? 'restart';
     if (form !== 'restart' && form !== 'joined') {
@@ -186,13 +204,23 @@ export function bindLibrary(exportsPromise) {
       const { suffix } = width;
       const result =
         form === 'restart'
-          ? exports[`lintavor_stripify${suffix}`](
-              output, written, input, values.length, vertexCount, method, restart)
-          : exports[`lintavor_stripify_joined${suffix}`](
-              output, written, input, values.length, vertexCount, method);
+          ? exports[`${stem}${suffix}`](
+              output, written, input, values.length, vertexCount, choice, restart)
+          : exports[`${stem}_joined${suffix}`](
+              output, written, input, values.length, vertexCount, choice);
       if (result !== 0) throw libraryError(exports, result);
       return copyOut(exports, output, sizeAt(exports, written), width);
     });
+  }
+
+  function stripify(indices, options) {
+    return indexBuffer('lintavor_stripify', (exports, opts) => methodNumber(exports, opts.method),
+      indices, options);
+  }
+
+  function stripifyCache(indices, options) {
+    return indexBuffer('lintavor_stripify_cache',
+      (exports, opts) => cacheSizeOf(exports, opts.cacheSize), indices, options);
   }
 
   function strips(indices, options) {
@@ -244,5 +272,5 @@ export function bindLibrary(exportsPromise) {
     });
   }
 
-  return { ready, stripify, strips, unstripify, exports: loaded };
+  return { ready, stripify, stripifyCache, strips, unstripify, exports: loaded };
 }

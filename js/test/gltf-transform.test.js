@@ -7,7 +7,9 @@ import assert from 'node:assert/strict';
 import { NodeIO, Primitive, PropertyType } from '@gltf-transform/core';
 import validator from 'gltf-validator';
 
-import { METHODS, unstripify } from '../src/index.js';
+import { METHODS, ready, stripifyCache, unstripify } from '../src/index.js';
+
+await ready;
 import { strips } from '../src/gltf-transform.js';
 import { mixedDocument } from './gltf-fixtures.js';
 import { triangleSet } from './support.js';
@@ -47,13 +49,20 @@ test('the input itself is valid', async () => {
   await validate(await io.writeBinary(mixedDocument()));
 });
 
-for (const method of METHODS) {
-  test(`${method}: a valid file of the same triangles, strips only where shorter`, async () => {
+const transforms = [
+  ...METHODS.map((method) => ({ method })),
+  { method: 'cache' },
+  { method: 'cache', cacheSize: 32 },
+];
+
+for (const options of transforms) {
+  const name = options.cacheSize ? `cache ${options.cacheSize}` : options.method;
+  test(`${name}: a valid file of the same triangles, strips only where shorter`, async () => {
     const input = mixedDocument();
     const before = primitiveTriangles(input);
     const accessorsBefore = input.getRoot().listAccessors().length;
     const document = mixedDocument();
-    await document.transform(strips({ method }));
+    await document.transform(strips(options));
     const glb = await io.writeBinary(document);
     await validate(glb);
     const after = primitiveTriangles(await io.readBinary(glb));
@@ -97,6 +106,32 @@ test('a second run changes nothing more', async () => {
 
 test('an unknown method is refused when the transform is made', () => {
   assert.throws(() => strips({ method: 'best' }), RangeError);
+});
+
+// A 3-entry cache's strips are a triangle or two each: longer than every list here, so
+// every primitive stays as it was.
+test('cache 3: no strips where they would not be shorter', async () => {
+  const input = await io.writeBinary(mixedDocument());
+  const document = mixedDocument();
+  await document.transform(strips({ method: 'cache', cacheSize: 3 }));
+  assert.deepEqual(await io.writeBinary(document), input);
+});
+
+test('a cache size outside 3 .. 256, or without the cache method, is refused when made', () => {
+  for (const cacheSize of [2, 257, 16.5, '16']) {
+    assert.throws(() => strips({ method: 'cache', cacheSize }), /cacheSize must be an integer from 3 to 256/);
+  }
+  assert.throws(() => strips({ method: 'LNLS', cacheSize: 16 }), /cacheSize goes with method 'cache'/);
+});
+
+test('the cache strips of a file are the package\'s stripifyCache, joined', async () => {
+  const document = mixedDocument();
+  const torus = document.getRoot().listMeshes()[1].listPrimitives()[0];
+  const list = torus.getIndices().getArray().slice();
+  const vertexCount = torus.getAttribute('POSITION').getCount();
+  await document.transform(strips({ method: 'cache', cacheSize: 24 }));
+  assert.deepEqual(torus.getIndices().getArray(),
+    stripifyCache(list, { vertexCount, cacheSize: 24, form: 'joined' }));
 });
 
 test('a real file: valid, the same triangles, smaller', async () => {

@@ -1,6 +1,6 @@
 // Both WebAssembly builds (plain and SIMD) against the native C library on the golden
-// corpus: the same strips, colours, joined and restart buffers, bit for bit, for 32-bit and
-// 16-bit input.
+// corpus: the same strips, colours, joined and restart buffers, and cache strips, bit for bit,
+// for 32-bit and 16-bit input.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -50,7 +50,7 @@ test('the corpus holds every mesh of the golden file', () => {
 });
 
 for (const file of ['lintavor.wasm', 'lintavor-simd.wasm']) {
-  const { ready, strips, stripify } = bindLibrary(instantiate(file));
+  const { ready, strips, stripify, stripifyCache } = bindLibrary(instantiate(file));
   await ready;
   for (const entry of corpus) {
     test(`${file}, ${entry.mesh}: the native library's strips, bit for bit`, () => {
@@ -73,6 +73,26 @@ for (const file of ['lintavor.wasm', 'lintavor-simd.wasm']) {
         const result16 = strips(narrow, { ...options, seed: 1 });
         assert.ok(result16.vertices instanceof Uint16Array);
         assert.equal(stripsHash(result16), run.stripsHash, `${run.method}: strips, 16-bit`);
+      }
+    });
+    test(`${file}, ${entry.mesh}: the native library's cache strips, bit for bit`, () => {
+      const { indices, vertexCount } = entry;
+      assert.equal(entry.cache.length, 3);
+      for (const run of entry.cache) {
+        const options = { vertexCount, cacheSize: run.cacheSize };
+        const what = `cache ${run.cacheSize}`;
+        assert.equal(wordHash(stripifyCache(indices, { ...options, form: 'joined' })),
+          run.joinedHash, `${what}: joined`);
+        assert.equal(wordHash(stripifyCache(indices, options)), run.restartHash,
+          `${what}: restart`);
+        // The 16-bit calls once per mesh, for the default size.
+        if (vertexCount > 0xffff || run.cacheSize !== 16) continue;
+        const narrow = Uint16Array.from(indices);
+        const joined16 = stripifyCache(narrow, { ...options, form: 'joined' });
+        assert.ok(joined16 instanceof Uint16Array);
+        assert.equal(wordHash(joined16), run.joinedHash, `${what}: joined, 16-bit`);
+        assert.equal(wordHash(widened(stripifyCache(narrow, options))), run.restartHash,
+          `${what}: restart, 16-bit`);
       }
     });
   }

@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { METHODS, ready, strips, stripify, unstripify } from '../src/index.js';
+import { MAX_CACHE_SIZE, METHODS, MIN_CACHE_SIZE, ready, strips, stripify, stripifyCache, unstripify } from '../src/index.js';
 import { bindLibrary } from '../src/library.js';
 import { grid, triangleSet } from './support.js';
 
@@ -39,6 +39,15 @@ const refusals = [
   ['strips with a seed that is not an integer', () => strips(quad, { seed: 0.5 }), RangeError, /seed/],
   ['strips with an odd count', () => strips([0, 1]), RangeError, 'LINTAVOR_E_INDEX_COUNT'],
   ['unstripify of a non-array', () => unstripify({}), TypeError, /indices must be/],
+  ['a cache size of 2', () => stripifyCache(quad, { cacheSize: 2 }), RangeError, 'LINTAVOR_E_CACHE_SIZE'],
+  ['a cache size of 257', () => stripifyCache(quad, { cacheSize: 257 }), RangeError, 'LINTAVOR_E_CACHE_SIZE'],
+  ['a cache size of 2^32 + 16', () => stripifyCache(quad, { cacheSize: 2 ** 32 + 16 }), RangeError, 'LINTAVOR_E_CACHE_SIZE'],
+  ['a fractional cache size', () => stripifyCache(quad, { cacheSize: 16.5 }), RangeError, 'LINTAVOR_E_CACHE_SIZE'],
+  ['a cache size given as a string', () => stripifyCache(quad, { cacheSize: '16' }), TypeError, /cacheSize must be a number/],
+  ['cache strips with an odd count', () => stripifyCache([0, 1]), RangeError, 'LINTAVOR_E_INDEX_COUNT'],
+  ['cache strips with an index not below vertexCount', () => stripifyCache(quad, { vertexCount: 3 }), RangeError, 'LINTAVOR_E_INDEX_RANGE'],
+  ['cache strips using the restart index', () => stripifyCache(quad, { restartIndex: 2 }), RangeError, 'LINTAVOR_E_RESTART_INDEX'],
+  ['cache strips in an unknown form', () => stripifyCache(quad, { form: 'list' }), RangeError, /form must be/],
 ];
 
 for (const [what, call, Kind, expected] of refusals) {
@@ -83,6 +92,21 @@ test('every method holds every triangle once, with its winding, in both forms', 
       assert.deepEqual(triangleSet(unstripify(buffer)), triangleSet(indices), `${method} ${form}`);
     }
   }
+});
+
+test('the cache strips hold every triangle once, with its winding, in both forms and widths', () => {
+  const { indices, vertexCount } = grid(30, 20);
+  for (const cacheSize of [MIN_CACHE_SIZE, 16, 32, MAX_CACHE_SIZE]) {
+    for (const form of ['restart', 'joined']) {
+      const buffer = stripifyCache(indices, { vertexCount, cacheSize, form });
+      assert.deepEqual(triangleSet(unstripify(buffer)), triangleSet(indices), `${cacheSize} ${form}`);
+      const narrow = stripifyCache(Uint16Array.from(indices), { vertexCount, cacheSize, form });
+      assert.ok(narrow instanceof Uint16Array);
+      assert.deepEqual(triangleSet(unstripify(narrow)), triangleSet(indices), `${cacheSize} ${form} 16`);
+    }
+  }
+  // 16 entries by default.
+  assert.deepEqual(stripifyCache(indices), stripifyCache(indices, { cacheSize: 16 }));
 });
 
 test('an empty list gives empty results', () => {

@@ -10,7 +10,7 @@ import { instantiate, moduleFile } from '../src/wasm.js';
 import { grid, triangleSet } from './support.js';
 
 // An instance of the package's functions of its own, whose module the tests can look into.
-const { ready, strips, stripify, unstripify, exports } = bindLibrary(instantiate(moduleFile));
+const { ready, strips, stripify, stripifyCache, unstripify, exports } = bindLibrary(instantiate(moduleFile));
 await ready;
 const lib = exports();
 
@@ -32,6 +32,9 @@ test('10 000 calls, some failing, hold the memory to what the first ones took', 
     () => strips(indices, { vertexCount, method: 'LS', seed: 3 }),
     () => unstripify(stripify(indices, { vertexCount })),
     () => assert.throws(() => stripify(indices, { vertexCount: 10 }), RangeError),
+    () => stripifyCache(indices, { vertexCount, cacheSize: 32, form: 'joined' }),
+    () => stripifyCache(narrow, { vertexCount }),
+    () => assert.throws(() => stripifyCache(indices, { vertexCount: 10 }), RangeError),
   ];
   for (let i = 0; i < 50; ++i) calls[i % calls.length]();
   const baseline = bytesInUse();

@@ -153,6 +153,68 @@ def stripify(triangles, vertex_count=None, method="LNLN", form="joined", restart
     )
 
 
+def _cache_size(cache_size):
+    """cache_size as an int within the C library's 3 .. 256: TypeError or ValueError."""
+    if isinstance(cache_size, bool):
+        raise TypeError("cache_size must be an integer, not a bool")
+    try:
+        value = operator.index(cache_size)
+    except TypeError:
+        raise TypeError(
+            f"cache_size must be an integer, not {type(cache_size).__name__}"
+        ) from None
+    if not MIN_CACHE_SIZE <= value <= MAX_CACHE_SIZE:
+        raise ValueError(f"{_core.CACHE_SIZE_ERROR}: {value}")
+    return value
+
+
+#: The FIFO cache sizes that stripify_cache grows strips for.
+MIN_CACHE_SIZE = 3
+MAX_CACHE_SIZE = 256
+
+
+def stripify_cache(triangles, vertex_count=None, cache_size=16, form="joined", restart_index=None):
+    """Strips grown for a FIFO post-transform vertex cache, as one index buffer.
+
+    Short strips, each running back along the one before while its vertices are still in a
+    cache of cache_size entries (3 to 256; 16 or 32 for most GPUs), so that drawing them
+    transforms about as few vertices as a cache-optimised triangle list at less than half
+    its indices. Every triangle without a repeated corner is drawn once, with its winding.
+    The strips are the C library's (lintavor_stripify_cache and _joined, or their 16-bit
+    forms for uint16 input), and the same on every run. form "joined" joins them with two
+    repeated indices per seam, each strip's first triangle written in the order that keeps
+    its winding where it lands, so its strips may differ from those of form "restart",
+    which cuts them with restart_index. triangles, vertex_count, restart_index and the
+    result as in stripify.
+
+    Raises ValueError for a cache_size outside 3 .. 256 and as stripify does otherwise;
+    TypeError for a cache_size that is no integer.
+
+    >>> import numpy as np, lintavor
+    >>> quads = np.array([[0, 1, 4], [0, 4, 3], [1, 2, 5], [1, 5, 4]])
+    >>> lintavor.stripify_cache(quads, form="restart").tolist()
+    [3, 0, 4, 1, 5, 2]
+    >>> lintavor.stripify_cache(quads.astype(np.uint16), cache_size=32).dtype
+    dtype('uint16')
+    >>> lintavor.stripify_cache(quads, cache_size=2)
+    Traceback (most recent call last):
+    ValueError: the cache size is not within 3 to 256: 2
+    """
+    cache_size = _cache_size(cache_size)
+    if form not in FORMS:
+        raise ValueError(f"form must be one of {', '.join(FORMS)}, not {form!r}")
+    triangles = _array(triangles, "triangles")
+    if form == "joined" and restart_index is not None:
+        raise ValueError('restart_index is for form="restart"; the joined form has none')
+    return _core.stripify_cache(
+        triangles,
+        _vertex_count(vertex_count),
+        cache_size,
+        form == "joined",
+        _restart(restart_index, triangles),
+    )
+
+
 def strips(triangles, vertex_count=None, method="LNLN", seed=0):
     """The strips apart, with a colour each: (vertices, offsets, colors).
 
@@ -220,4 +282,16 @@ def set_threads(count):
     _core.set_threads(max(-1, min(count, 17)))
 
 
-__all__ = ["FORMS", "METHODS", "Method", "stripify", "strips", "unstripify", "set_threads", "__version__"]
+__all__ = [
+    "FORMS",
+    "MAX_CACHE_SIZE",
+    "METHODS",
+    "MIN_CACHE_SIZE",
+    "Method",
+    "stripify",
+    "stripify_cache",
+    "strips",
+    "unstripify",
+    "set_threads",
+    "__version__",
+]

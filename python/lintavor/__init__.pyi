@@ -15,6 +15,8 @@ class Method(enum.IntEnum):
 
 METHODS: Tuple[str, ...]
 FORMS: Tuple[str, ...]
+MIN_CACHE_SIZE: int
+MAX_CACHE_SIZE: int
 
 _MethodLike = Union[Method, str, int]
 _Indices = numpy.typing.ArrayLike
@@ -25,6 +27,13 @@ def stripify(
     triangles: _Indices,
     vertex_count: Optional[int] = None,
     method: _MethodLike = "LNLN",
+    form: Literal["joined", "restart"] = "joined",
+    restart_index: Optional[int] = None,
+) -> _IndexArray: ...
+def stripify_cache(
+    triangles: _Indices,
+    vertex_count: Optional[int] = None,
+    cache_size: int = 16,
     form: Literal["joined", "restart"] = "joined",
     restart_index: Optional[int] = None,
 ) -> _IndexArray: ...

@@ -38,6 +38,7 @@ namespace {
     case LINTAVOR_E_INDEX_COUNT:
     case LINTAVOR_E_INDEX_RANGE:
     case LINTAVOR_E_RESTART_INDEX:
+    case LINTAVOR_E_CACHE_SIZE:
       RaiseWith(PyExc_ValueError, message);
     default:
       RaiseWith(PyExc_RuntimeError, message);
@@ -59,6 +60,15 @@ struct TApi<std::uint32_t> {
   static int Joined(std::uint32_t* out, std::size_t* written, const std::uint32_t* in,
                     std::size_t count, std::size_t vertex_count, int method) {
     return lintavor_stripify_joined(out, written, in, count, vertex_count, method);
+  }
+  static int Cache(std::uint32_t* out, std::size_t* written, const std::uint32_t* in,
+                   std::size_t count, std::size_t vertex_count, unsigned cache_size,
+                   std::uint32_t restart) {
+    return lintavor_stripify_cache(out, written, in, count, vertex_count, cache_size, restart);
+  }
+  static int CacheJoined(std::uint32_t* out, std::size_t* written, const std::uint32_t* in,
+                         std::size_t count, std::size_t vertex_count, unsigned cache_size) {
+    return lintavor_stripify_cache_joined(out, written, in, count, vertex_count, cache_size);
   }
   static int Strips(std::uint32_t* vertices, std::size_t* offsets, float* colors,
                     std::size_t* strip_count, const std::uint32_t* in, std::size_t count,
@@ -84,6 +94,15 @@ struct TApi<std::uint16_t> {
   static int Joined(std::uint16_t* out, std::size_t* written, const std::uint16_t* in,
                     std::size_t count, std::size_t vertex_count, int method) {
     return lintavor_stripify_joined16(out, written, in, count, vertex_count, method);
+  }
+  static int Cache(std::uint16_t* out, std::size_t* written, const std::uint16_t* in,
+                   std::size_t count, std::size_t vertex_count, unsigned cache_size,
+                   std::uint16_t restart) {
+    return lintavor_stripify_cache16(out, written, in, count, vertex_count, cache_size, restart);
+  }
+  static int CacheJoined(std::uint16_t* out, std::size_t* written, const std::uint16_t* in,
+                         std::size_t count, std::size_t vertex_count, unsigned cache_size) {
+    return lintavor_stripify_cache_joined16(out, written, in, count, vertex_count, cache_size);
   }
   static int Strips(std::uint16_t* vertices, std::size_t* offsets, float* colors,
                     std::size_t* strip_count, const std::uint16_t* in, std::size_t count,
@@ -258,9 +277,11 @@ std::size_t VertexCount(const TIndices<Index>& indices, const std::optional<std:
   return indices.Count == 0 ? 0 : std::size_t{indices.Max} + 1;
 }
 
+// The strips by method, or with cache_size the strips grown for a cache of that size.
 template <class Index>
 py::array Stripify(const py::array& triangles, std::optional<std::size_t> vertex_count, int method,
-                   bool joined, std::optional<std::uint64_t> restart) {
+                   std::optional<unsigned> cache_size, bool joined,
+                   std::optional<std::uint64_t> restart) {
   const TIndices<Index> in = ReadTriangles<Index>(triangles, !vertex_count);
   const std::size_t vertices = VertexCount(in, vertex_count);
   const Index restart_index = restart ? static_cast<Index>(*restart) : TApi<Index>::kDefaultRestart;
@@ -269,10 +290,17 @@ py::array Stripify(const py::array& triangles, std::optional<std::size_t> vertex
   int code;
   {
     py::gil_scoped_release release;
-    code = joined ? TApi<Index>::Joined(out.mutable_data(), &written, in.Data, in.Count, vertices,
-                                        method)
-                  : TApi<Index>::Stripify(out.mutable_data(), &written, in.Data, in.Count, vertices,
-                                          method, restart_index);
+    Index* const o = out.mutable_data();
+    if (cache_size) {
+      code = joined
+                 ? TApi<Index>::CacheJoined(o, &written, in.Data, in.Count, vertices, *cache_size)
+                 : TApi<Index>::Cache(o, &written, in.Data, in.Count, vertices, *cache_size,
+                                      restart_index);
+    } else {
+      code = joined ? TApi<Index>::Joined(o, &written, in.Data, in.Count, vertices, method)
+                    : TApi<Index>::Stripify(o, &written, in.Data, in.Count, vertices, method,
+                                            restart_index);
+    }
   }
   if (code != LINTAVOR_OK) RaiseCode(code);
   out.resize({static_cast<py::ssize_t>(written)}, false);
@@ -350,15 +378,28 @@ PYBIND11_MODULE(_core, m) {
                      py::make_tuple("LNLS", LINTAVOR_LNLS));
   m.attr("METHOD_ERROR") = lintavor_error_message(LINTAVOR_E_METHOD);
   m.attr("TOO_LARGE_ERROR") = lintavor_error_message(LINTAVOR_E_TOO_LARGE);
+  m.attr("CACHE_SIZE_ERROR") = lintavor_error_message(LINTAVOR_E_CACHE_SIZE);
   m.def(
       "stripify",
       [](const py::array& triangles, std::optional<std::size_t> vertex_count, int method,
          bool joined, std::optional<std::uint64_t> restart) {
-        return IsUint16(triangles)
-                   ? Stripify<std::uint16_t>(triangles, vertex_count, method, joined, restart)
-                   : Stripify<std::uint32_t>(triangles, vertex_count, method, joined, restart);
+        return IsUint16(triangles) ? Stripify<std::uint16_t>(triangles, vertex_count, method,
+                                                             std::nullopt, joined, restart)
+                                   : Stripify<std::uint32_t>(triangles, vertex_count, method,
+                                                             std::nullopt, joined, restart);
       },
       py::arg("triangles"), py::arg("vertex_count"), py::arg("method"), py::arg("joined"),
+      py::arg("restart_index"));
+  m.def(
+      "stripify_cache",
+      [](const py::array& triangles, std::optional<std::size_t> vertex_count, unsigned cache_size,
+         bool joined, std::optional<std::uint64_t> restart) {
+        return IsUint16(triangles) ? Stripify<std::uint16_t>(triangles, vertex_count, 0, cache_size,
+                                                             joined, restart)
+                                   : Stripify<std::uint32_t>(triangles, vertex_count, 0, cache_size,
+                                                             joined, restart);
+      },
+      py::arg("triangles"), py::arg("vertex_count"), py::arg("cache_size"), py::arg("joined"),
       py::arg("restart_index"));
   m.def(
       "strips",

@@ -54,6 +54,12 @@ class CLibrary:
         ]
         lib.lintavor_unstripify16.argtypes = [u16p, u16p, size, ctypes.c_ushort]
         lib.lintavor_unstripify16.restype = size
+        uint = ctypes.c_uint
+        lib.lintavor_stripify_cache.argtypes = [u32p, sizep, u32p, size, size, uint, uint]
+        lib.lintavor_stripify_cache_joined.argtypes = [u32p, sizep, u32p, size, size, uint]
+        lib.lintavor_stripify_cache16.argtypes = [u16p, sizep, u16p, size, size, uint,
+                                                  ctypes.c_ushort]
+        lib.lintavor_stripify_cache_joined16.argtypes = [u16p, sizep, u16p, size, size, uint]
         self.lib = lib
 
     @staticmethod
@@ -134,6 +140,21 @@ class CLibrary:
         assert code == 0
         n = count.value
         return vertices[: offsets[n]], offsets[: n + 1], colors[: 4 * n].reshape(n, 4)
+
+    def cache(self, indices, vertex_count, cache_size, joined, dtype=numpy.uint32, restart=None):
+        """lintavor_stripify_cache or _joined, or their 16-bit forms for a uint16 dtype."""
+        narrow = dtype == numpy.uint16
+        ctype = ctypes.c_ushort if narrow else ctypes.c_uint
+        indices, out = self._indices(indices, dtype)
+        written = ctypes.c_size_t()
+        name = "lintavor_stripify_cache" + ("_joined" if joined else "") + ("16" if narrow else "")
+        args = [self._p(out, ctype), ctypes.byref(written), self._p(indices, ctype), indices.size,
+                vertex_count, cache_size]
+        if not joined:
+            args.append((0xFFFF if narrow else 0xFFFFFFFF) if restart is None else restart)
+        code = getattr(self.lib, name)(*args)
+        assert code == 0
+        return out[: written.value]
 
     def unstripify(self, buffer, restart=0xFFFFFFFF):
         buffer = numpy.ascontiguousarray(buffer, dtype=numpy.uint32)

@@ -84,6 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         OptionCase{"defaults", {"--no-gui"}, "ply"},
         OptionCase{"method", {"--method", "LNLS", "--no-gui"}, "ply"},
+        OptionCase{"cache", {"--method", "cache", "--cache-size", "24", "--check"}, "ply"},
+        OptionCase{"cache_striped", {"--method", "cache"}, "glb", true},
+        OptionCase{
+            "best_by_acmr", {"--method", "best", "--best-by", "acmr", "--cache-size", "8"}, "obj"},
         OptionCase{"best_by_separate", {"--method", "best", "--best-by", "separate"}, "ply"},
         OptionCase{"best_by_restart", {"--method=best", "--index-buffer=restart"}, "ply"},
         OptionCase{"force", {"--force", "--method", "LS"}, "obj"},

@@ -1,7 +1,8 @@
 // Writes the golden corpus for the JavaScript package's tests: each mesh's triangle list and,
 // for every method, FNV-1a hashes of what the native C library makes of it (the strips with
-// their colours from seed 1, the joined buffer and the restart buffer), so that the
-// WebAssembly build can be held to the same results bit for bit.
+// their colours from seed 1, the joined buffer and the restart buffer), and for a few cache
+// sizes the hashes of the cache strips in both forms, so that the WebAssembly build can be
+// held to the same results bit for bit.
 //
 //   js_corpus_writer OUTDIR      writes OUTDIR/corpus.json and OUTDIR/<mesh>.u32
 #include <cstdint>
@@ -59,6 +60,27 @@ std::uint32_t HashBuffer(const testing::TBuffer& buffer) {
   return hash.Value();
 }
 
+// The cache strips' two forms, hashed, for a cache of cache_size entries; false on a failure.
+bool CacheRun(const std::vector<unsigned int>& indices, std::size_t vertex_count,
+              unsigned cache_size, std::string& json) {
+  std::vector<unsigned int> out(lintavor_stripify_bound(indices.size()));
+  std::size_t restart = 0, joined = 0;
+  if (lintavor_stripify_cache(out.data(), &restart, indices.data(), indices.size(), vertex_count,
+                              cache_size, ~0u) != LINTAVOR_OK)
+    return false;
+  const testing::TBuffer restart_buffer{
+      LINTAVOR_OK, {out.begin(), out.begin() + static_cast<std::ptrdiff_t>(restart)}};
+  if (lintavor_stripify_cache_joined(out.data(), &joined, indices.data(), indices.size(),
+                                     vertex_count, cache_size) != LINTAVOR_OK)
+    return false;
+  const testing::TBuffer joined_buffer{
+      LINTAVOR_OK, {out.begin(), out.begin() + static_cast<std::ptrdiff_t>(joined)}};
+  json += "{\"cacheSize\": " + std::to_string(cache_size) +
+          ", \"joinedHash\": " + std::to_string(HashBuffer(joined_buffer)) +
+          ", \"restartHash\": " + std::to_string(HashBuffer(restart_buffer)) + "}";
+  return true;
+}
+
 bool WriteIndices(const std::string& path, const std::vector<unsigned int>& indices) {
   std::ofstream out(path, std::ios::binary);
   for (unsigned int i : indices) {
@@ -105,6 +127,15 @@ int main(int argc, char** argv) {
               ", \"stripsHash\": " + std::to_string(HashStrips(strips)) +
               ", \"joinedHash\": " + std::to_string(HashBuffer(joined)) +
               ", \"restartHash\": " + std::to_string(HashBuffer(restart)) + "}";
+    }
+    json += "], \"cache\": [";
+    for (const unsigned cache_size : {3u, 16u, 32u}) {
+      if (cache_size != 3u) json += ", ";
+      if (!CacheRun(indices, mesh.VertexCount, cache_size, json)) {
+        std::fprintf(stderr, "js_corpus_writer: %s cache %u failed\n", corpus_mesh.Name,
+                     cache_size);
+        return 1;
+      }
     }
     json += "]}";
   }
