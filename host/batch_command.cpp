@@ -169,6 +169,15 @@ std::string Failures(const std::vector<BatchItem>& items, const std::vector<Row>
   return out;
 }
 
+// Indices per triangle of what was written: a glTF output's own count, else the strips'.
+double WrittenPerTriangle(const nlohmann::ordered_json& s) {
+  const auto triangles = s[key::kTriangles].get<std::int64_t>();
+  if (!s.contains(key::kWrittenIndices) || triangles <= 0)
+    return s[key::kIndicesPerTriangle].get<double>();
+  return static_cast<double>(s[key::kWrittenIndices].get<std::int64_t>()) /
+         static_cast<double>(triangles);
+}
+
 std::string Table(const std::vector<BatchItem>& items, const std::vector<Row>& rows,
                   double seconds) {
   std::size_t width = 4;
@@ -194,8 +203,7 @@ std::string Table(const std::vector<BatchItem>& items, const std::vector<Row>& r
     }
     const nlohmann::ordered_json& s = r.summary;
     add(items[i].input, std::to_string(s[key::kTriangles].get<std::int64_t>()),
-        std::to_string(s[key::kStrips].get<std::int64_t>()),
-        Cell("%.3f", s[key::kIndicesPerTriangle].get<double>()),
+        std::to_string(s[key::kStrips].get<std::int64_t>()), Cell("%.3f", WrittenPerTriangle(s)),
         Cell("%.3f", s[key::kVertexCache][key::kStrips][key::kFifo16][key::kAcmr].get<double>()),
         time, StatusName(r.status));
   }

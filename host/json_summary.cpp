@@ -126,6 +126,7 @@ Json Summary(const RunReport& r) {
   j[key::kModule] = r.module;
   j[key::kSettings] = r.settings;
   PutStats(j, r.stats);
+  if (r.written_indices) j[key::kWrittenIndices] = *r.written_indices;
   j[key::kIndexBuffer] = IndexFormName(r.index_buffer);
   if (r.best_by) j[key::kBestBy] = r.best_by_acmr ? key::kAcmr : IndexFormName(*r.best_by);
   Json& cache = j[key::kVertexCache];

@@ -93,8 +93,8 @@ std::string EncodeMesh(const Mesh& mesh, MeshFormat format, bool ascii_ply) {
 
 std::string EncodeResults(const MeshInput& input, const std::vector<Mesh>& results,
                           MeshFormat format, const EncodeOptions& o,
-                          std::vector<std::string>& notes,
-                          std::vector<meshio::GltfSideFile>& side) {
+                          std::vector<std::string>& notes, std::vector<meshio::GltfSideFile>& side,
+                          meshio::GltfWritten* written) {
   // One mesh is encoded where it is held: a conditional expression would copy it whole.
   const bool edited = IsGltf(format) && input.gltf;  // the file's own primitives, one by one
   const Mesh combined = results.size() == 1 || edited ? Mesh() : CombineMeshes(results);
@@ -105,9 +105,9 @@ std::string EncodeResults(const MeshInput& input, const std::vector<Mesh>& resul
   if (edited) {
     std::vector<const Mesh*> meshes;
     for (const Mesh& m : results) meshes.push_back(&m);
-    return meshio::WriteGltf(*input.gltf, meshes, options, notes, side);
+    return meshio::WriteGltf(*input.gltf, meshes, options, notes, side, written);
   }
-  return meshio::WriteGltf(mesh, options, notes);
+  return meshio::WriteGltf(mesh, options, notes, written);
 }
 
 Mesh CombineMeshes(const std::vector<Mesh>& meshes) {

@@ -47,10 +47,11 @@ struct EncodeOptions {
 // input.meshes[i]): PLY and OBJ hold the results as one mesh; glTF writes a glTF input
 // back with the strips in place, and any other input as a new file; side receives the files
 // a .gltf output needs beside itself (meshio/gltf_writer.h). Adds what the user should know
-// to notes. Throws Error.
+// to notes; written (when given) receives what a glTF output holds. Throws Error.
 std::string EncodeResults(const MeshInput& input, const std::vector<Mesh>& results,
                           MeshFormat format, const EncodeOptions& o,
-                          std::vector<std::string>& notes, std::vector<meshio::GltfSideFile>& side);
+                          std::vector<std::string>& notes, std::vector<meshio::GltfSideFile>& side,
+                          meshio::GltfWritten* written = nullptr);
 
 // The meshes as one: vertices, triangles and strips one after another, renumbered;
 // normals only when every mesh has them.

@@ -51,6 +51,10 @@ struct RunReport {
   std::vector<std::string> decoded;  // glTF primitives and views decoded, written uncompressed
   std::vector<std::string> skipped;  // glTF primitives written back as they were, with why
   std::vector<std::string> notes;    // what a writer had to leave out or as it was
+  // What a glTF output holds for the triangles (strips where they pay, lists kept); none
+  // without a glTF output.
+  std::optional<std::int64_t> written_indices;
+  std::int64_t kept_lists = 0;
   std::vector<std::string> written;
 };
 

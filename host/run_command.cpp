@@ -164,8 +164,13 @@ void WriteResults(const RunOptions& o, const MeshInput& input, const Result& res
     const EncodeOptions options{o.ascii,         o.strip_colors, out.path, o.allow_8bit_indices,
                                 o.always_strips, o.compress};
     std::vector<meshio::GltfSideFile> side;
-    files.Add(out.path,
-              EncodeResults(input, result.meshes, out.format, options, report.notes, side));
+    meshio::GltfWritten written;
+    files.Add(out.path, EncodeResults(input, result.meshes, out.format, options, report.notes, side,
+                                      &written));
+    if (IsGltf(out.format)) {
+      report.written_indices = written.indices;
+      report.kept_lists = written.kept_lists;
+    }
     // A .gltf's buffer file and images, beside it.
     for (const meshio::GltfSideFile& f : side) {
       const std::filesystem::path path = std::filesystem::path(out.path).parent_path() / f.path;

@@ -80,6 +80,15 @@ std::string SummaryText(const RunReport& r) {
   Line(out, "strip indices",
        std::to_string(s.strip_indices) + Format(" (%.3f per triangle)", s.indices_per_triangle));
   Line(out, "index buffer", IndexBuffers(s, r.index_buffer));
+  if (r.written_indices) {
+    const double per =
+        s.triangles > 0 ? static_cast<double>(*r.written_indices) / static_cast<double>(s.triangles)
+                        : 0.0;
+    Line(out, "written",
+         "glTF: " + std::to_string(*r.written_indices) +
+             Format(" indices (%.3f per triangle), ", per) + std::to_string(r.kept_lists) +
+             " primitives kept as lists");
+  }
   Line(out, "swap vertices", std::to_string(s.swap_vertices));
   Line(out, "longest strip", std::to_string(s.longest) + " triangles");
   Line(out, "mean strip", Format("%.1f triangles", s.mean));

@@ -17,6 +17,7 @@ inline constexpr const char* kVertices = "vertices";
 inline constexpr const char* kStrips = "strips";
 inline constexpr const char* kStripIndices = "strip_indices";
 inline constexpr const char* kIndicesPerTriangle = "indices_per_triangle";
+inline constexpr const char* kWrittenIndices = "written_indices";
 inline constexpr const char* kJoinedIndices = "joined_indices";
 inline constexpr const char* kRestartIndices = "restart_indices";
 inline constexpr const char* kSwapVertices = "swap_vertices";

@@ -333,10 +333,10 @@ std::vector<std::uint32_t> SplitByStrip(StripList& list, Column& colors) {
 // per source vertex; source maps a mesh vertex to its source vertex (empty: the same).
 // Without columns and strip colours the primitive keeps its attributes. False when the
 // result has no strips, leaving primitive as it is.
-// The accessors replaced go to replaced.
-bool WriteStrips(NewData& out, Json& primitive, const Mesh& result, std::vector<Column> columns,
-                 const std::vector<std::uint32_t>& source, const GltfWriteOptions& o,
-                 std::vector<std::size_t>& replaced) {
+// The accessors replaced go to replaced. Returns the count of indices written.
+std::size_t WriteStrips(NewData& out, Json& primitive, const Mesh& result,
+                        std::vector<Column> columns, const std::vector<std::uint32_t>& source,
+                        const GltfWriteOptions& o, std::vector<std::size_t>& replaced) {
   auto replace = [&](Json& holder, const std::string& key, int accessor) {
     if (holder.contains(key) && holder[key].is_number_unsigned())
       replaced.push_back(holder[key].get<std::size_t>());
@@ -344,7 +344,7 @@ bool WriteStrips(NewData& out, Json& primitive, const Mesh& result, std::vector<
   };
   const bool strip_colors = o.strip_colors;
   StripList list = ListStrips(result);
-  if (list.strips.empty()) return false;
+  if (list.strips.empty()) return 0;
   std::vector<std::uint32_t> behind;  // mesh vertex of each written vertex
   Column colors;
   if (strip_colors) {
@@ -374,7 +374,7 @@ bool WriteStrips(NewData& out, Json& primitive, const Mesh& result, std::vector<
   }
   replace(primitive, "indices", WriteIndices(out, list, o.allow_8bit_indices));
   primitive["mode"] = TINYGLTF_MODE_TRIANGLE_STRIP;
-  return true;
+  return lintavor::JoinedIndexCount(list.offsets.data(), list.strips.size());
 }
 
 const char* TypeName(int type) {
@@ -679,6 +679,15 @@ std::size_t VertexBytes(const tinygltf::Model& model, const tinygltf::Primitive&
   return bytes;
 }
 
+// The entries a triangle list draws: its indices, or its vertices in order without them.
+std::size_t ListIndexCount(const tinygltf::Model& model, const tinygltf::Primitive& p) {
+  if (p.indices >= 0) return model.accessors[static_cast<std::size_t>(p.indices)].count;
+  const auto position = p.attributes.find("POSITION");
+  return position == p.attributes.end()
+             ? 0
+             : model.accessors[static_cast<std::size_t>(position->second)].count;
+}
+
 // Why a primitive is better kept as it was: its strips would take no fewer bytes than its
 // own indices (with its vertices when strips would weld them); "" when the strips pay.
 std::string StripsDoNotPay(const tinygltf::Model& model, const tinygltf::Primitive& p,
@@ -713,7 +722,7 @@ std::string StripsDoNotPay(const tinygltf::Model& model, const tinygltf::Primiti
 
 std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& results,
                         const GltfWriteOptions& o, std::vector<std::string>& notes,
-                        std::vector<GltfSideFile>& side) {
+                        std::vector<GltfSideFile>& side, GltfWritten& written) {
   Json doc = Parse(file.json);
   const tinygltf::Model& model = *file.model;
   try {
@@ -733,15 +742,23 @@ std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& re
                            *results[i], o.allow_8bit_indices);
         if (!why.empty()) {
           notes.push_back(p.label + ": " + why);
+          written.indices += static_cast<std::int64_t>(
+              ListIndexCount(model, model.meshes[p.mesh_index].primitives[p.primitive_index]));
+          ++written.kept_lists;
           continue;
         }
       }
       const bool had_colors = primitive.contains("attributes") &&
                               primitive["attributes"].is_object() &&
                               primitive["attributes"].contains("COLOR_0");
-      if (!WriteStrips(data, primitive, *results[i], std::move(columns), p.source, o,
-                       unused.accessors)) {
+      const std::size_t strip_indices = WriteStrips(
+          data, primitive, *results[i], std::move(columns), p.source, o, unused.accessors);
+      written.indices += static_cast<std::int64_t>(strip_indices);
+      if (strip_indices == 0) {
         notes.push_back(p.label + " has no strips and is written as it was");
+        written.indices += static_cast<std::int64_t>(
+            ListIndexCount(model, model.meshes[p.mesh_index].primitives[p.primitive_index]));
+        ++written.kept_lists;
       } else if (o.strip_colors && had_colors) {
         // Each output of a run says it again; the user needs to hear it once.
         const std::string note = p.label + ": its COLOR_0 is replaced by the strips' colours";
@@ -767,7 +784,8 @@ std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& re
   }
 }
 
-std::string WriteNew(const Mesh& mesh, const GltfWriteOptions& o, std::vector<std::string>& notes) {
+std::string WriteNew(const Mesh& mesh, const GltfWriteOptions& o, std::vector<std::string>& notes,
+                     GltfWritten& written) {
   Json doc = {{"asset", {{"version", "2.0"}, {"generator", "orvu"}}},
               {"scene", 0},
               {"scenes", {{{"nodes", {0}}}}},
@@ -810,10 +828,10 @@ std::string WriteNew(const Mesh& mesh, const GltfWriteOptions& o, std::vector<st
   }
   NewData data(doc);
   std::vector<std::size_t> replaced;
-  if (!WriteStrips(data, doc["meshes"][0]["primitives"][0], mesh, std::move(columns), {}, o,
-                   replaced)) {
-    throw Error("the mesh has no strips to write as glTF");
-  }
+  const std::size_t strip_indices = WriteStrips(data, doc["meshes"][0]["primitives"][0], mesh,
+                                                std::move(columns), {}, o, replaced);
+  if (strip_indices == 0) throw Error("the mesh has no strips to write as glTF");
+  written.indices += static_cast<std::int64_t>(strip_indices);
   return Finish(doc, data, nullptr, nullptr, o.binary, o.compress, {}, nullptr, nullptr);
 }
 
@@ -825,18 +843,24 @@ std::string OutputName(const GltfWriteOptions& o) {
 
 std::string WriteGltf(const GltfFile& file, const std::vector<const Mesh*>& results,
                       const GltfWriteOptions& o, std::vector<std::string>& notes,
-                      std::vector<GltfSideFile>& side) {
+                      std::vector<GltfSideFile>& side, GltfWritten* written) {
+  GltfWritten count;
   try {
-    return WriteEdited(file, results, o, notes, side);
+    std::string bytes = WriteEdited(file, results, o, notes, side, count);
+    if (written != nullptr) *written = count;
+    return bytes;
   } catch (const Error& e) {
     throw Error(OutputName(o) + ": " + e.what());
   }
 }
 
-std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o,
-                      std::vector<std::string>& notes) {
+std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o, std::vector<std::string>& notes,
+                      GltfWritten* written) {
+  GltfWritten count;
   try {
-    return WriteNew(mesh, o, notes);
+    std::string bytes = WriteNew(mesh, o, notes, count);
+    if (written != nullptr) *written = count;
+    return bytes;
   } catch (const Error& e) {
     throw Error(OutputName(o) + ": " + e.what());
   }

@@ -16,6 +16,7 @@
 // strip_colors asks for strips everywhere.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,16 +46,24 @@ struct GltfWriteOptions {
   GltfCompression compress = GltfCompression::kNone;
 };
 
+// What an output holds for its triangle primitives: strips where they pay, lists kept.
+struct GltfWritten {
+  std::int64_t indices = 0;     // index entries; a list without indices counts its vertices
+  std::int64_t kept_lists = 0;  // primitives written as the triangle lists they were
+};
+
 // The file of a glTF input with the module's results in place: results[i] holds the strips
 // of file.primitives[i]. A .gltf written to a file (not "-") holds its buffers in one file
 // of its own, NAME.bin beside it for NAME.gltf, and the images that are files in the
 // input's folder are copied beside it under the same relative paths: side receives both.
-// A .glb holds them all itself. Adds to notes what the user should know. Throws Error.
+// A .glb holds them all itself. Adds to notes what the user should know; written (when
+// given) receives what the file holds. Throws Error.
 std::string WriteGltf(const GltfFile& file, const std::vector<const Mesh*>& results,
                       const GltfWriteOptions& o, std::vector<std::string>& notes,
-                      std::vector<GltfSideFile>& side);
+                      std::vector<GltfSideFile>& side, GltfWritten* written = nullptr);
 
 // A new file holding mesh as one primitive of one node.
-std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o, std::vector<std::string>& notes);
+std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o, std::vector<std::string>& notes,
+                      GltfWritten* written = nullptr);
 
 }  // namespace meshio

@@ -411,6 +411,60 @@ TEST(Gltf, StripsOnlyWhereTheyPay) {
   }
 }
 
+// The indices a .glb's triangle primitives hold: strips where they pay, lists kept.
+std::int64_t GlbIndexCount(const std::string& glb) {
+  std::uint32_t length = 0;
+  std::memcpy(&length, glb.data() + 12, 4);
+  const nlohmann::json doc = nlohmann::json::parse(glb.substr(20, length));
+  std::int64_t count = 0;
+  for (const nlohmann::json& p : doc["meshes"][0]["primitives"])
+    count += doc["accessors"][p["indices"].get<std::size_t>()]["count"].get<std::int64_t>();
+  return count;
+}
+
+// Where strips lose and the lists stay, the summary, the JSON and the batch table give the
+// indices the output holds, not the strips' own; a PLY output holds the strips.
+TEST(Gltf, WrittenIndicesAreWhatTheOutputHolds) {
+  const std::string dir = TempFolder("gltf_written");
+  fs::create_directories(dir + "/in");
+  WriteFile(dir + "/in/soup.gltf", SoupAndGrid());
+  const Outcome alone = RunOrvu({"run", dir + "/in/soup.gltf", "-o", dir + "/alone.glb", "--no-gui",
+                                 "--json", dir + "/alone.json"},
+                                dir);
+  ASSERT_EQ(alone.exit_code, 0) << alone.err;
+  const nlohmann::json summary = nlohmann::json::parse(ReadFile(dir + "/alone.json"));
+  const std::int64_t written = GlbIndexCount(ReadFile(dir + "/alone.glb"));
+  EXPECT_EQ(summary.at("written_indices").get<std::int64_t>(), written);
+  const std::int64_t triangles = summary.at("triangles").get<std::int64_t>();
+  char line[128];
+  std::snprintf(line, sizeof line,
+                "glTF: %lld indices (%.3f per triangle), 1 primitives kept as lists",
+                static_cast<long long>(written),
+                static_cast<double>(written) / static_cast<double>(triangles));
+  EXPECT_NE(alone.out.find(line), std::string::npos) << alone.out;
+
+  const Outcome batch = RunOrvu({"run", dir + "/in", "-d", dir + "/batch", "--to", "glb", "--json",
+                                 dir + "/batch.json", "--no-gui"},
+                                dir);
+  ASSERT_EQ(batch.exit_code, 0) << batch.err << batch.out;
+  const nlohmann::json file =
+      nlohmann::json::parse(ReadFile(dir + "/batch.json")).at("files").at(0);
+  EXPECT_EQ(file.at("summary").at("written_indices").get<std::int64_t>(),
+            GlbIndexCount(ReadFile(dir + "/batch/soup.glb")));
+  std::snprintf(line, sizeof line, " %.3f ",
+                static_cast<double>(written) / static_cast<double>(triangles));
+  EXPECT_NE(batch.out.find(line), std::string::npos) << batch.out;
+  EXPECT_NE(summary.at("indices_per_triangle").get<double>(),
+            static_cast<double>(written) / static_cast<double>(triangles));
+
+  const Outcome ply = RunOrvu({"run", dir + "/in/soup.gltf", "-o", dir + "/out.ply", "--no-gui",
+                               "--json", dir + "/ply.json"},
+                              dir);
+  ASSERT_EQ(ply.exit_code, 0) << ply.err;
+  EXPECT_FALSE(nlohmann::json::parse(ReadFile(dir + "/ply.json")).contains("written_indices"));
+  EXPECT_EQ(ply.out.find("written "), std::string::npos) << ply.out;
+}
+
 // orvu's own output, run again, comes out the same size within 1 %: the strips it replaces
 // leave nothing behind, and it gets the same triangles with their winding.
 TEST(Gltf, OwnOutputRunAgainKeepsItsSize) {
