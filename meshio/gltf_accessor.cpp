@@ -9,10 +9,8 @@
 #include "meshio/error.h"
 
 namespace meshio {
-namespace {
 
-// Bytes of a component of glTF's own types (tinygltf also knows INT and DOUBLE, which
-// glTF 2.0 does not allow), 0 for the others.
+// tinygltf also knows INT and DOUBLE, which glTF 2.0 does not allow.
 std::size_t ComponentSize(int component_type) {
   if (component_type == TINYGLTF_COMPONENT_TYPE_INT ||
       component_type == TINYGLTF_COMPONENT_TYPE_DOUBLE)
@@ -20,6 +18,16 @@ std::size_t ComponentSize(int component_type) {
   return static_cast<std::size_t>(
       std::max(0, tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(component_type))));
 }
+
+std::size_t VectorComponents(const std::string& type) {
+  if (type == "SCALAR") return 1;
+  if (type == "VEC2") return 2;
+  if (type == "VEC3") return 3;
+  if (type == "VEC4") return 4;
+  return 0;
+}
+
+namespace {
 
 // Rows of a matrix type, 0 for the others.
 std::size_t MatrixRows(int type) {

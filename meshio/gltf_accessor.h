@@ -32,6 +32,13 @@ struct AccessorData {
 // Accessor index of model. Throws Error with what is wrong (without a file name).
 AccessorData ReadAccessor(const tinygltf::Model& model, int index);
 
+// Bytes of a component of glTF's own component types (5120 to 5126), 0 for any other code.
+std::size_t ComponentSize(int component_type);
+
+// Numbers per element of a vector accessor type as glTF's JSON names it ("SCALAR" to
+// "VEC4"); 0 for the matrices, whose columns are padded, and for any other name.
+std::size_t VectorComponents(const std::string& type);
+
 // Largest element count of an accessor that no buffer view backs: all its elements are
 // zeros, so nothing in the file bounds it.
 constexpr std::size_t kMaxUnbackedElements = std::size_t{1} << 24;

@@ -9,6 +9,7 @@
 
 #include "meshio/draco_decode.h"
 #include "meshio/error.h"
+#include "meshio/gltf_accessor.h"
 #include "meshio/meshopt_decode.h"
 
 // tinygltf's base64 encoder, built in tiny_gltf.cpp: its header declares it only in the
@@ -53,29 +54,6 @@ std::size_t Unsigned(const Json& object, const char* key, const std::string& wha
 std::size_t UnsignedOr(const Json& object, const char* key, std::size_t otherwise,
                        const std::string& what) {
   return object.contains(key) ? Unsigned(object, key, what) : otherwise;
-}
-
-std::size_t ComponentSize(int component_type) {
-  switch (component_type) {
-    case 5120:
-    case 5121:
-      return 1;
-    case 5122:
-    case 5123:
-      return 2;
-    case 5125:
-    case 5126:
-      return 4;
-    default:
-      return 0;
-  }
-}
-
-std::size_t Components(const std::string& type) {
-  static const std::map<std::string, std::size_t> kCount = {
-      {"SCALAR", 1}, {"VEC2", 2}, {"VEC3", 3}, {"VEC4", 4}};
-  const auto it = kCount.find(type);
-  return it == kCount.end() ? 0 : it->second;
 }
 
 // The file's buffers, each read once, and the decoded bytes as they grow.
@@ -244,7 +222,7 @@ void DecodeDracoPrimitive(Json& doc, Json& primitive, Store& store, std::vector<
       throw Error(what + " names accessor " + std::to_string(a) + ", which does not exist");
     const Json& accessor = accessors[a];
     const int component = accessor.value("componentType", 0);
-    const std::size_t n = Components(accessor.value("type", std::string()));
+    const std::size_t n = VectorComponents(accessor.value("type", std::string()));
     if (n == 0 || ComponentSize(component) == 0 || !id.is_number_integer())
       throw Error(what + ": Draco's " + name + " has no accessor type Draco can fill");
     names.push_back(name);

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 #include "meshio/error.h"
+#include "meshio/gltf_accessor.h"
 
 namespace meshio {
 
@@ -33,30 +33,6 @@ std::string EncodeIndices(const std::uint8_t* data, std::size_t count, std::size
   out.resize(meshopt_encodeIndexSequence(reinterpret_cast<unsigned char*>(out.data()), out.size(),
                                          indices.data(), count));
   return out;
-}
-
-std::size_t ComponentSize(int type) {
-  switch (type) {
-    case 5120:
-    case 5121:
-      return 1;
-    case 5122:
-    case 5123:
-      return 2;
-    case 5125:
-    case 5126:
-      return 4;
-    default:
-      return 0;
-  }
-}
-
-std::size_t Components(const std::string& type) {
-  if (type == "SCALAR") return 1;
-  if (type == "VEC2") return 2;
-  if (type == "VEC3") return 3;
-  if (type == "VEC4") return 4;
-  return 0;  // matrices have padded columns: left uncompressed unless the view gives a stride
 }
 
 std::size_t Align4(std::size_t n) { return (n + 3) & ~std::size_t{3}; }
@@ -132,7 +108,7 @@ std::vector<ViewUse> ViewUses(const Json& doc) {
       if (!v || *v >= views) continue;
       ViewUse& use = uses[*v];
       const int type = a.value("componentType", 0);
-      const std::size_t element = ComponentSize(type) * Components(a.value("type", ""));
+      const std::size_t element = ComponentSize(type) * VectorComponents(a.value("type", ""));
       if (element == 0 || (use.element != 0 && use.element != element)) use.usable = false;
       use.element = element;
       if (index_accessors[i]) {
