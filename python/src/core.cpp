@@ -49,73 +49,30 @@ namespace {
 template <class Index>
 struct TApi;
 
+static_assert(std::is_same_v<std::uint32_t, unsigned int> &&
+              std::is_same_v<std::uint16_t, unsigned short>);
+
 template <>
 struct TApi<std::uint32_t> {
   static constexpr std::uint32_t kDefaultRestart = 0xFFFFFFFFu;
-  static int Stripify(std::uint32_t* out, std::size_t* written, const std::uint32_t* in,
-                      std::size_t count, std::size_t vertex_count, int method,
-                      std::uint32_t restart) {
-    return lintavor_stripify(out, written, in, count, vertex_count, method, restart);
-  }
-  static int Joined(std::uint32_t* out, std::size_t* written, const std::uint32_t* in,
-                    std::size_t count, std::size_t vertex_count, int method) {
-    return lintavor_stripify_joined(out, written, in, count, vertex_count, method);
-  }
-  static int Cache(std::uint32_t* out, std::size_t* written, const std::uint32_t* in,
-                   std::size_t count, std::size_t vertex_count, unsigned cache_size,
-                   std::uint32_t restart) {
-    return lintavor_stripify_cache(out, written, in, count, vertex_count, cache_size, restart);
-  }
-  static int CacheJoined(std::uint32_t* out, std::size_t* written, const std::uint32_t* in,
-                         std::size_t count, std::size_t vertex_count, unsigned cache_size) {
-    return lintavor_stripify_cache_joined(out, written, in, count, vertex_count, cache_size);
-  }
-  static int Strips(std::uint32_t* vertices, std::size_t* offsets, float* colors,
-                    std::size_t* strip_count, const std::uint32_t* in, std::size_t count,
-                    std::size_t vertex_count, int method, std::uint64_t seed) {
-    return lintavor_stripify_strips(vertices, offsets, colors, strip_count, in, count, vertex_count,
-                                    method, seed);
-  }
-  static std::size_t Unstripify(std::uint32_t* out, const std::uint32_t* in, std::size_t count,
-                                std::uint32_t restart) {
-    return lintavor_unstripify(out, in, count, restart);
-  }
+  static constexpr auto Stripify = lintavor_stripify;
+  static constexpr auto Joined = lintavor_stripify_joined;
+  static constexpr auto Cache = lintavor_stripify_cache;
+  static constexpr auto CacheJoined = lintavor_stripify_cache_joined;
+  static constexpr auto Strips = lintavor_stripify_strips;
+  static constexpr auto Unstripify = lintavor_unstripify;
 };
-static_assert(sizeof(unsigned int) == sizeof(std::uint32_t));
 
 template <>
 struct TApi<std::uint16_t> {
   static constexpr std::uint16_t kDefaultRestart = 0xFFFFu;
-  static int Stripify(std::uint16_t* out, std::size_t* written, const std::uint16_t* in,
-                      std::size_t count, std::size_t vertex_count, int method,
-                      std::uint16_t restart) {
-    return lintavor_stripify16(out, written, in, count, vertex_count, method, restart);
-  }
-  static int Joined(std::uint16_t* out, std::size_t* written, const std::uint16_t* in,
-                    std::size_t count, std::size_t vertex_count, int method) {
-    return lintavor_stripify_joined16(out, written, in, count, vertex_count, method);
-  }
-  static int Cache(std::uint16_t* out, std::size_t* written, const std::uint16_t* in,
-                   std::size_t count, std::size_t vertex_count, unsigned cache_size,
-                   std::uint16_t restart) {
-    return lintavor_stripify_cache16(out, written, in, count, vertex_count, cache_size, restart);
-  }
-  static int CacheJoined(std::uint16_t* out, std::size_t* written, const std::uint16_t* in,
-                         std::size_t count, std::size_t vertex_count, unsigned cache_size) {
-    return lintavor_stripify_cache_joined16(out, written, in, count, vertex_count, cache_size);
-  }
-  static int Strips(std::uint16_t* vertices, std::size_t* offsets, float* colors,
-                    std::size_t* strip_count, const std::uint16_t* in, std::size_t count,
-                    std::size_t vertex_count, int method, std::uint64_t seed) {
-    return lintavor_stripify_strips16(vertices, offsets, colors, strip_count, in, count,
-                                      vertex_count, method, seed);
-  }
-  static std::size_t Unstripify(std::uint16_t* out, const std::uint16_t* in, std::size_t count,
-                                std::uint16_t restart) {
-    return lintavor_unstripify16(out, in, count, restart);
-  }
+  static constexpr auto Stripify = lintavor_stripify16;
+  static constexpr auto Joined = lintavor_stripify_joined16;
+  static constexpr auto Cache = lintavor_stripify_cache16;
+  static constexpr auto CacheJoined = lintavor_stripify_cache_joined16;
+  static constexpr auto Strips = lintavor_stripify_strips16;
+  static constexpr auto Unstripify = lintavor_unstripify16;
 };
-static_assert(sizeof(unsigned short) == sizeof(std::uint16_t));
 
 // An index array as the C library reads it: contiguous, native, of the width it was asked
 // for. Array is the caller's own array when it already was that (no copy), else the copy.
