@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 scripts/deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target lintavor_c_shared python_corpus_writer >/dev/null
+cmake --build --preset release -j "$(nproc)" --target lintavor_c_shared js_corpus_writer >/dev/null
 
 venv=build/python-venv
 wheels=build/python-wheel

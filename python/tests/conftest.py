@@ -1,11 +1,12 @@
 """What the tests share: the C library itself (through ctypes) and the golden corpus's meshes.
 
 Both come from the release build of this repository: build/release/lib/liblintavor.so and the
-meshes python_corpus_writer writes (scripts/test-python.sh builds them). LINTAVOR_C_LIBRARY
+meshes js_corpus_writer writes for both packages' tests (scripts/test-python.sh builds them). LINTAVOR_C_LIBRARY
 and LINTAVOR_CORPUS_WRITER name others. The tests import the installed package, never the
 sources beside them.
 """
 import ctypes
+import json
 import os
 import pathlib
 import subprocess
@@ -171,15 +172,13 @@ def c_library():
 @pytest.fixture(scope="session")
 def corpus(tmp_path_factory):
     """The golden corpus: (name, triangles as an (n, 3) uint32 array, vertex count) in order."""
-    writer = _built("LINTAVOR_CORPUS_WRITER", RELEASE / "tests" / "python" / "python_corpus_writer")
+    writer = _built("LINTAVOR_CORPUS_WRITER", RELEASE / "tests" / "js" / "js_corpus_writer")
     folder = tmp_path_factory.mktemp("corpus")
     subprocess.run([str(writer), str(folder)], check=True)
     meshes = []
-    for line in (folder / "corpus.txt").read_text().splitlines():
-        name, vertex_count, index_count = line.split()
-        indices = numpy.fromfile(folder / f"{name}.u32", dtype="<u4").astype(numpy.uint32)
-        assert indices.size == int(index_count)
-        meshes.append((name, indices.reshape(-1, 3), int(vertex_count)))
+    for entry in json.loads((folder / "corpus.json").read_text()):
+        indices = numpy.fromfile(folder / entry["file"], dtype="<u4").astype(numpy.uint32)
+        meshes.append((entry["mesh"], indices.reshape(-1, 3), entry["vertexCount"]))
     assert len(meshes) > 20
     return meshes
 
