@@ -378,8 +378,12 @@ TEST(Gltf, StripsOnlyWhereTheyPay) {
     if (always) args.push_back("--always-strips");
     const Outcome o = RunOrvu(args, dir);
     ASSERT_EQ(o.exit_code, 0) << o.err;
-    // The joined count the summary gives for the soup's strips, two bytes each.
-    const std::string said = "mesh 0, primitive 0: 20 triangles, 20 strips, ";
+    // The joined count the summary gives for the soup's strips, two bytes each: on the line
+    // of the strips written, or beside the list kept.
+    const std::string said =
+        always ? "mesh 0, primitive 0: 20 triangles, 20 strips, "
+               : "mesh 0, primitive 0: 20 triangles, kept as a list of 60 indices (20 strips "
+                 "would take ";
     const std::size_t at = o.out.find(said);
     ASSERT_NE(at, std::string::npos) << o.out;
     const int strip_indices = std::stoi(o.out.substr(at + said.size()));
@@ -423,7 +427,8 @@ std::int64_t GlbIndexCount(const std::string& glb) {
 }
 
 // Where strips lose and the lists stay, the summary, the JSON and the batch table give the
-// indices the output holds, not the strips' own; a PLY output holds the strips.
+// indices the output holds, not the strips' own, and each primitive's line and part what was
+// written for it beside what its strips would take; a PLY output holds the strips.
 TEST(Gltf, WrittenIndicesAreWhatTheOutputHolds) {
   const std::string dir = TempFolder("gltf_written");
   fs::create_directories(dir + "/in");
@@ -442,6 +447,25 @@ TEST(Gltf, WrittenIndicesAreWhatTheOutputHolds) {
                 static_cast<long long>(written),
                 static_cast<double>(written) / static_cast<double>(triangles));
   EXPECT_NE(alone.out.find(line), std::string::npos) << alone.out;
+  // Each primitive's line and part: the soup kept as its list, with what its strips would
+  // take; the grid with the strips written.
+  const nlohmann::json& parts = summary.at("parts");
+  ASSERT_EQ(parts.size(), 2u) << parts;
+  const nlohmann::json &soup = parts[0], &grid = parts[1];
+  EXPECT_EQ(soup.at("kept_as"), "TRIANGLES") << soup;
+  EXPECT_EQ(soup.at("written_indices").get<std::int64_t>(), 60) << soup;
+  EXPECT_GT(soup.at("joined_indices").get<std::int64_t>(), 60) << soup;
+  EXPECT_FALSE(grid.contains("kept_as")) << grid;
+  EXPECT_FALSE(grid.contains("written_indices")) << grid;
+  EXPECT_EQ(60 + grid.at("joined_indices").get<std::int64_t>(), written) << parts;
+  const std::string kept_line =
+      "mesh 0, primitive 0: 20 triangles, kept as a list of 60 indices (20 strips would take " +
+      soup.at("joined_indices").dump() + " joined indices)\n";
+  EXPECT_NE(alone.out.find(kept_line), std::string::npos) << alone.out;
+  const std::string strip_line = "mesh 0, primitive 1: 72 triangles, " + grid.at("strips").dump() +
+                                 " strips, " + grid.at("joined_indices").dump() +
+                                 " joined indices\n";
+  EXPECT_NE(alone.out.find(strip_line), std::string::npos) << alone.out;
 
   const Outcome batch = RunOrvu({"run", dir + "/in", "-d", dir + "/batch", "--to", "glb", "--json",
                                  dir + "/batch.json", "--no-gui"},
@@ -451,6 +475,7 @@ TEST(Gltf, WrittenIndicesAreWhatTheOutputHolds) {
       nlohmann::json::parse(ReadFile(dir + "/batch.json")).at("files").at(0);
   EXPECT_EQ(file.at("summary").at("written_indices").get<std::int64_t>(),
             GlbIndexCount(ReadFile(dir + "/batch/soup.glb")));
+  EXPECT_EQ(file.at("summary").at("parts"), parts);
   std::snprintf(line, sizeof line, " %.3f ",
                 static_cast<double>(written) / static_cast<double>(triangles));
   EXPECT_NE(batch.out.find(line), std::string::npos) << batch.out;
@@ -461,7 +486,29 @@ TEST(Gltf, WrittenIndicesAreWhatTheOutputHolds) {
                                "--json", dir + "/ply.json"},
                               dir);
   ASSERT_EQ(ply.exit_code, 0) << ply.err;
-  EXPECT_FALSE(nlohmann::json::parse(ReadFile(dir + "/ply.json")).contains("written_indices"));
+  // A strip without indices, whose strips would need its vertices welded, stays the strip
+  // of its vertices in order, and its line says so.
+  const Outcome strip =
+      RunOrvu({"run",
+               "/usr/share/assimp/models/glTF2/glTF-Asset-Generator/Mesh_PrimitiveMode/"
+               "Mesh_PrimitiveMode_04.gltf",
+               "-o", dir + "/strip.glb", "--no-gui", "--json", dir + "/strip.json"},
+              dir);
+  ASSERT_EQ(strip.exit_code, 0) << strip.err;
+  const nlohmann::json strip_part =
+      nlohmann::json::parse(ReadFile(dir + "/strip.json")).at("parts").at(0);
+  EXPECT_EQ(strip_part.at("kept_as"), "TRIANGLE_STRIP") << strip_part;
+  EXPECT_EQ(strip_part.at("written_indices"), 4) << strip_part;
+  EXPECT_NE(strip.out.find("mesh 0, primitive 0: 2 triangles, kept as a strip of 4 vertices in "
+                           "order (1 strip would take 4 joined indices)\n"),
+            std::string::npos)
+      << strip.out;
+
+  const nlohmann::json ply_summary = nlohmann::json::parse(ReadFile(dir + "/ply.json"));
+  EXPECT_FALSE(ply_summary.contains("written_indices"));
+  for (const nlohmann::json& part : ply_summary.at("parts")) {
+    EXPECT_FALSE(part.contains("kept_as")) << part;
+  }
   EXPECT_EQ(ply.out.find("written "), std::string::npos) << ply.out;
 }
 
