@@ -16,7 +16,10 @@ namespace {
 
 constexpr const char* kExtension = "EXT_meshopt_compression";
 
-std::string EncodeIndices(const std::uint8_t* data, std::size_t count, std::size_t stride) {
+// INDICES mode as meshopt_encodeIndexSequence, TRIANGLES mode as meshopt_encodeIndexBuffer
+// (which may start a triangle at another corner, keeping its winding).
+std::string EncodeIndices(const std::uint8_t* data, std::size_t count, std::size_t stride,
+                          bool triangles) {
   std::vector<unsigned int> indices(count);
   for (std::size_t i = 0; i < count; ++i) {
     if (stride == 2) {
@@ -29,9 +32,18 @@ std::string EncodeIndices(const std::uint8_t* data, std::size_t count, std::size
   }
   const unsigned int largest =
       indices.empty() ? 0 : *std::max_element(indices.begin(), indices.end());
-  std::string out(meshopt_encodeIndexSequenceBound(count, std::size_t{largest} + 1), '\0');
-  out.resize(meshopt_encodeIndexSequence(reinterpret_cast<unsigned char*>(out.data()), out.size(),
-                                         indices.data(), count));
+  // The extension defines the index codecs' version 1 (headers 0xd1 and 0xe1); meshoptimizer
+  // 0.18 writes version 0 unless told.
+  meshopt_encodeIndexVersion(1);
+  const auto out_bytes = [](std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); };
+  const std::size_t vertices = std::size_t{largest} + 1;
+  if (triangles) {
+    std::string out(meshopt_encodeIndexBufferBound(count, vertices), '\0');
+    out.resize(meshopt_encodeIndexBuffer(out_bytes(out), out.size(), indices.data(), count));
+    return out;
+  }
+  std::string out(meshopt_encodeIndexSequenceBound(count, vertices), '\0');
+  out.resize(meshopt_encodeIndexSequence(out_bytes(out), out.size(), indices.data(), count));
   return out;
 }
 
@@ -66,22 +78,32 @@ struct ViewUse {
   bool usable = true;
   bool indices = false;
   bool attributes = false;
+  // Its index accessors are all of triangle lists, each whole triangles from a triangle's
+  // start in the view: TRIANGLES mode may rotate each triangle of the view.
+  bool triangle_lists = true;
   std::size_t element = 0;  // the accessors' element size; 0 until one is seen
   int index_type = 0;
 };
 
-std::vector<bool> IndexAccessors(const Json& doc) {
-  std::vector<bool> indices(doc.contains("accessors") ? doc["accessors"].size() : 0, false);
-  if (!doc.contains("meshes")) return indices;
+// How the primitives name an accessor as their indices.
+enum class IndexUse { kNone, kTriangleLists, kOther };
+
+std::vector<IndexUse> IndexAccessors(const Json& doc) {
+  std::vector<IndexUse> uses(doc.contains("accessors") ? doc["accessors"].size() : 0,
+                             IndexUse::kNone);
+  if (!doc.contains("meshes")) return uses;
   for (const Json& mesh : doc["meshes"]) {
     if (!mesh.contains("primitives")) continue;
     for (const Json& p : mesh["primitives"]) {
       const std::optional<std::size_t> a =
           p.contains("indices") ? Index(p["indices"]) : std::nullopt;
-      if (a && *a < indices.size()) indices[*a] = true;
+      if (!a || *a >= uses.size()) continue;
+      const bool list = p.value("mode", 4) == 4;
+      if (uses[*a] == IndexUse::kNone || !list)
+        uses[*a] = list ? IndexUse::kTriangleLists : IndexUse::kOther;
     }
   }
-  return indices;
+  return uses;
 }
 
 std::vector<ViewUse> ViewUses(const Json& doc) {
@@ -99,7 +121,7 @@ std::vector<ViewUse> ViewUses(const Json& doc) {
       CountOtherNames(it.value(), other);
     }
   }
-  const std::vector<bool> index_accessors = IndexAccessors(doc);
+  const std::vector<IndexUse> index_accessors = IndexAccessors(doc);
   if (doc.contains("accessors")) {
     for (std::size_t i = 0; i < doc["accessors"].size(); ++i) {
       const Json& a = doc["accessors"][i];
@@ -111,10 +133,16 @@ std::vector<ViewUse> ViewUses(const Json& doc) {
       const std::size_t element = ComponentSize(type) * VectorComponents(a.value("type", ""));
       if (element == 0 || (use.element != 0 && use.element != element)) use.usable = false;
       use.element = element;
-      if (index_accessors[i]) {
+      if (index_accessors[i] != IndexUse::kNone) {
         use.indices = true;
         if (use.index_type != 0 && use.index_type != type) use.usable = false;
         use.index_type = type;
+        const std::size_t triangle = 3 * element;
+        if (index_accessors[i] != IndexUse::kTriangleLists ||
+            a.value("count", std::size_t{1}) % 3 != 0 || triangle == 0 ||
+            a.value("byteOffset", std::size_t{0}) % triangle != 0) {
+          use.triangle_lists = false;
+        }
       } else {
         use.attributes = true;
       }
@@ -127,6 +155,12 @@ std::vector<ViewUse> ViewUses(const Json& doc) {
     }
   }
   return uses;
+}
+
+const char* ModeName(MeshoptMode mode) {
+  return mode == MeshoptMode::kIndices     ? "INDICES"
+         : mode == MeshoptMode::kTriangles ? "TRIANGLES"
+                                           : "ATTRIBUTES";
 }
 
 void Pad(std::string& s) { s.append(Align4(s.size()) - s.size(), '\0'); }
@@ -145,8 +179,10 @@ bool Fit(const Json& view, const ViewUse& use, MeshoptMode& mode, std::size_t& s
   const std::size_t length = view.value("byteLength", std::size_t{0});
   if (use.indices) {
     if (view.contains("byteStride")) return false;
-    mode = MeshoptMode::kIndices;
     stride = use.index_type == 5123 ? 2 : use.index_type == 5125 ? 4 : 0;
+    // The extension's mode for triangle lists, which takes fewer bytes than INDICES.
+    mode = use.triangle_lists && stride != 0 && length % (3 * stride) == 0 ? MeshoptMode::kTriangles
+                                                                           : MeshoptMode::kIndices;
   } else {
     mode = MeshoptMode::kAttributes;
     stride = view.value("byteStride", use.element);
@@ -159,9 +195,11 @@ bool Fit(const Json& view, const ViewUse& use, MeshoptMode& mode, std::size_t& s
 
 std::string EncodeMeshoptView(const std::uint8_t* data, std::size_t count, std::size_t stride,
                               MeshoptMode mode) {
-  if (mode == MeshoptMode::kIndices) {
+  if (mode == MeshoptMode::kIndices || mode == MeshoptMode::kTriangles) {
     if (stride != 2 && stride != 4) throw Error("meshopt indices are 2 or 4 bytes each");
-    return EncodeIndices(data, count, stride);
+    if (mode == MeshoptMode::kTriangles && count % 3 != 0)
+      throw Error("meshopt triangles take a count of indices divisible by 3");
+    return EncodeIndices(data, count, stride, mode == MeshoptMode::kTriangles);
   }
   if (mode != MeshoptMode::kAttributes || stride == 0 || stride % 4 != 0 || stride > 256) {
     throw Error("meshopt attributes take a stride of a multiple of 4 bytes, at most 256");
@@ -207,12 +245,9 @@ void CompressGltfViews(Json& doc, std::vector<std::optional<std::string>>& bytes
         continue;
       }
       Pad(rebuilt);
-      Json extension = {{"buffer", b},
-                        {"byteOffset", rebuilt.size()},
-                        {"byteLength", encoded.size()},
-                        {"byteStride", stride},
-                        {"count", length / stride},
-                        {"mode", mode == MeshoptMode::kIndices ? "INDICES" : "ATTRIBUTES"}};
+      Json extension = {
+          {"buffer", b},          {"byteOffset", rebuilt.size()}, {"byteLength", encoded.size()},
+          {"byteStride", stride}, {"count", length / stride},     {"mode", ModeName(mode)}};
       rebuilt += encoded;
       fallback_size = Align4(fallback_size);
       view["byteOffset"] = fallback_size;

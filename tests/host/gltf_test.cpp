@@ -263,10 +263,13 @@ TEST_P(GltfMeshoptOutput, DecodesToTheUncompressedOutputsTriangles) {
     EXPECT_EQ(e["count"].get<std::size_t>() * stride, view["byteLength"].get<std::size_t>())
         << view;
     EXPECT_EQ(view.value("byteStride", stride), stride) << view;
-    if (e["mode"] == "INDICES") {
+    if (e["mode"] == "INDICES" || e["mode"] == "TRIANGLES") {
       ++indices;
       EXPECT_TRUE(stride == 2 || stride == 4) << view;
       EXPECT_FALSE(view.contains("byteStride")) << view;
+      if (e["mode"] == "TRIANGLES") {
+        EXPECT_EQ(e["count"].get<std::size_t>() % 3, 0u) << view;
+      }
     } else {
       ++attributes;
       EXPECT_EQ(e["mode"], "ATTRIBUTES") << view;
@@ -510,6 +513,70 @@ TEST(Gltf, WrittenIndicesAreWhatTheOutputHolds) {
     EXPECT_FALSE(part.contains("kept_as")) << part;
   }
   EXPECT_EQ(ply.out.find("written "), std::string::npos) << ply.out;
+}
+
+// The BIN chunk of a .glb.
+std::string GlbBin(const std::string& glb) {
+  std::uint32_t json = 0, bin = 0;
+  std::memcpy(&json, glb.data() + 12, 4);
+  std::memcpy(&bin, glb.data() + 20 + json, 4);
+  return glb.substr(28 + json, bin);
+}
+
+// Under --compress meshopt a primitive kept as its triangle list has its indices in
+// TRIANGLES mode, the extension's mode for lists, and strips theirs in INDICES mode; each
+// compressed view starts with the header byte of its mode's bitstream (the index codecs'
+// version 1, which the extension defines), and meshoptimizer's reference decoder reads
+// them back to the triangles of the uncompressed output.
+TEST(Gltf, MeshoptWritesKeptListsInTrianglesMode) {
+  const std::string dir = TempFolder("gltf_meshopt_lists");
+  WriteFile(dir + "/in.gltf", SoupAndGrid());
+  for (const bool always : {false, true}) {
+    const std::string plain = dir + "/plain.glb", packed = dir + "/packed.glb";
+    std::vector<std::string> args{"run", dir + "/in.gltf", "--no-gui"};
+    if (always) args.push_back("--always-strips");
+    std::vector<std::string> plain_args = args, packed_args = args;
+    plain_args.insert(plain_args.end(), {"-o", plain});
+    packed_args.insert(packed_args.end(), {"-o", packed, "--compress", "meshopt"});
+    const Outcome run = RunOrvu(plain_args, dir);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_EQ(RunOrvu(packed_args, dir).exit_code, 0);
+    const std::string glb = ReadFile(packed), bin = GlbBin(glb);
+    const nlohmann::json doc = GltfJson(packed);
+    const nlohmann::json& primitives = doc["meshes"][0]["primitives"];
+    std::vector<std::string> modes;
+    for (const nlohmann::json& p : primitives) {
+      const nlohmann::json& view =
+          doc["bufferViews"]
+             [doc["accessors"][p["indices"].get<std::size_t>()]["bufferView"].get<std::size_t>()];
+      modes.push_back(view["extensions"]["EXT_meshopt_compression"]["mode"]);
+    }
+    EXPECT_EQ(modes, (std::vector<std::string>{always ? "INDICES" : "TRIANGLES", "INDICES"}))
+        << doc.dump();
+    EXPECT_EQ(primitives[0].value("mode", 4), always ? 5 : 4) << doc.dump();
+    for (const nlohmann::json& view : doc["bufferViews"]) {
+      if (!view.contains("extensions")) continue;
+      const nlohmann::json& e = view["extensions"]["EXT_meshopt_compression"];
+      const std::size_t at = e["byteOffset"].get<std::size_t>();
+      ASSERT_LT(at, bin.size()) << view;
+      const int header = static_cast<unsigned char>(bin[at]);
+      EXPECT_EQ(header, e["mode"] == "TRIANGLES" ? 0xe1
+                        : e["mode"] == "INDICES" ? 0xd1
+                                                 : 0xa0)
+          << view;
+    }
+    const Outcome valid = RunNode("validate.cjs", {packed});
+    // (The validator, which reads no compressed view, sees buffer 0 named by none.)
+    EXPECT_NE(valid.out.find(": 0 errors, 0 warnings"), std::string::npos) << valid.out;
+    const Outcome same = RunNode("compare.cjs", {plain, packed, "--meshopt"});
+    EXPECT_EQ(same.exit_code, 0) << same.out;
+    EXPECT_NE(same.out.find("compare: the same 92 triangles with their winding"), std::string::npos)
+        << same.out;
+    const Outcome again =
+        RunOrvu({"run", packed, "-o", dir + "/again.glb", "--check", "--no-gui"}, dir);
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(Figure(again.out, "triangles"), "92") << again.out;
+  }
 }
 
 // orvu's own output, run again, comes out the same size within 1 %: the strips it replaces
