@@ -82,6 +82,7 @@ struct ViewUse {
   // start in the view: TRIANGLES mode may rotate each triangle of the view.
   bool triangle_lists = true;
   std::size_t element = 0;  // the accessors' element size; 0 until one is seen
+  std::size_t extent = 0;   // where the last of its accessors' bytes ends
   int index_type = 0;
 };
 
@@ -133,6 +134,8 @@ std::vector<ViewUse> ViewUses(const Json& doc) {
       const std::size_t element = ComponentSize(type) * VectorComponents(a.value("type", ""));
       if (element == 0 || (use.element != 0 && use.element != element)) use.usable = false;
       use.element = element;
+      use.extent = std::max(use.extent, a.value("byteOffset", std::size_t{0}) +
+                                            a.value("count", std::size_t{0}) * element);
       if (index_accessors[i] != IndexUse::kNone) {
         use.indices = true;
         if (use.index_type != 0 && use.index_type != type) use.usable = false;
@@ -173,16 +176,24 @@ void NameExtension(Json& doc, const char* list) {
   doc[list].push_back(kExtension);
 }
 
-// The mode and stride view can be compressed with, or false.
-bool Fit(const Json& view, const ViewUse& use, MeshoptMode& mode, std::size_t& stride) {
+// The mode and stride view can be compressed with, and the bytes of it to compress (length:
+// the view's, or for triangle lists the accessors' whole triangles without the padding that
+// writers put after them), or false.
+bool Fit(const Json& view, const ViewUse& use, MeshoptMode& mode, std::size_t& stride,
+         std::size_t& length) {
   if (!use.usable || view.contains("extensions")) return false;
-  const std::size_t length = view.value("byteLength", std::size_t{0});
+  length = view.value("byteLength", std::size_t{0});
   if (use.indices) {
     if (view.contains("byteStride")) return false;
     stride = use.index_type == 5123 ? 2 : use.index_type == 5125 ? 4 : 0;
+    mode = MeshoptMode::kIndices;
     // The extension's mode for triangle lists, which takes fewer bytes than INDICES.
-    mode = use.triangle_lists && stride != 0 && length % (3 * stride) == 0 ? MeshoptMode::kTriangles
-                                                                           : MeshoptMode::kIndices;
+    const std::size_t triangle = 3 * stride;
+    if (use.triangle_lists && triangle != 0 && use.extent <= length &&
+        (length % triangle == 0 || use.extent % triangle == 0)) {
+      mode = MeshoptMode::kTriangles;
+      if (length % triangle != 0) length = use.extent;
+    }
   } else {
     mode = MeshoptMode::kAttributes;
     stride = view.value("byteStride", use.element);
@@ -232,10 +243,10 @@ void CompressGltfViews(Json& doc, std::vector<std::optional<std::string>>& bytes
       }
       const auto* data = reinterpret_cast<const std::uint8_t*>(old.data()) + offset;
       MeshoptMode mode{};
-      std::size_t stride = 0;
+      std::size_t stride = 0, packed = 0;
       std::string encoded;
-      if (Fit(view, uses[v], mode, stride)) {
-        encoded = EncodeMeshoptView(data, length / stride, stride, mode);
+      if (Fit(view, uses[v], mode, stride, packed)) {
+        encoded = EncodeMeshoptView(data, packed / stride, stride, mode);
       }
       if (encoded.empty() || encoded.size() >= length) {
         // The view's bytes keep their offset modulo 4, which their accessors' alignment needs.
@@ -247,11 +258,12 @@ void CompressGltfViews(Json& doc, std::vector<std::optional<std::string>>& bytes
       Pad(rebuilt);
       Json extension = {
           {"buffer", b},          {"byteOffset", rebuilt.size()}, {"byteLength", encoded.size()},
-          {"byteStride", stride}, {"count", length / stride},     {"mode", ModeName(mode)}};
+          {"byteStride", stride}, {"count", packed / stride},     {"mode", ModeName(mode)}};
       rebuilt += encoded;
       fallback_size = Align4(fallback_size);
       view["byteOffset"] = fallback_size;
-      fallback_size += length;
+      view["byteLength"] = packed;
+      fallback_size += packed;
       moved.emplace_back(v, std::move(extension));
     }
     if (moved.empty()) continue;
