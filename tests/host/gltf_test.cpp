@@ -48,7 +48,7 @@ std::string FixtureFolder(const std::string& name) {
   const std::string dir = TempFolder(name);
   for (const char* f : {"scene.gltf", "scene.bin", "dot.png", "big.glb", "parts.gltf", "parts.bin",
                         "draco.glb", "draco.gltf", "draco.bin", "meshopt.glb", "meshopt.gltf",
-                        "meshopt.bin", "meshopt_khr.gltf"}) {
+                        "meshopt.bin", "meshopt_khr.gltf", "flat.glb"}) {
     fs::copy_file(std::string(GLTF_FIXTURES) + "/" + f, dir + "/" + f);
   }
   fs::create_directories(dir + "/elsewhere");
@@ -133,6 +133,8 @@ struct Compressed {
 void PrintTo(const Compressed& c, std::ostream* os) { *os << c.name; }
 
 constexpr const char* kDracoEngine = "/usr/share/assimp/models/glTF2/draco/2CylinderEngine.gltf";
+constexpr const char* kEngineGlb =
+    "/usr/share/assimp/models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb";
 
 class GltfCompressed : public testing::TestWithParam<Compressed> {};
 
@@ -208,8 +210,9 @@ nlohmann::json GltfJson(const std::string& path) {
 
 struct MeshoptOutput {
   const char* name;
-  const char* input;      // a fixture, or an absolute path
-  const char* extension;  // of the outputs
+  const char* input;        // a fixture, or an absolute path
+  const char* extension;    // of the outputs
+  bool lists_kept = false;  // with a list kept whose indices compress in TRIANGLES mode
 };
 
 void PrintTo(const MeshoptOutput& c, std::ostream* os) { *os << c.name; }
@@ -249,7 +252,7 @@ TEST_P(GltfMeshoptOutput, DecodesToTheUncompressedOutputsTriangles) {
     }
     fallback.push_back(is);
   }
-  std::size_t indices = 0, attributes = 0;
+  std::size_t indices = 0, attributes = 0, triangles_mode = 0;
   for (const nlohmann::json& view : doc["bufferViews"]) {
     if (!view.contains("extensions")) {
       EXPECT_FALSE(fallback.at(view["buffer"].get<std::size_t>())) << view;
@@ -268,6 +271,7 @@ TEST_P(GltfMeshoptOutput, DecodesToTheUncompressedOutputsTriangles) {
       EXPECT_TRUE(stride == 2 || stride == 4) << view;
       EXPECT_FALSE(view.contains("byteStride")) << view;
       if (e["mode"] == "TRIANGLES") {
+        ++triangles_mode;
         EXPECT_EQ(e["count"].get<std::size_t>() % 3, 0u) << view;
       }
     } else {
@@ -278,6 +282,7 @@ TEST_P(GltfMeshoptOutput, DecodesToTheUncompressedOutputsTriangles) {
   }
   EXPECT_GT(indices, 0u) << doc;
   EXPECT_GT(attributes, 0u) << doc;
+  EXPECT_EQ(triangles_mode > 0, c.lists_kept) << doc;
 
   const std::string triangles = Figure(run.out, "triangles");
   const Outcome second = RunNode("compare.cjs", {plain, packed, "--meshopt"});
@@ -303,6 +308,8 @@ INSTANTIATE_TEST_SUITE_P(Files, GltfMeshoptOutput,
                                          MeshoptOutput{"big_glb", "big.glb", ".glb"},
                                          MeshoptOutput{"parts_to_glb", "parts.gltf", ".glb"},
                                          MeshoptOutput{"meshopt_input", "meshopt.glb", ".glb"},
+                                         // A faceted list kept beside a smooth one stripified.
+                                         MeshoptOutput{"flat_glb", "flat.glb", ".glb", true},
                                          MeshoptOutput{"draco_engine", kDracoEngine, ".gltf"}),
                          [](const testing::TestParamInfo<MeshoptOutput>& i) {
                            return std::string(i.param.name);
@@ -577,6 +584,32 @@ TEST(Gltf, MeshoptWritesKeptListsInTrianglesMode) {
     ASSERT_EQ(again.exit_code, 0) << again.err;
     EXPECT_EQ(Figure(again.out, "triangles"), "92") << again.out;
   }
+  // A list whose view its writer padded past the last triangle (1845 indices in 3692 bytes)
+  // is compressed in TRIANGLES mode over its whole triangles, the view cut to them.
+  const std::string plain = dir + "/engine.glb", packed = dir + "/engine_packed.glb";
+  ASSERT_EQ(RunOrvu({"run", kEngineGlb, "-o", plain, "--no-gui"}, dir).exit_code, 0);
+  ASSERT_EQ(RunOrvu({"run", kEngineGlb, "-o", packed, "--compress", "meshopt", "--no-gui"}, dir)
+                .exit_code,
+            0);
+  const nlohmann::json doc = GltfJson(packed);
+  std::size_t lists = 0;
+  for (const nlohmann::json& mesh : doc["meshes"]) {
+    for (const nlohmann::json& p : mesh["primitives"]) {
+      if (p.value("mode", 4) != 4) continue;
+      ++lists;
+      const nlohmann::json& a = doc["accessors"][p["indices"].get<std::size_t>()];
+      const nlohmann::json& view = doc["bufferViews"][a["bufferView"].get<std::size_t>()];
+      const nlohmann::json& e = view["extensions"]["EXT_meshopt_compression"];
+      EXPECT_EQ(e["mode"], "TRIANGLES") << view;
+      EXPECT_EQ(e["count"], a["count"]) << view;
+      EXPECT_EQ(view["byteLength"].get<std::size_t>(), 2 * a["count"].get<std::size_t>()) << view;
+    }
+  }
+  EXPECT_EQ(lists, 1u) << doc.dump();
+  const Outcome valid = RunNode("validate.cjs", {packed});
+  EXPECT_NE(valid.out.find(": 0 errors, 0 warnings"), std::string::npos) << valid.out;
+  const Outcome same = RunNode("compare.cjs", {plain, packed, "--meshopt"});
+  EXPECT_EQ(same.exit_code, 0) << same.out;
 }
 
 // orvu's own output, run again, comes out the same size within 1 %: the strips it replaces
