@@ -1151,6 +1151,13 @@ std::string DracoTriangle(const std::string& bytes) {
          Base64(bytes) + R"("}]})";
 }
 
+// text with the first from in it made to.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
 struct BadGltf {
   const char* name;
   std::string file;  // written as bad.gltf, or bad.glb when it starts with glTF
@@ -1211,7 +1218,16 @@ INSTANTIATE_TEST_SUITE_P(
                              15, "\"byteLength\":99"),
                 "buffer view 0's EXT_meshopt_compression reaches past the end of buffer 0"},
         BadGltf{"draco_bytes_that_do_not_decode", DracoTriangle("DRACO\2\2\1\1\0\0\0\0\0"),
-                "mesh 0, primitive 0: its Draco data does not decode"}),
+                "mesh 0, primitive 0: its Draco data does not decode"},
+        // Found by the fuzzer: the reader looked for the bytes past the file's buffers.
+        BadGltf{"draco_view_of_a_buffer_not_there",
+                Replaced(DracoTriangle("DRACO\2\2\1\1\0\0\0\0\0"), R"("bufferViews":[{"buffer":0)",
+                         R"("bufferViews":[{"buffer":5)"),
+                "a compressed part names buffer 5, but the file has 1 buffer"},
+        BadGltf{"meshopt_data_in_a_buffer_not_there",
+                Replaced(MeshoptTriangle(std::string(16, '\0'), "ATTRIBUTES"), R"({"buffer":0,)",
+                         R"({"buffer":7,)"),
+                "a compressed part names buffer 7, but the file has 2 buffers"}),
     [](const testing::TestParamInfo<BadGltf>& i) { return std::string(i.param.name); });
 
 // A file of one mesh whose one primitive, of mode, draws count positions along x.
