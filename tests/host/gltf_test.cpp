@@ -317,7 +317,11 @@ INSTANTIATE_TEST_SUITE_P(Files, GltfMeshoptOutput,
 
 // Two primitives in one .gltf: 20 triangles that share no vertex, whose strips (one per
 // triangle, joined) take more indices than the list, and a 6 x 6 grid, where strips pay.
-std::string SoupAndGrid() {
+struct SoupAndGridData {
+  std::string positions, soup, grid;  // float VEC3 and 16-bit indices, as bytes
+};
+
+SoupAndGridData SoupAndGridBytes() {
   std::vector<float> positions;
   std::vector<std::uint16_t> soup, grid;
   for (int t = 0; t < 20; ++t) {
@@ -338,11 +342,16 @@ std::string SoupAndGrid() {
       for (const int v : {a, b, d, a, d, c}) grid.push_back(static_cast<std::uint16_t>(v));
     }
   }
-  std::string bytes(reinterpret_cast<const char*>(positions.data()), positions.size() * 4);
-  const std::size_t soup_at = bytes.size();
-  bytes.append(reinterpret_cast<const char*>(soup.data()), soup.size() * 2);
-  const std::size_t grid_at = bytes.size();
-  bytes.append(reinterpret_cast<const char*>(grid.data()), grid.size() * 2);
+  return {std::string(reinterpret_cast<const char*>(positions.data()), positions.size() * 4),
+          std::string(reinterpret_cast<const char*>(soup.data()), soup.size() * 2),
+          std::string(reinterpret_cast<const char*>(grid.data()), grid.size() * 2)};
+}
+
+std::string SoupAndGrid() {
+  const SoupAndGridData d = SoupAndGridBytes();
+  const std::string bytes = d.positions + d.soup + d.grid;
+  const std::size_t soup_at = d.positions.size(), grid_at = soup_at + d.soup.size();
+  const std::size_t soup_count = d.soup.size() / 2, grid_count = d.grid.size() / 2;
   const nlohmann::json doc = {
       {"asset", {{"version", "2.0"}}},
       {"buffers", {{{"byteLength", bytes.size()}, {"uri", DataUri(bytes)}}}},
@@ -359,12 +368,12 @@ std::string SoupAndGrid() {
       {"accessors",
        {{{"bufferView", 0},
          {"componentType", 5126},
-         {"count", positions.size() / 3},
+         {"count", d.positions.size() / 12},
          {"type", "VEC3"},
          {"min", {0, 0, 0}},
          {"max", {20, 6, 2}}},
-        {{"bufferView", 1}, {"componentType", 5123}, {"count", soup.size()}, {"type", "SCALAR"}},
-        {{"bufferView", 2}, {"componentType", 5123}, {"count", grid.size()}, {"type", "SCALAR"}}}},
+        {{"bufferView", 1}, {"componentType", 5123}, {"count", soup_count}, {"type", "SCALAR"}},
+        {{"bufferView", 2}, {"componentType", 5123}, {"count", grid_count}, {"type", "SCALAR"}}}},
       {"meshes",
        {{{"primitives",
           {{{"attributes", {{"POSITION", 0}}}, {"indices", 1}},
@@ -610,6 +619,61 @@ TEST(Gltf, MeshoptWritesKeptListsInTrianglesMode) {
   EXPECT_NE(valid.out.find(": 0 errors, 0 warnings"), std::string::npos) << valid.out;
   const Outcome same = RunNode("compare.cjs", {plain, packed, "--meshopt"});
   EXPECT_EQ(same.exit_code, 0) << same.out;
+}
+
+// The bytes of the accessor that primitive p of mesh 0 has for its indices, in a .glb.
+std::string GlbIndexBytes(const std::string& glb, std::size_t p, std::size_t size) {
+  std::uint32_t length = 0;
+  std::memcpy(&length, glb.data() + 12, 4);
+  const nlohmann::json doc = nlohmann::json::parse(glb.substr(20, length));
+  const nlohmann::json& a =
+      doc["accessors"][doc["meshes"][0]["primitives"][p]["indices"].get<std::size_t>()];
+  const nlohmann::json& view = doc["bufferViews"][a["bufferView"].get<std::size_t>()];
+  return GlbBin(glb).substr(
+      view.value("byteOffset", std::size_t{0}) + a.value("byteOffset", std::size_t{0}),
+      a["count"].get<std::size_t>() * size);
+}
+
+// One view holds a grid's indices, then a soup's, then four 8-bit indices of lines that
+// reach a byte past the view's end (a fault of the file, which lines kept as they are
+// never read). The grid's accessor goes with its strips; the view cannot be cut, so the
+// soup's list, kept, keeps its offset and its bytes.
+TEST(Gltf, AListKeptKeepsItsBytesInAViewThatCannotBeCut) {
+  const std::string dir = TempFolder("gltf_uncut_view");
+  nlohmann::json doc = nlohmann::json::parse(SoupAndGrid());
+  const SoupAndGridData d = SoupAndGridBytes();
+  const std::string &soup = d.soup, &grid = d.grid;
+  const std::string bytes = d.positions + grid + soup + std::string("\0\1\1\2", 4);
+  const std::size_t soup_at = d.positions.size();
+  const std::size_t view_length = grid.size() + soup.size() + 3;
+  doc["buffers"][0] = {{"byteLength", bytes.size()}, {"uri", DataUri(bytes)}};
+  doc["bufferViews"] = {
+      doc["bufferViews"][0],
+      {{"buffer", 0}, {"byteOffset", soup_at}, {"byteLength", view_length}, {"target", 34963}}};
+  doc["accessors"][1] = {{"bufferView", 1},
+                         {"byteOffset", grid.size()},
+                         {"componentType", 5123},
+                         {"count", soup.size() / 2},
+                         {"type", "SCALAR"}};
+  doc["accessors"][2] = {
+      {"bufferView", 1}, {"componentType", 5123}, {"count", grid.size() / 2}, {"type", "SCALAR"}};
+  doc["accessors"].push_back({{"bufferView", 1},
+                              {"byteOffset", grid.size() + soup.size()},
+                              {"componentType", 5121},
+                              {"count", 4},
+                              {"type", "SCALAR"}});
+  doc["meshes"][0]["primitives"].push_back(
+      {{"attributes", {{"POSITION", 0}}}, {"indices", 3}, {"mode", 1}});
+  WriteFile(dir + "/in.gltf", doc.dump());
+  const Outcome o = RunOrvu({"run", dir + "/in.gltf", "-o", dir + "/out.glb", "--no-gui"}, dir);
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  ASSERT_NE(o.out.find("mesh 0, primitive 0: 20 triangles, kept as a list of 60 indices"),
+            std::string::npos)
+      << o.out;
+  const std::string glb = ReadFile(dir + "/out.glb");
+  EXPECT_EQ(GlbIndexBytes(glb, 0, 2), soup);
+  // (Its fourth byte lies outside the view: what the output holds there is no one's.)
+  EXPECT_EQ(GlbIndexBytes(glb, 2, 1).substr(0, 3), std::string("\0\1\1", 3));
 }
 
 // orvu's own output, run again, comes out the same size within 1 %: the strips it replaces
