@@ -36,41 +36,33 @@ void Feed(FifoCache& cache, const TTriangle& t) {
             static_cast<unsigned int>(t[2]));
 }
 
-// The figures of one order for caches of 16 and 32 entries, drawn as it goes.
-class TwoCaches {
- public:
-  explicit TwoCaches(std::size_t vertices) : c16_(vertices, 16), c32_(vertices, 32) {}
-  void Add(const TTriangle& t) {
-    Feed(c16_, t);
-    Feed(c32_, t);
+// The figures of an order for caches of 16 and 32 entries, one cache after the other, so
+// that one cache's table is held at a time; for_each(visit) calls visit on each triangle.
+template <class ForEach>
+CacheFigures Figures(std::size_t vertices, std::int64_t indices, const ForEach& for_each) {
+  CacheFigures f;
+  f.indices = indices;
+  for (const unsigned size : {16u, 32u}) {
+    FifoCache cache(vertices, size);
+    for_each([&](const TTriangle& t) { Feed(cache, t); });
+    (size == 16 ? f.acmr16 : f.acmr32) = cache.Acmr();
+    (size == 16 ? f.atvr16 : f.atvr32) = cache.Atvr();
   }
-  CacheFigures Figures(std::int64_t indices) const {
-    CacheFigures f;
-    f.indices = indices;
-    f.acmr16 = c16_.Acmr();
-    f.atvr16 = c16_.Atvr();
-    f.acmr32 = c32_.Acmr();
-    f.atvr32 = c32_.Atvr();
-    return f;
-  }
-
- private:
-  FifoCache c16_, c32_;
-};
+  return f;
+}
 
 }  // namespace
 
 CacheReport MeasureCaches(const Mesh& input, const Mesh& output, bool optimise) {
   const std::size_t vertices = input.vertices.size();
   CacheReport r;
-  TwoCaches in_order(vertices);
   std::int64_t list_indices = 0;
-  for (const TTriangle& t : input.triangles) {
-    if (IsDegenerate(t)) continue;
-    in_order.Add(t);
-    list_indices += 3;
-  }
-  r.input = in_order.Figures(list_indices);
+  for (const TTriangle& t : input.triangles) list_indices += IsDegenerate(t) ? 0 : 3;
+  r.input = Figures(vertices, list_indices, [&](const auto& visit) {
+    for (const TTriangle& t : input.triangles) {
+      if (!IsDegenerate(t)) visit(t);
+    }
+  });
   // The optimiser needs the list itself.
   if (optimise) {
     IndexList list;
@@ -82,13 +74,13 @@ CacheReport MeasureCaches(const Mesh& input, const Mesh& output, bool optimise) 
     meshopt_optimizeVertexCache(optimised.data(), list.data(), list.size(), vertices);
     r.optimised = Analyse(optimised, vertices, list_indices);
   }
-  TwoCaches strips(output.vertices.size());
   std::int64_t strip_indices = 0;
-  for (const Strip& strip : output.strips) {
-    ForEachStripTriangle(strip, [&](const TTriangle& t, std::size_t) { strips.Add(t); });
-    strip_indices += static_cast<std::int64_t>(strip.indices.size());
-  }
-  r.strips = strips.Figures(strip_indices);
+  for (const Strip& strip : output.strips) strip_indices += std::ssize(strip.indices);
+  r.strips = Figures(output.vertices.size(), strip_indices, [&](const auto& visit) {
+    for (const Strip& strip : output.strips) {
+      ForEachStripTriangle(strip, [&](const TTriangle& t, std::size_t) { visit(t); });
+    }
+  });
   return r;
 }
 
