@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <meshoptimizer.h>
 
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -30,6 +31,8 @@ std::vector<unsigned int> MakeOrder(const Order& o, std::uint32_t seed) {
   }
   return list;
 }
+
+void PrintTo(const Order& c, std::ostream* os) { *os << c.name; }
 
 class FifoCacheOrders : public testing::TestWithParam<Order> {};
 

@@ -2,6 +2,7 @@
 // reads back to its parts, whether the block has room for it or not.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "meshio/glb_container.h"
@@ -14,6 +15,8 @@ struct Join {
   bool has_bin;
   std::size_t room;  // capacity asked of the BIN's block beyond its bytes
 };
+
+void PrintTo(const Join& c, std::ostream* os) { *os << c.name; }
 
 class GlbJoins : public testing::TestWithParam<Join> {};
 
