@@ -12,7 +12,6 @@
 #include <nlohmann/json.hpp>
 #include <numeric>
 #include <optional>
-#include <ranges>
 #include <unordered_map>
 
 #include "engine/index_buffer.h"
@@ -204,10 +203,8 @@ int WriteColumn(NewData& out, const Column& column, const std::vector<std::uint3
   const AccessorData& a = column.data;
   const std::size_t stride = Align4(a.element_size);
   // Every element in its place already: the column's own bytes are the view's.
-  const bool in_place =
-      stride == a.element_size && vertices.size() * stride == a.bytes.size() &&
-      std::ranges::equal(vertices, std::views::iota(std::uint32_t{0},
-                                                    static_cast<std::uint32_t>(vertices.size())));
+  bool in_place = stride == a.element_size && vertices.size() * stride == a.bytes.size();
+  for (std::size_t k = 0; k < vertices.size() && in_place; ++k) in_place = vertices[k] == k;
   std::vector<std::uint8_t> copied;
   if (!in_place) {
     copied.assign(stride * vertices.size(), 0);
