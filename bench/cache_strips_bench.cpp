@@ -64,9 +64,15 @@ struct TOutput {
   std::size_t Joined = 0;
 };
 
+// One output's figures on one mesh, per triangle drawn.
+struct TFigures {
+  double Joined = 0, Acmr16 = 0, Acmr32 = 0;
+};
+
 struct TTotals {
   double Triangles = 0, Drawn = 0, Joined = 0, Restart = 0, Misses16 = 0, Misses32 = 0;
   int Faults = 0;
+  std::vector<TFigures> PerMesh;  // in the meshes' order
 };
 
 double Seconds(const std::function<void()>& run) {
@@ -148,12 +154,19 @@ double Misses(const TIndices& list, std::size_t vertices, unsigned cache) {
 
 void Add(TTotals& totals, const TMesh& mesh, const TIndices& drawn, std::size_t joined,
          std::size_t restart, bool check_winding) {
+  const double triangles = static_cast<double>(drawn.size() / 3);
+  const double misses16 = Misses(drawn, mesh.VertexCount, 16);
+  const double misses32 = Misses(drawn, mesh.VertexCount, 32);
   totals.Triangles += static_cast<double>(mesh.Indices.size() / 3);
-  totals.Drawn += static_cast<double>(drawn.size() / 3);
+  totals.Drawn += triangles;
   totals.Joined += static_cast<double>(joined);
   totals.Restart += static_cast<double>(restart);
-  totals.Misses16 += Misses(drawn, mesh.VertexCount, 16);
-  totals.Misses32 += Misses(drawn, mesh.VertexCount, 32);
+  totals.Misses16 += misses16;
+  totals.Misses32 += misses32;
+  if (triangles > 0) {
+    totals.PerMesh.push_back(
+        {static_cast<double>(joined) / triangles, misses16 / triangles, misses32 / triangles});
+  }
   if (check_winding && Canonical(drawn) != Canonical(mesh.Indices)) ++totals.Faults;
 }
 
@@ -256,7 +269,6 @@ int main(int argc, char** argv) {
   std::string csv;
   int runs = 5;
   bool per_mesh = false;
-  std::map<std::string, TTotals> per_mesh_start;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--csv") == 0 && i + 1 < argc) {
@@ -320,13 +332,9 @@ int main(int argc, char** argv) {
                                "meshoptimizer: optimizeVertexCacheStrip + stripify",
                                "meshoptimizer: optimizeVertexCache + stripify",
                                "meshoptimizer: optimizeVertexCache, as a list"}) {
-        const TTotals& t = row(name);
-        const TTotals& before = per_mesh_start[name];
-        const double drawn = t.Drawn - before.Drawn;
-        std::printf("| %s | %s | %.3f | %.3f | %.3f |\n", mesh.Name.c_str(), name,
-                    (t.Joined - before.Joined) / drawn, (t.Misses16 - before.Misses16) / drawn,
-                    (t.Misses32 - before.Misses32) / drawn);
-        per_mesh_start[name] = t;
+        const TFigures& f = row(name).PerMesh.back();
+        std::printf("| %s | %s | %.3f | %.3f | %.3f |\n", mesh.Name.c_str(), name, f.Joined,
+                    f.Acmr16, f.Acmr32);
       }
     }
   }
@@ -347,6 +355,31 @@ int main(int argc, char** argv) {
     }
   }
   if (out != nullptr) std::fclose(out);
+
+  // Each mesh counted once, whatever its size: the mean of the per-mesh figures, and of each
+  // output's figures over meshoptimizer's optimised strips' on the same mesh, with the count
+  // of meshes where it takes fewer indices and transforms fewer vertices both.
+  const TTotals& reference = row("meshoptimizer: optimizeVertexCache + stripify");
+  std::printf(
+      "\n| output | mean joined | mean ACMR16 | mean ACMR32 | joined / optimised strips' | "
+      "ACMR16 / optimised strips' | meshes better on both |\n"
+      "|---|---:|---:|---:|---:|---:|---:|\n");
+  for (const auto& [name, t] : rows) {
+    if (t.PerMesh.size() != reference.PerMesh.size() || t.PerMesh.empty()) continue;
+    TFigures mean, ratio;
+    int better = 0;
+    for (std::size_t i = 0; i < t.PerMesh.size(); ++i) {
+      const TFigures& f = t.PerMesh[i];
+      const TFigures& r = reference.PerMesh[i];
+      mean.Joined += f.Joined, mean.Acmr16 += f.Acmr16, mean.Acmr32 += f.Acmr32;
+      ratio.Joined += f.Joined / r.Joined, ratio.Acmr16 += f.Acmr16 / r.Acmr16;
+      better += f.Joined < r.Joined && f.Acmr16 < r.Acmr16;
+    }
+    const double n = static_cast<double>(t.PerMesh.size());
+    std::printf("| %s | %.3f | %.3f | %.3f | %.3f | %.3f | %d of %zu |\n", name.c_str(),
+                mean.Joined / n, mean.Acmr16 / n, mean.Acmr32 / n, ratio.Joined / n,
+                ratio.Acmr16 / n, better, t.PerMesh.size());
+  }
 
   // Times: each output's whole path from the triangle list to the restart buffer.
   const std::vector<std::pair<const char*, std::function<void(const TMesh&)>>> timed = {
