@@ -6,9 +6,11 @@
 //   cache_strips_bench [--csv FILE] [--runs N] [--per-mesh] [mesh... | grid]
 //
 // Without meshes it reads the real meshes of Debian's assimp-testmodels and the repository's
-// test data (kMeshes). The table sums over all meshes: indices and transforms over the
-// triangles of all of them. The timing table gives the median of N runs (default 5) of the
-// cache strips and of meshoptimizer's two strip paths, summed over the meshes. --per-mesh
+// test data (kMeshes); bench/cache_strips_meshes.sh makes more (scans, characters, vehicles)
+// to pass beside them. The first table sums over all meshes: indices and transforms over the
+// triangles of all of them; the second counts each mesh once, so that no large mesh decides
+// it. The timing table gives the median of N runs (default 5) of the cache strips and of
+// meshoptimizer's two strip paths, summed over the meshes. --per-mesh
 // adds each mesh's figures for the cache strips and their nearest peers; --csv writes the
 // summed table for bench/plot_cache_strips.py.
 #include <lintavor/lintavor.h>
