@@ -60,10 +60,13 @@ struct TMesh {
   std::size_t VertexCount = 0;
 };
 
-// An output's strips: restart form with ~0u (also how it is decoded) and its joined length.
+// An output's strips: restart form with ~0u (also how it is decoded) and joined into one
+// strip (decoded with no restart index), or only the joined length where the joined form
+// draws the restart form's triangles in the same order.
 struct TOutput {
   TIndices Restart;
-  std::size_t Joined = 0;
+  TIndices Joined;
+  std::size_t JoinedLength = 0;
 };
 
 // One output's figures on one mesh, per triangle drawn.
@@ -73,6 +76,7 @@ struct TFigures {
 
 struct TTotals {
   double Triangles = 0, Drawn = 0, Joined = 0, Restart = 0, Misses16 = 0, Misses32 = 0;
+  double RestartMisses16 = 0;  // the restart form's, where it draws in another order
   int Faults = 0;
   std::vector<TFigures> PerMesh;  // in the meshes' order
 };
@@ -130,9 +134,9 @@ std::size_t JoinedLength(const TIndices& restart) {
   return length;
 }
 
-TIndices Decode(const TIndices& restart) {
-  TIndices list(lintavor_unstripify_bound(restart.size()));
-  list.resize(lintavor_unstripify(list.data(), restart.data(), restart.size(), ~0u));
+TIndices Decode(const TIndices& strips, unsigned int restart) {
+  TIndices list(lintavor_unstripify_bound(strips.size()));
+  list.resize(lintavor_unstripify(list.data(), strips.data(), strips.size(), restart));
   return list;
 }
 
@@ -172,8 +176,19 @@ void Add(TTotals& totals, const TMesh& mesh, const TIndices& drawn, std::size_t 
   if (check_winding && Canonical(drawn) != Canonical(mesh.Indices)) ++totals.Faults;
 }
 
+// The cache figures are the joined form's, whose length they are paired with; the restart
+// form's ACMR16 beside them. Both forms are checked.
 void AddStrips(TTotals& totals, const TMesh& mesh, const TOutput& output, bool check) {
-  Add(totals, mesh, Decode(output.Restart), output.Joined, output.Restart.size(), check);
+  const TIndices restart = Decode(output.Restart, ~0u);
+  totals.RestartMisses16 += Misses(restart, mesh.VertexCount, 16);
+  if (output.Joined.empty()) {
+    Add(totals, mesh, restart, output.JoinedLength, output.Restart.size(), check);
+    return;
+  }
+  const auto none = static_cast<unsigned int>(mesh.VertexCount);
+  Add(totals, mesh, Decode(output.Joined, none), output.Joined.size(), output.Restart.size(),
+      check);
+  if (check && Canonical(restart) != Canonical(mesh.Indices)) ++totals.Faults;
 }
 
 TOutput Lintavor(const TMesh& mesh, int method) {
@@ -183,30 +198,24 @@ TOutput Lintavor(const TMesh& mesh, int method) {
   lintavor_stripify(o.Restart.data(), &written, mesh.Indices.data(), mesh.Indices.size(),
                     mesh.VertexCount, method, ~0u);
   o.Restart.resize(written);
-  TIndices joined(lintavor_stripify_bound(mesh.Indices.size()));
-  lintavor_stripify_joined(joined.data(), &o.Joined, mesh.Indices.data(), mesh.Indices.size(),
+  o.Joined.resize(lintavor_stripify_bound(mesh.Indices.size()));
+  lintavor_stripify_joined(o.Joined.data(), &written, mesh.Indices.data(), mesh.Indices.size(),
                            mesh.VertexCount, method);
+  o.Joined.resize(written);
   return o;
 }
 
-// The cache strips; joined, when given, gets the joined buffer, decoded and checked too.
-TOutput CacheStrips(const TMesh& mesh, unsigned cache, TIndices* joined_list) {
+TOutput CacheStrips(const TMesh& mesh, unsigned cache) {
   TOutput o;
   o.Restart.resize(lintavor_stripify_bound(mesh.Indices.size()));
   std::size_t written = 0;
   lintavor_stripify_cache(o.Restart.data(), &written, mesh.Indices.data(), mesh.Indices.size(),
                           mesh.VertexCount, cache, ~0u);
   o.Restart.resize(written);
-  TIndices joined(lintavor_stripify_bound(mesh.Indices.size()));
-  lintavor_stripify_cache_joined(joined.data(), &o.Joined, mesh.Indices.data(), mesh.Indices.size(),
-                                 mesh.VertexCount, cache);
-  joined.resize(o.Joined);
-  if (joined_list != nullptr) {
-    const auto none = static_cast<unsigned int>(mesh.VertexCount);
-    joined_list->resize(lintavor_unstripify_bound(joined.size()));
-    joined_list->resize(
-        lintavor_unstripify(joined_list->data(), joined.data(), joined.size(), none));
-  }
+  o.Joined.resize(lintavor_stripify_bound(mesh.Indices.size()));
+  lintavor_stripify_cache_joined(o.Joined.data(), &written, mesh.Indices.data(),
+                                 mesh.Indices.size(), mesh.VertexCount, cache);
+  o.Joined.resize(written);
   return o;
 }
 
@@ -232,7 +241,7 @@ TOutput Meshopt(const TMesh& mesh, bool strip_order) {
   const TIndices ordered = MeshoptOrder(mesh, strip_order);
   TOutput o;
   o.Restart = MeshoptStrip(ordered, mesh.VertexCount, ~0u);
-  o.Joined = MeshoptStrip(ordered, mesh.VertexCount, 0).size();
+  o.Joined = MeshoptStrip(ordered, mesh.VertexCount, 0);
   return o;
 }
 
@@ -256,7 +265,7 @@ TOutput OpenMeshStrips(const TMesh& mesh) {
     if (!o.Restart.empty()) o.Restart.push_back(~0u);
     o.Restart.insert(o.Restart.end(), strip->begin(), strip->end());
   }
-  o.Joined = JoinedLength(o.Restart);
+  o.JoinedLength = JoinedLength(o.Restart);
   return o;
 }
 
@@ -314,19 +323,17 @@ int main(int argc, char** argv) {
     for (const auto& [name, method] : methods)
       AddStrips(row(name), mesh, Lintavor(mesh, method), true);
     for (unsigned cache : {16u, 32u}) {
-      TIndices joined_list;
-      const TOutput o = CacheStrips(mesh, cache, &joined_list);
       const std::string name = "Lintavor cache strips, " + std::to_string(cache) + " entries";
-      AddStrips(row(name), mesh, o, true);
-      if (Canonical(joined_list) != Canonical(mesh.Indices)) ++row(name).Faults;
+      AddStrips(row(name), mesh, CacheStrips(mesh, cache), true);
     }
     AddStrips(row("meshoptimizer: optimizeVertexCacheStrip + stripify"), mesh, Meshopt(mesh, true),
               true);
     AddStrips(row("meshoptimizer: optimizeVertexCache + stripify"), mesh, Meshopt(mesh, false),
               true);
     const TIndices list = MeshoptOrder(mesh, false);
-    Add(row("meshoptimizer: optimizeVertexCache, as a list"), mesh, list, list.size(), list.size(),
-        true);
+    TTotals& as_list = row("meshoptimizer: optimizeVertexCache, as a list");
+    Add(as_list, mesh, list, list.size(), list.size(), true);
+    as_list.RestartMisses16 += Misses(list, mesh.VertexCount, 16);
     AddStrips(row("OpenMesh StripifierT"), mesh, OpenMeshStrips(mesh), false);
     if (per_mesh) {
       for (const char* name : {"Lintavor LNLN", "Lintavor cache strips, 16 entries",
@@ -342,18 +349,19 @@ int main(int argc, char** argv) {
   }
 
   std::printf(
-      "\n| output | joined indices per triangle | restart | ACMR16 | ACMR32 | triangles drawn | "
-      "faults |\n|---|---:|---:|---:|---:|---:|---:|\n");
+      "\n| output | joined indices per triangle | restart | ACMR16 | ACMR32 | ACMR16, restart "
+      "form | triangles drawn | faults |\n|---|---:|---:|---:|---:|---:|---:|---:|\n");
   FILE* out = csv.empty() ? nullptr : std::fopen(csv.c_str(), "w");
-  if (out != nullptr) std::fprintf(out, "output,joined,restart,acmr16,acmr32\n");
+  if (out != nullptr) std::fprintf(out, "output,joined,restart,acmr16,acmr32,acmr16_restart\n");
   for (const auto& [name, t] : rows) {
     const double joined = t.Joined / t.Drawn, restart = t.Restart / t.Drawn;
     const double acmr16 = t.Misses16 / t.Drawn, acmr32 = t.Misses32 / t.Drawn;
-    std::printf("| %s | %.3f | %.3f | %.3f | %.3f | %.0f of %.0f | %d |\n", name.c_str(), joined,
-                restart, acmr16, acmr32, t.Drawn, t.Triangles, t.Faults);
+    const double restart16 = t.RestartMisses16 / t.Drawn;
+    std::printf("| %s | %.3f | %.3f | %.3f | %.3f | %.3f | %.0f of %.0f | %d |\n", name.c_str(),
+                joined, restart, acmr16, acmr32, restart16, t.Drawn, t.Triangles, t.Faults);
     if (out != nullptr) {
-      std::fprintf(out, "\"%s\",%.4f,%.4f,%.4f,%.4f\n", name.c_str(), joined, restart, acmr16,
-                   acmr32);
+      std::fprintf(out, "\"%s\",%.4f,%.4f,%.4f,%.4f,%.4f\n", name.c_str(), joined, restart,
+                   acmr16, acmr32, restart16);
     }
   }
   if (out != nullptr) std::fclose(out);

@@ -9,9 +9,10 @@
 // runs along the strip before, all L + 2 when it runs through fresh triangles. The next strip,
 // running back along it, reaches the vertices this strip loaded first only after its own new
 // ones; a cache of C entries keeps them when a strip stays well below C triangles. On a
-// regular grid C - 4 triangles (6 quads for 16 entries, 14 for 32) gives the fewest
-// transforms; longer strips evict their start before the neighbour needs it, shorter ones
-// pay more seams and more new vertices per triangle at the band's edges.
+// regular grid C - 2 triangles (7 quads for 16 entries, 15 for 32) gives the fewest
+// transforms when each strip starts where the scores below put it; longer strips evict
+// their start before the neighbour needs it, shorter ones pay more seams and more new
+// vertices per triangle at the band's edges.
 //
 // Where a strip starts matters as much as how it runs: each strip starts at the free
 // triangle whose corners score best, a corner scoring for how recently it was loaded (still
@@ -90,7 +91,7 @@ class TGrower {
         original_(original),
         triangle_count_(triangle_count),
         cache_size_(cache_size),
-        longest_(cache_size > 6 ? cache_size - 4 : 2),
+        longest_(cache_size > 4 ? cache_size - 2 : 2),
         most_loaded_(cache_size / 2 + 1),
         first_(reinterpret_cast<std::uint32_t*>(scratch + l.first)),
         list_(reinterpret_cast<std::uint32_t*>(scratch + l.list)),
@@ -169,7 +170,10 @@ class TGrower {
   }
 
   void Emit(std::uint32_t index) { out_[written_++] = index; }
-  void EmitVertex(std::uint32_t local) { Emit(original_ == nullptr ? local : original_[local]); }
+  void EmitVertex(std::uint32_t local) {
+    last_ = local;
+    Emit(original_ == nullptr ? local : original_[local]);
+  }
 
   void Take(std::uint32_t t) {
     used_[t] = 1;
@@ -411,23 +415,25 @@ class TGrower {
     return hits;
   }
 
-  // Grows one strip from start, its first triangle at a position of parity's; seam says to
-  // write its first index twice.
+  // Grows one strip from start, its first triangle at a position of parity's; seam says that
+  // it joins the strip before, whose last index has just been written again.
   void GrowStrip(std::uint32_t start, std::size_t parity, bool seam) {
     strip_time_ = time_;
     Take(start);
     const std::uint32_t* c = Corners(start);
     // The exit edge of the first triangle: the one whose way on meets the most cached
-    // vertices, then the least connected free neighbour. The corner off it is written first, the
-    // other two in the order that keeps the winding at this position.
+    // vertices, then the least connected free neighbour; across a seam, worth two more
+    // cached vertices when the corner off it is the index last written. The corner off it
+    // is written first, the other two in the order that keeps the winding at this position.
     int best_k = 0, best_score = -1;
     TExit next;
     for (int k = 0; k < 3; ++k) {
       const std::uint32_t x = c[(k + 1 + parity % 2) % 3], y = c[(k + 2 - parity % 2) % 3];
       const TExit e = ExitAcross(start, x, y);
-      const int score = e.triangle == kNone ? 0
-                                            : 4 * (1 + Hits(x, y, e, kStartLookahead)) + 3 -
-                                                  FreeNeighbours(e.triangle);
+      int score = e.triangle == kNone
+                      ? 0
+                      : 4 * (1 + Hits(x, y, e, kStartLookahead)) + 3 - FreeNeighbours(e.triangle);
+      if (seam && c[k] == last_) score += 8;
       if (score > best_score) {
         best_score = score;
         next = e;
@@ -436,8 +442,13 @@ class TGrower {
     }
     const std::uint32_t w = c[best_k];
     std::uint32_t p = c[(best_k + 1 + parity % 2) % 3], q = c[(best_k + 2 - parity % 2) % 3];
-    EmitVertex(w);
-    if (seam) EmitVertex(w);
+    // Across a seam the first corner is written twice, after the last index again; when it
+    // is that index, the two written already make the seam, and the first triangle starts
+    // at the same parity.
+    if (!seam || w != last_) {
+      EmitVertex(w);
+      if (seam) EmitVertex(w);
+    }
     EmitVertex(p);
     EmitVertex(q);
     // Drawn as the strip reads it: an odd triangle with its first two corners swapped.
@@ -476,7 +487,7 @@ class TGrower {
   }
 
   // Steps looked ahead when choosing a swap, and the first triangle's exit.
-  static constexpr int kLookahead = 2;
+  static constexpr int kLookahead = 3;
   static constexpr int kStartLookahead = 4;
   // Triangles a strip may go on past its length while each one's new vertex is cached.
   static constexpr std::size_t kHitsPastLongest = 4;
@@ -506,6 +517,7 @@ class TGrower {
   std::size_t strip_length_ = 0;
   std::uint32_t strip_time_ = 0;  // time_ when the last strip began
   std::uint32_t ahead_ = kNone;
+  std::uint32_t last_ = kNone;  // the vertex written last
   std::uint32_t* out_ = nullptr;
   std::size_t written_ = 0;
 };
