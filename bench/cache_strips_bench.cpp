@@ -360,8 +360,8 @@ int main(int argc, char** argv) {
     std::printf("| %s | %.3f | %.3f | %.3f | %.3f | %.3f | %.0f of %.0f | %d |\n", name.c_str(),
                 joined, restart, acmr16, acmr32, restart16, t.Drawn, t.Triangles, t.Faults);
     if (out != nullptr) {
-      std::fprintf(out, "\"%s\",%.4f,%.4f,%.4f,%.4f,%.4f\n", name.c_str(), joined, restart,
-                   acmr16, acmr32, restart16);
+      std::fprintf(out, "\"%s\",%.4f,%.4f,%.4f,%.4f,%.4f\n", name.c_str(), joined, restart, acmr16,
+                   acmr32, restart16);
     }
   }
   if (out != nullptr) std::fclose(out);
