@@ -301,8 +301,8 @@ class TGrower {
     return best;
   }
 
-  // Scores in thousandths. A cached vertex: three quarters for the three loaded last (the
-  // next strip's first triangle reuses at most two of them in its order), then falling off
+  // Scores in thousandths. A cached vertex: a fixed three quarters for the three loaded last
+  // (the last triangle's corners, which a start beside it reuses alike), then falling off
   // with age as (1 - age share)^1.5, so that a vertex about to be evicted counts little. Any
   // vertex: 8 / sqrt(free triangles left), which makes finishing a vertex outweigh reaching
   // a recent one. Only IEEE-exact operations (sqrt, products, quotients), the same on every
