@@ -10,7 +10,7 @@
 //               [--beside-meshopt]
 //
 // grid and shuffled: W by H quads (the shuffled grid's triangles in the order of seed 1);
-// sphere: W slices and H stacks; bipyramid: two fans of W * H triangles each.
+// sphere: W stacks and H slices; bipyramid: two fans of W * H triangles each.
 //
 // With --beside-meshopt (where meshoptimizer is at hand: not on Windows) every run follows a
 // meshopt_stripify of the same mesh (raw index order, restart index ~0u), and a second line
