@@ -17,6 +17,7 @@
 #include "engine/engine_core.h"
 #include "engine/methods.h"
 #include "engine/strip_sink.h"
+#include "engine/triangle_span.h"
 #include "mesh/Deklarace.h"
 
 namespace lintavor {
@@ -42,10 +43,11 @@ class TEngine : private TEngineCore {
   // thread; the caller's workers object still joins them. The strips do not depend on them.
   void MakeStrips(TTriStrips* mesh, std::int32_t method, TWorkers& workers);
 
-  // MakeStrips on workers on the triangles of mesh alone, the strips handed to sink one by
-  // one as they are built instead of written into the mesh, which stays as it was. The same
-  // refusals; a failure leaves in sink the strips closed so far.
-  void MakeStrips(const TTriStrips* mesh, std::int32_t method, TStripSink& sink, TWorkers& workers);
+  // MakeStrips on workers on the triangles of a span, read where they lie, the strips
+  // handed to sink one by one as they are built; no record is read or written. The same
+  // refusals but for the record's length; a failure leaves in sink the strips closed so far.
+  void MakeStrips(TTriangleSpan triangles, std::int32_t method, TStripSink& sink,
+                  TWorkers& workers);
 
   // Releases the working tables kept from the last run; the next run makes them anew. The
   // destructor releases them too.
