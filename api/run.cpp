@@ -35,6 +35,12 @@ void RunEngine(TTriangleSpan triangles, int method, std::uint64_t seed, TStripSi
   engine.MakeStrips(triangles, method, sink, workers);
 }
 
+// Below this many triangles a call runs on its own thread, whatever the count set: sharing
+// its phases out costs more than they save there (on 180 k to 200 k triangles, grids and
+// real meshes alike, 2 to 8 threads took 1.1 to 1.6 times one thread's time; from about
+// 500 k on they save).
+constexpr std::int32_t kMinThreadedTriangles = 1 << 18;
+
 }  // namespace
 
 // The header's method numbers go to the engine as they are: they are its method indices.
@@ -73,7 +79,7 @@ void BuildStrips(const Index* indices, std::size_t index_count, std::size_t vert
   const auto triangle_count = static_cast<std::int32_t>(index_count / 3);
   const auto vertices = static_cast<std::int32_t>(vertex_count);
   // One set of workers for the widening and every phase of the run.
-  const int threads = CallThreads();
+  const int threads = triangle_count < kMinThreadedTriangles ? 1 : CallThreads();
   TWorkers workers(threads);
   if constexpr (sizeof(Index) == sizeof(std::int32_t)) {
     // Read where they lie: unsigned int and its signed counterpart may name the same

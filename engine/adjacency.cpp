@@ -246,9 +246,9 @@ void FillSlotsAt(std::int32_t v, TList own, const ListOf& list_of, TTriangleSpan
 }
 
 // FillLists on the calling thread alone, every list in one batch: one pass counts every
-// key's entries in Start[key + 1], one fills the lists in triangle order. The windows would
-// only make it scan the triangles again (one more pass on an ordered mesh, one per window on
-// another).
+// key's entries in Start[key + 1], one fills the lists in triangle order. Windows would make
+// it scan the triangles again (one more pass on an ordered mesh, one per window on another),
+// which only batches pay for.
 template <class KeyOf>
 void FillListsOnOneThread(TIncidence& incidence, TTriangleSpan triangles, std::int32_t keys,
                           const KeyOf& key_of, const TIncidence::TVisitKeys& visit) {
@@ -284,7 +284,8 @@ constexpr int kOrderedBatches = 3;
 // lists; key_of(v) gives vertex v's key. With several parts the windows are shared out
 // among them: each counts, lays out and fills only its own keys' lists. On a mesh whose
 // windows' triangles lie in narrow bands the lists are filled in batches_wanted batches, at
-// no cost in scanning; on another, where every window scans all triangles, in one.
+// the cost of one pass over the triangles for the windows' spans; on another, where every
+// window scans all triangles, in one (on one thread, without windows).
 template <class KeyOf>
 void FillLists(TIncidence& incidence, TTriangleSpan triangles, std::int32_t keys,
                const KeyOf& key_of, TWorkers& workers, int batches_wanted,
@@ -292,13 +293,15 @@ void FillLists(TIncidence& incidence, TTriangleSpan triangles, std::int32_t keys
   const std::int32_t triangle_count = triangles.TriangleCount;
   // One part per thread: on a mesh in no particular order every window scans all triangles.
   const int parts = PartsFor(workers.Threads(), triangle_count, kMinPartTriangles);
-  if (parts == 1) {
+  if (parts == 1 && batches_wanted == 1) {
     FillListsOnOneThread(incidence, triangles, keys, key_of, visit);
     return;
   }
-  // The windows' spans at the width the batches need; merged back to the width of one
-  // batch where the mesh is not ordered.
-  int shift = WindowShift(keys, batches_wanted * parts);
+  // The windows' spans at the width the batches need, merged back to the width of one
+  // batch where the mesh is not banded: at least two windows per part and batch where the
+  // keys allow, so that a mesh in no particular order scans the triangles at least six
+  // times over in its windows, a banded one about once.
+  int shift = WindowShift(keys, batches_wanted == 1 ? parts : 2 * batches_wanted * parts);
   std::int32_t window_count = ((keys - 1) >> shift) + 1;
   // Each window's span, from every part's slice of the triangles; each part then counts
   // its own windows' keys in Start[key + 1].
@@ -331,6 +334,10 @@ void FillLists(TIncidence& incidence, TTriangleSpan triangles, std::int32_t keys
   // Banded: the windows together scan the triangles hardly more than a few times (a hub
   // vertex's window may scan them all), where elsewhere every window scans all of them.
   const bool ordered = scanned <= 3 * static_cast<std::int64_t>(triangle_count);
+  if (!ordered && parts == 1) {
+    FillListsOnOneThread(incidence, triangles, keys, key_of, visit);
+    return;
+  }
   if (!ordered) {
     const int coarse = WindowShift(keys, parts);
     const std::int32_t coarse_count = ((keys - 1) >> coarse) + 1;

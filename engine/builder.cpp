@@ -53,16 +53,19 @@ void CheckRun(TTriangleSpan triangles, std::int32_t method, const std::int32_t* 
   // As unsigned, a negative index lies above every count.
   const auto limit = static_cast<std::uint32_t>(vertex_count);
   const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinCheckPart);
-  bool outside[kMaxParts] = {};
+  std::uint32_t outside[kMaxParts] = {};
   workers.Run(parts, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
     const std::int32_t* corners = triangles.At(static_cast<std::int32_t>(s.First));
     const std::int32_t* const end = triangles.At(static_cast<std::int32_t>(s.Last));
-    bool any = false;
-    for (; corners < end; ++corners) any |= static_cast<std::uint32_t>(*corners) >= limit;
+    // Without an early exit and in 32 bits, so that the loop vectorises.
+    std::uint32_t any = 0;
+    for (; corners < end; ++corners) {
+      any |= static_cast<std::uint32_t>(static_cast<std::uint32_t>(*corners) >= limit);
+    }
     outside[p] = any;
   });
-  if (std::find(outside, outside + parts, true) != outside + parts) {
+  if (std::find(outside, outside + parts, 1u) != outside + parts) {
     throw std::range_error("vertex index out of range");
   }
 }

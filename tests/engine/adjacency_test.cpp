@@ -371,12 +371,8 @@ TEST(IncidenceBatchesTest, ABandedMeshTakesItsListsInBatchesAnotherAllAtOnce) {
     for (std::size_t b = 1; b < batched.Keys.size(); ++b) {
       EXPECT_EQ(batched.Keys[b].first, batched.Keys[b - 1].second);
     }
-    // Split among threads, a batch holds at most about a third of the corners.
-    if (threads == 1) {
-      EXPECT_EQ(batched.Keys.size(), 1u);
-    } else {
-      EXPECT_GE(batched.Keys.size(), 3u);
-    }
+    // A batch holds at most about a third of the corners.
+    EXPECT_GE(batched.Keys.size(), 3u) << threads << " threads";
     EXPECT_EQ(ListsByBatch(*shuffled, threads).Keys.size(), 1u) << threads << " threads";
   }
 }
