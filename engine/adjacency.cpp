@@ -508,9 +508,9 @@ void TIncidence::Fill(TTriangleSpan triangles, TWorkers& workers) {
   Fill(triangles, workers, 1, [](std::int32_t, std::int32_t) {});
 }
 
-void TIncidence::FillInBatches(TTriangleSpan triangles, TWorkers& workers,
+void TIncidence::FillInBatches(TTriangleSpan triangles, TWorkers& workers, TListHolding holding,
                                const TVisitKeys& visit) {
-  Fill(triangles, workers, kOrderedBatches, visit);
+  Fill(triangles, workers, holding == TListHolding::kBatches ? kOrderedBatches : 1, visit);
 }
 
 void TIncidence::Fill(TTriangleSpan triangles, TWorkers& workers, int batches,
@@ -543,7 +543,8 @@ void TIncidence::Release() noexcept {
   Drop(named_);
 }
 
-void TAdjacency::Build(TTriangleSpan triangles, TIncidence& incidence, TWorkers& workers) {
+void TAdjacency::Build(TTriangleSpan triangles, TIncidence& incidence, TWorkers& workers,
+                       TListHolding holding) {
   const std::int32_t triangle_count = triangles.TriangleCount;
   // One entry to spare: the set-up makes the array Links, whose Sentinel comes last. Until
   // then it reads as a triangle without neighbours.
@@ -553,7 +554,7 @@ void TAdjacency::Build(TTriangleSpan triangles, TIncidence& incidence, TWorkers&
   // relation can be one-sided on a non-manifold edge. The parts take runs of the batch's
   // keys with about as many list entries each, and write disjoint slots.
   const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinPartTriangles);
-  incidence.FillInBatches(triangles, workers, [&](std::int32_t first, std::int32_t last) {
+  incidence.FillInBatches(triangles, workers, holding, [&](std::int32_t first, std::int32_t last) {
     const std::int32_t* start = incidence.Start();
     const std::int32_t* items = incidence.Items();
     // A list outside the batch is not held: the slot's own list is searched instead.
@@ -595,10 +596,10 @@ void TAdjacency::Release() noexcept {
   handed_over_ = false;
 }
 
-void TEngineCore::BuildAdjacency() {
+void TEngineCore::BuildAdjacency(TListHolding holding) {
   const TWorkersScope scope(CallWorkers, Workers());
   Corners = Input.Corners;
-  Adjacency.Build(Input, Incidence, scope.Get());
+  Adjacency.Build(Input, Incidence, scope.Get(), holding);
 }
 
 void TEngineCore::InitLinks() {

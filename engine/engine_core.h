@@ -152,8 +152,9 @@ class TEngineCore {
 
   // Sizes and fills Adjacency from Input, whose vertex indices lie in 0 to
   // VertexCount - 1: across each slot, the lowest-numbered other triangle that names both
-  // ends of its edge, or -1. Incidence is made and released inside.
-  void BuildAdjacency();
+  // ends of its edge, or -1. Incidence is made and released inside, its lists held as
+  // holding says.
+  void BuildAdjacency(TListHolding holding = TListHolding::kAll);
 
   // Sizes Links to TriangleCount + 1 and fills it from Adjacency, a missing neighbour named
   // by the Sentinel (index TriangleCount), whose own entry names itself with UsedMark. With

@@ -11,6 +11,10 @@ namespace lintavor {
 
 class TWorkers;
 
+// How many lists a fill holds at once: all of them, or on a banded mesh batches of about a
+// third of them, in a third of the room and for one more pass over the triangles.
+enum class TListHolding { kAll, kBatches };
+
 // The triangles that name each vertex, every list in one array laid out by a counting pass.
 // Vertex v's list is Items[Start[key]] to Items[Start[key + 1] - 1], in increasing order, a
 // triangle that names v twice listed twice. The key is v itself, and the table ends at the
@@ -34,10 +38,11 @@ class TIncidence {
   using TVisitKeys = std::function<void(std::int32_t first_key, std::int32_t last_key)>;
 
   // The same lists in batches of consecutive keys, each handed to visit while it is held:
-  // on a mesh whose triangles come in bands Items holds about a third of the corners at a
-  // time, elsewhere all of them at once. After a batch, the lists of keys outside it are
-  // not to be read.
-  void FillInBatches(TTriangleSpan triangles, TWorkers& workers, const TVisitKeys& visit);
+  // with kBatches, on a mesh whose triangles come in bands, Items holds about a third of
+  // the corners at a time; otherwise all of them in one batch. After a batch, the lists of
+  // keys outside it are not to be read.
+  void FillInBatches(TTriangleSpan triangles, TWorkers& workers, TListHolding holding,
+                     const TVisitKeys& visit);
 
   // Sizes Items for entries list entries; the fill calls it once it knows how many.
   void SizeItems(std::int64_t entries);

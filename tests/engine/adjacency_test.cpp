@@ -32,12 +32,15 @@ std::vector<TRow> Rows(const TNeighbor* table, std::int32_t n) {
   return rows;
 }
 
-// The adjacency of mesh's triangles, built on threads threads, as rows.
-std::vector<TRow> AdjacencyRows(const TTriStrips& mesh, int threads) {
+// The adjacency of mesh's triangles, built on threads threads with the lists held as
+// holding says, as rows.
+std::vector<TRow> AdjacencyRows(const TTriStrips& mesh, int threads,
+                                TListHolding holding = TListHolding::kAll) {
   TWorkers workers(threads);
   TIncidence incidence;
   TAdjacency adjacency;
-  adjacency.Build(SpanOf(mesh.Triangles, mesh.TriangleCount, mesh.VertexCount), incidence, workers);
+  adjacency.Build(SpanOf(mesh.Triangles, mesh.TriangleCount, mesh.VertexCount), incidence, workers,
+                  holding);
   EXPECT_EQ(incidence.Start(), nullptr);  // released at the end of the build
   return Rows(adjacency.Table(), mesh.TriangleCount);
 }
@@ -326,9 +329,11 @@ TEST(AdjacencyRuleTest, RandomMeshesSplitAmongThreadsFollowTheRule) {
     const std::int32_t vertex_count = (c.Vertices - 1) * c.Spread + 8;
     TMeshPtr mesh = MakeMesh(vertex_count, triangles);
     for (const int threads : {1, 2, 3, 8}) {
-      ASSERT_EQ(AdjacencyRows(*mesh, threads), expected)
-          << c.Triangles << " triangles over " << c.Vertices << ", spread " << c.Spread << ", "
-          << threads << " threads";
+      for (const TListHolding holding : {TListHolding::kAll, TListHolding::kBatches}) {
+        ASSERT_EQ(AdjacencyRows(*mesh, threads, holding), expected)
+            << c.Triangles << " triangles over " << c.Vertices << ", spread " << c.Spread << ", "
+            << threads << " threads, held " << (holding == TListHolding::kAll ? "all" : "batched");
+      }
     }
   }
 }
@@ -339,12 +344,13 @@ struct TBatchedLists {
   std::vector<std::vector<std::int32_t>> Lists;
 };
 
-TBatchedLists ListsByBatch(const TTriStrips& mesh, int threads) {
+TBatchedLists ListsByBatch(const TTriStrips& mesh, int threads,
+                           TListHolding holding = TListHolding::kBatches) {
   TWorkers workers(threads);
   TIncidence incidence;
   TBatchedLists batched;
   incidence.FillInBatches(SpanOf(mesh.Triangles, mesh.TriangleCount, mesh.VertexCount), workers,
-                          [&](std::int32_t first, std::int32_t last) {
+                          holding, [&](std::int32_t first, std::int32_t last) {
                             batched.Keys.emplace_back(first, last);
                             for (std::int32_t key = first; key < last; ++key) {
                               batched.Lists.push_back(IncidenceOf(incidence, key));
@@ -353,7 +359,7 @@ TBatchedLists ListsByBatch(const TTriStrips& mesh, int threads) {
   return batched;
 }
 
-TEST(IncidenceBatchesTest, ABandedMeshTakesItsListsInBatchesAnotherAllAtOnce) {
+TEST(IncidenceBatchesTest, ABandedMeshTakesItsListsInBatchesWhenAskedAnotherAllAtOnce) {
   const meshgen::TMeshData grid = meshgen::Grid(300, 250);
   const TMeshPtr banded = MakeMesh(grid);
   const TMeshPtr shuffled = MakeMesh(meshgen::Shuffled(grid, 3));
@@ -374,6 +380,9 @@ TEST(IncidenceBatchesTest, ABandedMeshTakesItsListsInBatchesAnotherAllAtOnce) {
     // A batch holds at most about a third of the corners.
     EXPECT_GE(batched.Keys.size(), 3u) << threads << " threads";
     EXPECT_EQ(ListsByBatch(*shuffled, threads).Keys.size(), 1u) << threads << " threads";
+    const TBatchedLists held_whole = ListsByBatch(*banded, threads, TListHolding::kAll);
+    EXPECT_EQ(held_whole.Lists, all) << threads << " threads";
+    EXPECT_EQ(held_whole.Keys.size(), 1u) << threads << " threads";
   }
 }
 
@@ -397,9 +406,11 @@ TEST(AdjacencyRuleTest, BandedMeshesFilledInBatchesFollowTheRule) {
     TMeshPtr mesh = MakeMesh(vertex_count, triangles);
     ASSERT_GT(ListsByBatch(*mesh, 3).Keys.size(), 1u);
     for (const int threads : {1, 2, 3, 8}) {
-      ASSERT_EQ(AdjacencyRows(*mesh, threads), expected)
-          << c.Triangles << " triangles over " << c.Vertices << ", spread " << c.Spread << ", "
-          << threads << " threads";
+      for (const TListHolding holding : {TListHolding::kAll, TListHolding::kBatches}) {
+        ASSERT_EQ(AdjacencyRows(*mesh, threads, holding), expected)
+            << c.Triangles << " triangles over " << c.Vertices << ", spread " << c.Spread << ", "
+            << threads << " threads, held " << (holding == TListHolding::kAll ? "all" : "batched");
+      }
     }
   }
 }
