@@ -1,11 +1,13 @@
 // The module's whole run timed from outside, as a host makes it: the library named on the
 // command line is loaded by the platform's loader, and Lintavor_MAIN_MODULE_FUNC runs without
-// a setup block (LNLN, force) on a generated mesh built on the shared heap, each run followed
-// by Lintavor_FREE_DATA. Prints the median and every run's time in milliseconds, and the
-// strip indices of the last run. Built for Linux and for Windows (run under Wine), so that
-// the two libraries are timed alike; stripify_bench runs the Windows one for its DLL row.
+// a setup block (LNLN, force), or with one that names the method of --method NAME, on a
+// generated mesh built on the shared heap, each run followed by Lintavor_FREE_DATA. Prints
+// the median and every run's time in milliseconds, and the strip indices of the last run.
+// Built for Linux and for Windows (run under Wine), so that the two libraries are timed
+// alike; stripify_bench runs the Windows one for its DLL row.
 //
-//   module_time LIBRARY grid|shuffled|sphere|bipyramid W H RUNS
+//   module_time LIBRARY grid|shuffled|sphere|bipyramid W H RUNS [--method NAME]
+//               [--beside-meshopt]
 //
 // grid and shuffled: W by H quads (the shuffled grid's triangles in the order of seed 1);
 // sphere: W slices and H stacks; bipyramid: two fans of W * H triangles each.
@@ -29,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/methods.h"
 #include "mesh/Deklarace.h"
 #include "mesh/shared_heap.h"
 #include "module/Orvu_Include.h"
@@ -106,12 +109,25 @@ class TMeshoptRun {
 
 int main(int argc, char** argv) {
   using namespace lintavor;
-  const bool beside = argc == 7 && std::string(argv[6]) == "--beside-meshopt";
-  const std::string kind = argc == 6 || beside ? argv[2] : "";
+  bool beside = false;
+  std::int32_t method = -1;  // none: no setup block
+  bool options_hold = argc >= 6;
+  for (int a = 6; a < argc && options_hold; ++a) {
+    const std::string option = argv[a];
+    if (option == "--beside-meshopt" && !beside) {
+      beside = true;
+    } else if (option == "--method" && method < 0 && a + 1 < argc) {
+      method = MethodByName(argv[++a]);
+      options_hold = method >= 0;
+    } else {
+      options_hold = false;
+    }
+  }
+  const std::string kind = options_hold ? argv[2] : "";
   if (kind != "grid" && kind != "shuffled" && kind != "sphere" && kind != "bipyramid") {
     std::fprintf(stderr,
                  "usage: module_time LIBRARY grid|shuffled|sphere|bipyramid W H RUNS"
-                 " [--beside-meshopt]\n");
+                 " [--method RN|LNRN|LS|LNLN|LNLS] [--beside-meshopt]\n");
     return 2;
   }
   if (beside && !kWithMeshopt) {
@@ -141,6 +157,13 @@ int main(int argc, char** argv) {
   list.Count = 1;
   list.Items = &item;
   // Made only when asked for: without the flag the process holds what it held before.
+  // The host's block, forced to the method asked for: the run then shows no dialog.
+  TSetupParams params{};
+  params.Force = 1;
+  params.Method = method;
+  TSetupBlock setup{};
+  setup.Data = &params;
+  setup.Size = sizeof(TSetupParams);
   std::optional<TMeshoptRun> meshopt;
   if (beside) meshopt.emplace(data);
   std::vector<double> ms;
@@ -150,7 +173,7 @@ int main(int argc, char** argv) {
   for (int r = 0; r < runs; ++r) {
     if (beside) meshopt_ms.push_back(meshopt->Ms());
     const auto start = std::chrono::steady_clock::now();
-    TDataList* output = main_fn(nullptr, &list, nullptr);
+    TDataList* output = main_fn(method < 0 ? nullptr : &setup, &list, nullptr);
     ms.push_back(MsSince(start));
     if (beside) speed.push_back(meshopt_ms.back() / ms.back());
     if (output == nullptr) {
