@@ -10,6 +10,7 @@
 //   stripify_phases [quads across] [quads up] [runs]     default 1000 1000 3: 2 000 000 triangles
 //   stripify_phases W H RUNS sphere|bipyramid             W slices and H stacks; two fans of
 //                                                         W * H triangles each (as module_time)
+//   stripify_phases file PATH RUNS                        a triangle file (bench/triangle_file.h)
 //
 // The parallel phases use the threads that LINTAVOR_THREADS or the machine gives (workers.h).
 //
@@ -28,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/triangle_file.h"
 #include "engine/Lintavor_main.h"
 #include "engine/engine_core.h"
 #include "engine/workers.h"
@@ -161,6 +163,10 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
 
 int main(int argc, char** argv) {
   using namespace lintavor;
+  if (argc == 4 && std::string(argv[1]) == "file") {
+    bench::Profile(argv[2], bench::ReadTriangleFile(argv[2]), std::atoi(argv[3]));
+    return 0;
+  }
   const std::int32_t w = argc > 1 ? std::atoi(argv[1]) : 1000;
   const std::int32_t h = argc > 2 ? std::atoi(argv[2]) : 1000;
   const int runs = argc > 3 ? std::atoi(argv[3]) : 3;

@@ -44,31 +44,39 @@ TEST(ProcessHeap, ARequestBeyondTheAddressSpaceFailsAsExhaustion) {
 }
 
 // A run's large blocks are kept for the next run, which takes a block of the same size
-// again, still a block of the process heap that the host may resize and release.
+// again, still a block of the process heap that the host may resize and release: from the
+// size where the heap gives a block pages of its own (half a megabyte) and a little below.
 TEST(ProcessHeap, ALargeBlockOfOneRunIsTakenAgainByTheNext) {
-  constexpr std::size_t kBytes = std::size_t{24} << 20;
-  void* first = nullptr;
-  {
-    const TSharedHeapRun run;
-    first = SharedAlloc(kBytes);
-    SharedRelease(first);
+  for (const std::size_t bytes :
+       {std::size_t{24} << 20, std::size_t{512} << 10, std::size_t{300} << 10}) {
+    SCOPED_TRACE(bytes);
+    void* first = nullptr;
+    {
+      const TSharedHeapRun run;
+      first = SharedAlloc(bytes);
+      SharedRelease(first);
+    }
+    void* again = nullptr;
+    {
+      const TSharedHeapRun run;
+      // A block of the heap's in between, so that the heap itself could not hand back the
+      // released one.
+      void* between = HeapAlloc(GetProcessHeap(), 0, bytes);
+      again = SharedAlloc(bytes - 4096);
+      EXPECT_EQ(again, first);
+      EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, again));
+      EXPECT_GE(HeapSize(GetProcessHeap(), 0, again), bytes - 4096);
+      // A smaller request than an eighth below leaves it kept and takes a block of its own.
+      void* other = SharedAlloc(bytes / 2);
+      EXPECT_NE(other, again);
+      SharedRelease(other);
+      HeapFree(GetProcessHeap(), 0, between);
+    }
+    auto* grown = static_cast<unsigned char*>(HeapReAlloc(GetProcessHeap(), 0, again, 2 * bytes));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_TRUE(HeapFree(GetProcessHeap(), 0, grown));
+    ReleaseKeptBlocks();
   }
-  void* again = nullptr;
-  {
-    const TSharedHeapRun run;
-    again = SharedAlloc(kBytes - 4096);
-    EXPECT_EQ(again, first);
-    EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, again));
-    EXPECT_GE(HeapSize(GetProcessHeap(), 0, again), kBytes - 4096);
-    // A smaller request than an eighth below leaves it kept and takes a block of its own.
-    void* other = SharedAlloc(kBytes / 2);
-    EXPECT_NE(other, again);
-    SharedRelease(other);
-  }
-  auto* grown = static_cast<unsigned char*>(HeapReAlloc(GetProcessHeap(), 0, again, 2 * kBytes));
-  ASSERT_NE(grown, nullptr);
-  EXPECT_TRUE(HeapFree(GetProcessHeap(), 0, grown));
-  ReleaseKeptBlocks();
 }
 
 // A large block grown by a little many times, as a long strip's list is, moves at most
