@@ -132,5 +132,38 @@ TEST(ProcessHeap, ALargeBlockGrowsIntoTheBlocksTheRunBeforeLeft) {
   ReleaseKeptBlocks();
 }
 
+// A strip's list is asked for at a step and cut to its length, and the host releases it
+// after the run: the same list in the next run moves into the block released, whose pages
+// the heap would otherwise have decommitted, and the step-sized block is parked for the
+// next strip's list.
+TEST(ProcessHeap, AStripListOfTheNextRunLandsInTheBlockTheRunBeforeReleased) {
+  constexpr std::size_t kStep = std::size_t{40} << 10;
+  constexpr std::size_t kLength = std::size_t{6} << 10;
+  void* list_before = nullptr;
+  for (int run = 0; run < 2; ++run) {
+    unsigned char* list = nullptr;
+    {
+      const TSharedHeapRun heap_run;
+      auto* step = static_cast<unsigned char*>(SharedAlloc(kStep));
+      std::memset(step, 0x6B, kLength);
+      list = static_cast<unsigned char*>(SharedResize(step, kLength));
+      EXPECT_EQ(list[0], 0x6B);
+      EXPECT_EQ(list[kLength - 1], 0x6B);
+      EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, list));
+      EXPECT_GE(HeapSize(GetProcessHeap(), 0, list), kLength);
+      if (run == 1) {
+        EXPECT_EQ(list, list_before);
+        // The next strip's request takes the step-sized block.
+        void* next = SharedAlloc(kStep);
+        EXPECT_EQ(next, step);
+        SharedRelease(next);
+      }
+    }
+    list_before = list;
+    SharedRelease(list);
+  }
+  ReleaseKeptBlocks();
+}
+
 }  // namespace
 }  // namespace lintavor
