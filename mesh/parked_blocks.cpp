@@ -16,16 +16,25 @@ int TParkedBlocks::ClassOf(std::size_t size) {
   return doubling * kPerDoubling + eighth;
 }
 
+void TParkedBlocks::BeginRun() {
+  const THold hold(busy_);
+  ++run_;
+}
+
 bool TParkedBlocks::Park(void* block, std::size_t size) {
-  if (run_ == 0 || !Parks(size) || count_ == kCapacity) return false;
+  if (!Parks(size)) return false;
+  const TTryHold hold(busy_);
+  if (!hold.Held() || run_ == 0 || Count() == kCapacity) return false;
   TNode*& head = heads_[ClassOf(size)];
   head = new (block) TNode{head, size, run_};
-  ++count_;
+  count_.fetch_add(1, std::memory_order_relaxed);
   return true;
 }
 
 void* TParkedBlocks::Take(std::size_t n) {
-  if (!Parks(n) || count_ == 0) return nullptr;
+  if (!Parks(n) || Count() == 0) return nullptr;
+  const TTryHold hold(busy_);
+  if (!hold.Held()) return nullptr;
   // A request a little smaller than a block takes it whole: a strip's list of nearly the
   // same length as one of the run before. More slack would hold memory idle.
   const std::size_t most = n + n / 4;
@@ -48,6 +57,7 @@ void* TParkedBlocks::TakeFrom(int c, std::size_t n, std::size_t most) {
 }
 
 void* TParkedBlocks::TakeAny() {
+  const THold hold(busy_);
   for (TNode*& head : heads_) {
     if (head != nullptr) return Unlink(&head);
   }
@@ -57,7 +67,7 @@ void* TParkedBlocks::TakeAny() {
 void* TParkedBlocks::Unlink(TNode** link) {
   TNode* node = *link;
   *link = node->Next;
-  --count_;
+  count_.fetch_sub(1, std::memory_order_relaxed);
   return node;
 }
 

@@ -5,10 +5,12 @@
 // each faulted in and zeroed on first touch. Parked, the next run's lists land in the same
 // pages: a strip's list cut to its length moves into a parked block of its size, and the
 // step-sized block it leaves is parked for the next strip's request. The bookkeeping lives
-// in the parked blocks themselves; the backend measures blocks and releases what this hands
-// back.
+// in the parked blocks themselves, guarded by a flag of its own rather than a system lock
+// (each strip asks here once or twice, and a system lock's call cost under Wine about as
+// much as the heap's own); the backend measures blocks and releases what this hands back.
 #pragma once
 
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -30,19 +32,23 @@ class TParkedBlocks {
   static constexpr bool Parks(std::size_t size) { return size >= kParkFrom && size < kParkBelow; }
 
   // Parks block, of size bytes, whose bytes it may overwrite: true when it is parked; false
-  // when it is not of the sizes parked, the table is full or no run has begun yet.
+  // when it is not of the sizes parked, the table is full, no run has begun yet or another
+  // thread is inside.
   bool Park(void* block, std::size_t size);
 
-  // Takes out a parked block of n to n + n / 4 bytes, or gives null.
+  // Takes out a parked block of n to n + n / 4 bytes, or gives null (also while another
+  // thread is inside).
   void* Take(std::size_t n);
 
   // A run begins: what is parked now, and what it releases, is what it may take again.
-  void BeginRun() { ++run_; }
+  void BeginRun();
 
   // Calls release(block) for every block parked before the current run began and takes
-  // it out: at the end of a run, the blocks it did not take again.
+  // it out: at the end of a run, the blocks it did not take again. Waits for a thread
+  // inside.
   template <class Release>
   void ReleaseStale(const Release& release) {
+    const THold hold(busy_);
     for (TNode*& head : heads_) {
       for (TNode** link = &head; *link != nullptr;) {
         TNode* node = *link;
@@ -51,18 +57,49 @@ class TParkedBlocks {
           continue;
         }
         *link = node->Next;
-        --count_;
+        count_.fetch_sub(1, std::memory_order_relaxed);
         release(static_cast<void*>(node));
       }
     }
   }
 
-  // Takes out any parked block, or gives null.
+  // Takes out any parked block, or gives null; waits for a thread inside.
   void* TakeAny();
 
-  int Count() const { return count_; }
+  int Count() const { return count_.load(std::memory_order_relaxed); }
 
  private:
+  // Holds the flag for one scope, waiting for it.
+  class THold {
+   public:
+    explicit THold(std::atomic_flag& flag) : flag_(flag) {
+      while (flag.test_and_set(std::memory_order_acquire)) {
+      }
+    }
+    ~THold() { flag_.clear(std::memory_order_release); }
+    THold(const THold&) = delete;
+    THold& operator=(const THold&) = delete;
+
+   private:
+    std::atomic_flag& flag_;
+  };
+  // Holds the flag for one scope when no other thread does: Held() tells.
+  class TTryHold {
+   public:
+    explicit TTryHold(std::atomic_flag& flag)
+        : flag_(flag), held_(!flag.test_and_set(std::memory_order_acquire)) {}
+    ~TTryHold() {
+      if (held_) flag_.clear(std::memory_order_release);
+    }
+    TTryHold(const TTryHold&) = delete;
+    TTryHold& operator=(const TTryHold&) = delete;
+    bool Held() const { return held_; }
+
+   private:
+    std::atomic_flag& flag_;
+    const bool held_;
+  };
+
   // Written over the first bytes of a parked block.
   struct TNode {
     TNode* Next;
@@ -83,8 +120,10 @@ class TParkedBlocks {
   void* TakeFrom(int c, std::size_t n, std::size_t most);
   void* Unlink(TNode** link);
 
+  // Guards every field below; count_ is also read without it, as a hint.
+  std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
   TNode* heads_[kClasses] = {};
-  int count_ = 0;
+  std::atomic<int> count_{0};
   std::uint32_t run_ = 0;  // runs begun
 };
 

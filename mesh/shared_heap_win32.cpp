@@ -72,7 +72,7 @@ bool FitsManager(std::size_t n) { return n <= static_cast<std::size_t>(INT32_MAX
 
 // The process heap's blocks kept and parked for the next run. Every export runs on the
 // host's thread, one call at a time, but a program may use the heap from several threads:
-// the lock is taken only for large and middle-sized blocks.
+// the lock is taken only for large blocks; the parked blocks guard themselves.
 TKeptBlocks kept;
 TParkedBlocks parked;
 SRWLOCK kept_lock = SRWLOCK_INIT;
@@ -91,12 +91,6 @@ void* TakeKept(std::size_t n) {
   return kept.Take(n);
 }
 
-void* TakeParked(std::size_t n) {
-  if (!TParkedBlocks::Parks(n)) return nullptr;
-  const TKeptLock lock;
-  return parked.Take(n);
-}
-
 // Frees every kept and parked block; false when none was held. When the heap cannot
 // satisfy a request, this and a second try follow: keeping blocks must never make a run
 // fail that would have fit without.
@@ -110,7 +104,7 @@ bool FreeKept() {
 
 void* HeapAllocate(std::size_t n) {
   if (void* block = TakeKept(n)) return block;
-  if (void* block = TakeParked(n)) return block;
+  if (void* block = parked.Take(n)) return block;
   void* block = HeapAlloc(GetProcessHeap(), 0, n);
   if (block == nullptr && FreeKept()) block = HeapAlloc(GetProcessHeap(), 0, n);
   return block;
@@ -121,9 +115,8 @@ void HeapRelease(void* block) {
   if (size != static_cast<SIZE_T>(-1) && size >= TKeptBlocks::kKeepFrom) {
     const TKeptLock lock;
     if (kept.Keep(block, size)) return;
-  } else if (size != static_cast<SIZE_T>(-1) && TParkedBlocks::Parks(size)) {
-    const TKeptLock lock;
-    if (parked.Park(block, size)) return;
+  } else if (size != static_cast<SIZE_T>(-1) && parked.Park(block, size)) {
+    return;
   }
   HeapFree(GetProcessHeap(), 0, block);
 }
@@ -180,7 +173,7 @@ void* HeapResize(void* block, std::size_t n) {
   if (TParkedBlocks::Parks(n)) {
     const SIZE_T size = HeapSize(GetProcessHeap(), 0, block);
     if (size != static_cast<SIZE_T>(-1) && n <= size / 2) {
-      if (void* target = TakeParked(n)) return MoveInto(target, block, n);
+      if (void* target = parked.Take(n)) return MoveInto(target, block, n);
     }
   }
   return ReAllocate(block, n);
