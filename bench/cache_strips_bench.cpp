@@ -6,9 +6,11 @@
 //   cache_strips_bench [--csv FILE] [--runs N] [--per-mesh] [mesh... | grid]
 //
 // Without meshes it reads the real meshes of Debian's assimp-testmodels and the repository's
-// test data (kMeshes). The table sums over all meshes: indices and transforms over the
-// triangles of all of them. The timing table gives the median of N runs (default 5) of the
-// cache strips and of meshoptimizer's two strip paths, summed over the meshes. --per-mesh
+// test data (kMeshes); bench/cache_strips_meshes.sh makes more (scans, characters, vehicles)
+// to pass beside them. The first table sums over all meshes: indices and transforms over the
+// triangles of all of them; the second counts each mesh once, so that no large mesh decides
+// it. The timing table gives the median of N runs (default 5) of the cache strips and of
+// meshoptimizer's two strip paths, summed over the meshes. --per-mesh
 // adds each mesh's figures for the cache strips and their nearest peers; --csv writes the
 // summed table for bench/plot_cache_strips.py.
 #include <lintavor/lintavor.h>
@@ -58,15 +60,25 @@ struct TMesh {
   std::size_t VertexCount = 0;
 };
 
-// An output's strips: restart form with ~0u (also how it is decoded) and its joined length.
+// An output's strips: restart form with ~0u (also how it is decoded) and joined into one
+// strip (decoded with no restart index), or only the joined length where the joined form
+// draws the restart form's triangles in the same order.
 struct TOutput {
   TIndices Restart;
-  std::size_t Joined = 0;
+  TIndices Joined;
+  std::size_t JoinedLength = 0;
+};
+
+// One output's figures on one mesh, per triangle drawn.
+struct TFigures {
+  double Joined = 0, Acmr16 = 0, Acmr32 = 0;
 };
 
 struct TTotals {
   double Triangles = 0, Drawn = 0, Joined = 0, Restart = 0, Misses16 = 0, Misses32 = 0;
+  double RestartMisses16 = 0;  // the restart form's, where it draws in another order
   int Faults = 0;
+  std::vector<TFigures> PerMesh;  // in the meshes' order
 };
 
 double Seconds(const std::function<void()>& run) {
@@ -122,9 +134,9 @@ std::size_t JoinedLength(const TIndices& restart) {
   return length;
 }
 
-TIndices Decode(const TIndices& restart) {
-  TIndices list(lintavor_unstripify_bound(restart.size()));
-  list.resize(lintavor_unstripify(list.data(), restart.data(), restart.size(), ~0u));
+TIndices Decode(const TIndices& strips, unsigned int restart) {
+  TIndices list(lintavor_unstripify_bound(strips.size()));
+  list.resize(lintavor_unstripify(list.data(), strips.data(), strips.size(), restart));
   return list;
 }
 
@@ -148,17 +160,35 @@ double Misses(const TIndices& list, std::size_t vertices, unsigned cache) {
 
 void Add(TTotals& totals, const TMesh& mesh, const TIndices& drawn, std::size_t joined,
          std::size_t restart, bool check_winding) {
+  const double triangles = static_cast<double>(drawn.size() / 3);
+  const double misses16 = Misses(drawn, mesh.VertexCount, 16);
+  const double misses32 = Misses(drawn, mesh.VertexCount, 32);
   totals.Triangles += static_cast<double>(mesh.Indices.size() / 3);
-  totals.Drawn += static_cast<double>(drawn.size() / 3);
+  totals.Drawn += triangles;
   totals.Joined += static_cast<double>(joined);
   totals.Restart += static_cast<double>(restart);
-  totals.Misses16 += Misses(drawn, mesh.VertexCount, 16);
-  totals.Misses32 += Misses(drawn, mesh.VertexCount, 32);
+  totals.Misses16 += misses16;
+  totals.Misses32 += misses32;
+  if (triangles > 0) {
+    totals.PerMesh.push_back(
+        {static_cast<double>(joined) / triangles, misses16 / triangles, misses32 / triangles});
+  }
   if (check_winding && Canonical(drawn) != Canonical(mesh.Indices)) ++totals.Faults;
 }
 
+// The cache figures are the joined form's, whose length they are paired with; the restart
+// form's ACMR16 beside them. Both forms are checked.
 void AddStrips(TTotals& totals, const TMesh& mesh, const TOutput& output, bool check) {
-  Add(totals, mesh, Decode(output.Restart), output.Joined, output.Restart.size(), check);
+  const TIndices restart = Decode(output.Restart, ~0u);
+  totals.RestartMisses16 += Misses(restart, mesh.VertexCount, 16);
+  if (output.Joined.empty()) {
+    Add(totals, mesh, restart, output.JoinedLength, output.Restart.size(), check);
+    return;
+  }
+  const auto none = static_cast<unsigned int>(mesh.VertexCount);
+  Add(totals, mesh, Decode(output.Joined, none), output.Joined.size(), output.Restart.size(),
+      check);
+  if (check && Canonical(restart) != Canonical(mesh.Indices)) ++totals.Faults;
 }
 
 TOutput Lintavor(const TMesh& mesh, int method) {
@@ -168,30 +198,24 @@ TOutput Lintavor(const TMesh& mesh, int method) {
   lintavor_stripify(o.Restart.data(), &written, mesh.Indices.data(), mesh.Indices.size(),
                     mesh.VertexCount, method, ~0u);
   o.Restart.resize(written);
-  TIndices joined(lintavor_stripify_bound(mesh.Indices.size()));
-  lintavor_stripify_joined(joined.data(), &o.Joined, mesh.Indices.data(), mesh.Indices.size(),
+  o.Joined.resize(lintavor_stripify_bound(mesh.Indices.size()));
+  lintavor_stripify_joined(o.Joined.data(), &written, mesh.Indices.data(), mesh.Indices.size(),
                            mesh.VertexCount, method);
+  o.Joined.resize(written);
   return o;
 }
 
-// The cache strips; joined, when given, gets the joined buffer, decoded and checked too.
-TOutput CacheStrips(const TMesh& mesh, unsigned cache, TIndices* joined_list) {
+TOutput CacheStrips(const TMesh& mesh, unsigned cache) {
   TOutput o;
   o.Restart.resize(lintavor_stripify_bound(mesh.Indices.size()));
   std::size_t written = 0;
   lintavor_stripify_cache(o.Restart.data(), &written, mesh.Indices.data(), mesh.Indices.size(),
                           mesh.VertexCount, cache, ~0u);
   o.Restart.resize(written);
-  TIndices joined(lintavor_stripify_bound(mesh.Indices.size()));
-  lintavor_stripify_cache_joined(joined.data(), &o.Joined, mesh.Indices.data(), mesh.Indices.size(),
-                                 mesh.VertexCount, cache);
-  joined.resize(o.Joined);
-  if (joined_list != nullptr) {
-    const auto none = static_cast<unsigned int>(mesh.VertexCount);
-    joined_list->resize(lintavor_unstripify_bound(joined.size()));
-    joined_list->resize(
-        lintavor_unstripify(joined_list->data(), joined.data(), joined.size(), none));
-  }
+  o.Joined.resize(lintavor_stripify_bound(mesh.Indices.size()));
+  lintavor_stripify_cache_joined(o.Joined.data(), &written, mesh.Indices.data(),
+                                 mesh.Indices.size(), mesh.VertexCount, cache);
+  o.Joined.resize(written);
   return o;
 }
 
@@ -217,7 +241,7 @@ TOutput Meshopt(const TMesh& mesh, bool strip_order) {
   const TIndices ordered = MeshoptOrder(mesh, strip_order);
   TOutput o;
   o.Restart = MeshoptStrip(ordered, mesh.VertexCount, ~0u);
-  o.Joined = MeshoptStrip(ordered, mesh.VertexCount, 0).size();
+  o.Joined = MeshoptStrip(ordered, mesh.VertexCount, 0);
   return o;
 }
 
@@ -241,7 +265,7 @@ TOutput OpenMeshStrips(const TMesh& mesh) {
     if (!o.Restart.empty()) o.Restart.push_back(~0u);
     o.Restart.insert(o.Restart.end(), strip->begin(), strip->end());
   }
-  o.Joined = JoinedLength(o.Restart);
+  o.JoinedLength = JoinedLength(o.Restart);
   return o;
 }
 
@@ -256,7 +280,6 @@ int main(int argc, char** argv) {
   std::string csv;
   int runs = 5;
   bool per_mesh = false;
-  std::map<std::string, TTotals> per_mesh_start;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--csv") == 0 && i + 1 < argc) {
@@ -300,19 +323,17 @@ int main(int argc, char** argv) {
     for (const auto& [name, method] : methods)
       AddStrips(row(name), mesh, Lintavor(mesh, method), true);
     for (unsigned cache : {16u, 32u}) {
-      TIndices joined_list;
-      const TOutput o = CacheStrips(mesh, cache, &joined_list);
       const std::string name = "Lintavor cache strips, " + std::to_string(cache) + " entries";
-      AddStrips(row(name), mesh, o, true);
-      if (Canonical(joined_list) != Canonical(mesh.Indices)) ++row(name).Faults;
+      AddStrips(row(name), mesh, CacheStrips(mesh, cache), true);
     }
     AddStrips(row("meshoptimizer: optimizeVertexCacheStrip + stripify"), mesh, Meshopt(mesh, true),
               true);
     AddStrips(row("meshoptimizer: optimizeVertexCache + stripify"), mesh, Meshopt(mesh, false),
               true);
     const TIndices list = MeshoptOrder(mesh, false);
-    Add(row("meshoptimizer: optimizeVertexCache, as a list"), mesh, list, list.size(), list.size(),
-        true);
+    TTotals& as_list = row("meshoptimizer: optimizeVertexCache, as a list");
+    Add(as_list, mesh, list, list.size(), list.size(), true);
+    as_list.RestartMisses16 += Misses(list, mesh.VertexCount, 16);
     AddStrips(row("OpenMesh StripifierT"), mesh, OpenMeshStrips(mesh), false);
     if (per_mesh) {
       for (const char* name : {"Lintavor LNLN", "Lintavor cache strips, 16 entries",
@@ -320,33 +341,55 @@ int main(int argc, char** argv) {
                                "meshoptimizer: optimizeVertexCacheStrip + stripify",
                                "meshoptimizer: optimizeVertexCache + stripify",
                                "meshoptimizer: optimizeVertexCache, as a list"}) {
-        const TTotals& t = row(name);
-        const TTotals& before = per_mesh_start[name];
-        const double drawn = t.Drawn - before.Drawn;
-        std::printf("| %s | %s | %.3f | %.3f | %.3f |\n", mesh.Name.c_str(), name,
-                    (t.Joined - before.Joined) / drawn, (t.Misses16 - before.Misses16) / drawn,
-                    (t.Misses32 - before.Misses32) / drawn);
-        per_mesh_start[name] = t;
+        const TFigures& f = row(name).PerMesh.back();
+        std::printf("| %s | %s | %.3f | %.3f | %.3f |\n", mesh.Name.c_str(), name, f.Joined,
+                    f.Acmr16, f.Acmr32);
       }
     }
   }
 
   std::printf(
-      "\n| output | joined indices per triangle | restart | ACMR16 | ACMR32 | triangles drawn | "
-      "faults |\n|---|---:|---:|---:|---:|---:|---:|\n");
+      "\n| output | joined indices per triangle | restart | ACMR16 | ACMR32 | ACMR16, restart "
+      "form | triangles drawn | faults |\n|---|---:|---:|---:|---:|---:|---:|---:|\n");
   FILE* out = csv.empty() ? nullptr : std::fopen(csv.c_str(), "w");
-  if (out != nullptr) std::fprintf(out, "output,joined,restart,acmr16,acmr32\n");
+  if (out != nullptr) std::fprintf(out, "output,joined,restart,acmr16,acmr32,acmr16_restart\n");
   for (const auto& [name, t] : rows) {
     const double joined = t.Joined / t.Drawn, restart = t.Restart / t.Drawn;
     const double acmr16 = t.Misses16 / t.Drawn, acmr32 = t.Misses32 / t.Drawn;
-    std::printf("| %s | %.3f | %.3f | %.3f | %.3f | %.0f of %.0f | %d |\n", name.c_str(), joined,
-                restart, acmr16, acmr32, t.Drawn, t.Triangles, t.Faults);
+    const double restart16 = t.RestartMisses16 / t.Drawn;
+    std::printf("| %s | %.3f | %.3f | %.3f | %.3f | %.3f | %.0f of %.0f | %d |\n", name.c_str(),
+                joined, restart, acmr16, acmr32, restart16, t.Drawn, t.Triangles, t.Faults);
     if (out != nullptr) {
-      std::fprintf(out, "\"%s\",%.4f,%.4f,%.4f,%.4f\n", name.c_str(), joined, restart, acmr16,
-                   acmr32);
+      std::fprintf(out, "\"%s\",%.4f,%.4f,%.4f,%.4f,%.4f\n", name.c_str(), joined, restart, acmr16,
+                   acmr32, restart16);
     }
   }
   if (out != nullptr) std::fclose(out);
+
+  // Each mesh counted once, whatever its size: the mean of the per-mesh figures, and of each
+  // output's figures over meshoptimizer's optimised strips' on the same mesh, with the count
+  // of meshes where it takes fewer indices and transforms fewer vertices both.
+  const TTotals& reference = row("meshoptimizer: optimizeVertexCache + stripify");
+  std::printf(
+      "\n| output | mean joined | mean ACMR16 | mean ACMR32 | joined / optimised strips' | "
+      "ACMR16 / optimised strips' | meshes better on both |\n"
+      "|---|---:|---:|---:|---:|---:|---:|\n");
+  for (const auto& [name, t] : rows) {
+    if (t.PerMesh.size() != reference.PerMesh.size() || t.PerMesh.empty()) continue;
+    TFigures mean, ratio;
+    int better = 0;
+    for (std::size_t i = 0; i < t.PerMesh.size(); ++i) {
+      const TFigures& f = t.PerMesh[i];
+      const TFigures& r = reference.PerMesh[i];
+      mean.Joined += f.Joined, mean.Acmr16 += f.Acmr16, mean.Acmr32 += f.Acmr32;
+      ratio.Joined += f.Joined / r.Joined, ratio.Acmr16 += f.Acmr16 / r.Acmr16;
+      better += f.Joined < r.Joined && f.Acmr16 < r.Acmr16;
+    }
+    const double n = static_cast<double>(t.PerMesh.size());
+    std::printf("| %s | %.3f | %.3f | %.3f | %.3f | %.3f | %d of %zu |\n", name.c_str(),
+                mean.Joined / n, mean.Acmr16 / n, mean.Acmr32 / n, ratio.Joined / n,
+                ratio.Acmr16 / n, better, t.PerMesh.size());
+  }
 
   // Times: each output's whole path from the triangle list to the restart buffer.
   const std::vector<std::pair<const char*, std::function<void(const TMesh&)>>> timed = {

@@ -166,12 +166,6 @@ int main(int argc, char** argv) {
     }
   }
   const int runs = std::max(1, std::atoi(args.back().c_str()));
-  TSetupParams params{};
-  params.Force = 1;
-  params.Method = method;
-  TSetupBlock setup{};
-  setup.Data = &params;
-  setup.Size = static_cast<std::int32_t>(sizeof(TSetupParams));
 
   TTriStrips* input = meshgen::MakeTriStrips(data);
   TDataItem item{};
@@ -180,6 +174,13 @@ int main(int argc, char** argv) {
   TDataList list{};
   list.Count = 1;
   list.Items = &item;
+  // The host's block, forced to the method asked for: the run then shows no dialog.
+  TSetupParams params{};
+  params.Force = 1;
+  params.Method = method;
+  TSetupBlock setup{};
+  setup.Data = &params;
+  setup.Size = sizeof(TSetupParams);
   // Made only when asked for: without the flag the process holds what it held before.
   std::optional<TMeshoptRun> meshopt;
   if (beside) meshopt.emplace(data);

@@ -8,9 +8,12 @@
 // runs, in milliseconds.
 //
 //   stripify_phases [quads across] [quads up] [runs]     default 1000 1000 3: 2 000 000 triangles
-//   stripify_phases W H RUNS sphere|bipyramid             W slices and H stacks; two fans of
+//   stripify_phases W H RUNS sphere|bipyramid             W stacks and H slices; two fans of
 //                                                         W * H triangles each (as module_time)
 //   stripify_phases file PATH RUNS                        a triangle file (bench/triangle_file.h)
+//
+// Anything else (--help among it) prints the usage, and arguments that name no mesh are
+// refused, before any mesh is made.
 //
 // The parallel phases use the threads that LINTAVOR_THREADS or the machine gives (workers.h).
 //
@@ -21,10 +24,14 @@
 #endif
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -158,19 +165,85 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
   ReleaseTriStrips(input);
 }
 
+constexpr const char* kUsage =
+    "usage: stripify_phases [W H [RUNS [grid|sphere|bipyramid]]]\n"
+    "  grid: W by H quads, then the same grid shuffled (default 1000 1000 3 grid)\n"
+    "  sphere: W stacks (at least 2) and H slices (at least 3)\n"
+    "  bipyramid: two fans of W * H triangles each (W * H at least 3)\n"
+    "       stripify_phases file PATH RUNS\n"
+    "  a triangle file, as mesh_buffer writes one\n";
+
+// What the command line asks for; kind is grid, sphere or bipyramid.
+struct TArguments {
+  std::int32_t W = 1000;
+  std::int32_t H = 1000;
+  int Runs = 3;
+  std::string Kind = "grid";
+};
+
+// text as a whole number from 1 to limit, or nothing.
+std::optional<std::int64_t> Positive(const char* text, std::int64_t limit) {
+  std::int64_t value = 0;
+  const char* end = text + std::strlen(text);
+  const auto [last, error] = std::from_chars(text, end, value);
+  if (error != std::errc() || last != end || value < 1 || value > limit) return std::nullopt;
+  return value;
+}
+
+// The triangles that kind makes of w and h.
+std::int64_t TriangleCount(const std::string& kind, std::int64_t w, std::int64_t h) {
+  if (kind == "sphere") return 2 * h * (w - 1);
+  return 2 * w * h;
+}
+
+// The arguments, or nothing when they name no mesh that a run can take.
+std::optional<TArguments> ParseArguments(int argc, char** argv) {
+  TArguments a;
+  if (argc > 5) return std::nullopt;
+  const std::optional<std::int64_t> w = argc > 1 ? Positive(argv[1], kMaxTriangleCount) : a.W;
+  const std::optional<std::int64_t> h = argc > 2 ? Positive(argv[2], kMaxTriangleCount) : a.H;
+  const std::optional<std::int64_t> runs = argc > 3 ? Positive(argv[3], 1000) : a.Runs;
+  if (argc > 4) a.Kind = argv[4];
+  if (!w || !h || !runs) return std::nullopt;
+  if (a.Kind != "grid" && a.Kind != "sphere" && a.Kind != "bipyramid") return std::nullopt;
+  if (a.Kind == "sphere" && (*w < 2 || *h < 3)) return std::nullopt;
+  if (a.Kind == "bipyramid" && *w * *h < 3) return std::nullopt;
+  if (TriangleCount(a.Kind, *w, *h) > kMaxTriangleCount) return std::nullopt;
+  a.W = static_cast<std::int32_t>(*w);
+  a.H = static_cast<std::int32_t>(*h);
+  a.Runs = static_cast<int>(*runs);
+  return a;
+}
+
 }  // namespace
 }  // namespace lintavor::bench
 
 int main(int argc, char** argv) {
   using namespace lintavor;
-  if (argc == 4 && std::string(argv[1]) == "file") {
-    bench::Profile(argv[2], bench::ReadTriangleFile(argv[2]), std::atoi(argv[3]));
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(bench::kUsage, stdout);
     return 0;
   }
-  const std::int32_t w = argc > 1 ? std::atoi(argv[1]) : 1000;
-  const std::int32_t h = argc > 2 ? std::atoi(argv[2]) : 1000;
-  const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
-  const std::string kind = argc > 4 ? argv[4] : "grid";
+  if (argc == 4 && std::strcmp(argv[1], "file") == 0) {
+    const std::optional<std::int64_t> runs = bench::Positive(argv[3], 1000);
+    if (!runs) {
+      std::fputs(bench::kUsage, stderr);
+      return 2;
+    }
+    try {
+      bench::Profile(argv[2], bench::ReadTriangleFile(argv[2]), static_cast<int>(*runs));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "stripify_phases: %s\n", e.what());
+      return 2;
+    }
+    return 0;
+  }
+  const std::optional<bench::TArguments> arguments = bench::ParseArguments(argc, argv);
+  if (!arguments) {
+    std::fputs(bench::kUsage, stderr);
+    return 2;
+  }
+  const auto [w, h, runs, kind] = *arguments;
   if (kind == "sphere") {
     bench::Profile("sphere", meshgen::Sphere(w, h), runs);
     return 0;

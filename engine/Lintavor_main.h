@@ -27,25 +27,25 @@ constexpr std::int32_t kMaxTriangleCount = 357913939;
 
 class TEngine : private TEngineCore {
  public:
-  // Covers mesh (not null; the caller keeps it) with strips by method 0 to 4 and writes its
-  // StripCount and Strips, which the caller hands over empty. Throws std::range_error, before
-  // anything changes, for a method outside 0 to 4, a negative VertexCount or TriangleCount, a
-  // TriangleCount above kMaxTriangleCount (a TSizeRefusal, as is a table too long for a
-  // dynamic array) or above the triangles that Triangles holds, or a vertex index outside 0
-  // to VertexCount - 1. Throws std::bad_alloc when the shared heap
+  // MakeStrips(mesh, method) covers mesh (not null; the caller keeps it) with strips by
+  // method 0 to 4 and writes its StripCount and Strips, which the caller hands over empty.
+  // Throws std::range_error, before anything changes, for a method outside 0 to 4, a negative
+  // VertexCount or TriangleCount, a TriangleCount above kMaxTriangleCount (a TSizeRefusal, as
+  // is a table too long for a dynamic array) or above the triangles that Triangles holds, or
+  // a vertex index outside 0 to VertexCount - 1. Throws std::bad_alloc when the shared heap
   // fails; the mesh then holds the strips built so far, the open one counted.
-  void MakeStrips(TTriStrips* mesh, std::int32_t method);
-
-  // MakeStrips on workers, the worker threads of the caller's call (engine/workers.h), so
-  // that the call's other phases and the run's share one set. They are dismissed once the
-  // run's last phase that splits its work is done, while the strips are built on the calling
-  // thread; the caller's workers object still joins them. The strips do not depend on them.
-  void MakeStrips(TTriStrips* mesh, std::int32_t method, TWorkers& workers);
-
-  // MakeStrips on workers on the triangles of mesh alone, the strips handed to sink one by
-  // one as they are built instead of written into the mesh, which stays as it was. The same
-  // refusals; a failure leaves in sink the strips closed so far.
-  void MakeStrips(const TTriStrips* mesh, std::int32_t method, TStripSink& sink, TWorkers& workers);
+  //
+  // MakeStrips(mesh, method, workers): the same on workers, the worker threads of the
+  // caller's call (engine/workers.h), so that the call's other phases and the run's share one
+  // set. They are dismissed once the run's last phase that splits its work is done, while the
+  // strips are built on the calling thread; the caller's workers object still joins them. The
+  // strips do not depend on them.
+  //
+  // MakeStrips(const mesh, method, sink, workers): the same on the triangles of mesh alone,
+  // the strips handed to sink one by one as they are built instead of written into the mesh,
+  // which stays as it was. The same refusals; a failure leaves in sink the strips closed so
+  // far.
+  using TEngineCore::MakeStrips;
 
   // Releases the working tables kept from the last run; the next run makes them anew. The
   // destructor releases them too.
@@ -59,9 +59,6 @@ class TEngine : private TEngineCore {
   // (engine/workers.h): Threads when it is 1 or more, else LINTAVOR_THREADS from the
   // environment or the machine's hardware threads, at most 8. The strips are the same.
   using TEngineCore::Threads;
-
- private:
-  friend struct TEnginePeer;
 };
 
 }  // namespace lintavor

@@ -515,25 +515,26 @@ void TAdjacency::Release() noexcept {
 
 void TEngineCore::BuildAdjacency() {
   const TWorkersScope scope(CallWorkers, Workers());
-  Corners = CurrentMesh->Triangles;
+  Build.Corners = CurrentMesh->Triangles;
   Adjacency.Build(CurrentMesh->Triangles, CurrentMesh->TriangleCount, Incidence, scope.Get());
 }
 
 void TEngineCore::InitLinks() {
   const std::int32_t triangle_count = CurrentMesh->TriangleCount;
   const std::int64_t entries = std::int64_t{triangle_count} + 1;
-  Drop(Links);
+  Drop(Build.Links);
   // In the mesh's order Links is Adjacency but for the Sentinel where no neighbour is: the
   // array, which BuildAdjacency sized with an entry to spare, is made over in place, without
   // a copy or a second block.
   const std::int32_t* number = Renumbering.RenumberTable();
   if (number == nullptr && triangle_count > 0) {
-    Adjacency.HandOver(Links);
+    Adjacency.HandOver(Build.Links);
   } else {
-    SizeTable(Links, entries);
+    SizeTable(Build.Links, entries);
   }
-  Sentinel = triangle_count;
-  Links[Sentinel] = TNeighbor{{Sentinel, Sentinel, Sentinel}, UsedMark};
+  Build.Sentinel = triangle_count;
+  Build.Links[Build.Sentinel] =
+      TNeighbor{{Build.Sentinel, Build.Sentinel, Build.Sentinel}, UsedMark};
   const TWorkersScope scope(CallWorkers, Workers());
   TWorkers& workers = scope.Get();
   const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinPartTriangles);
@@ -541,8 +542,8 @@ void TEngineCore::InitLinks() {
     workers.Run(parts, [&](int p) {
       const TSlice s = Slice(triangle_count, p, parts);
       for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
-        for (std::int32_t& n : Links[t].Neighbors) {
-          if (n < 0) n = Sentinel;
+        for (std::int32_t& n : Build.Links[t].Neighbors) {
+          if (n < 0) n = Build.Sentinel;
         }
       }
     });
@@ -554,14 +555,14 @@ void TEngineCore::InitLinks() {
     // The entries written and the numbers read lie anywhere; fetched ahead, they overlap.
     const auto fetch = [&](std::int64_t t) {
       if (t >= s.Last) return;
-      __builtin_prefetch(&Links[number[t]], 1);
+      __builtin_prefetch(&Build.Links[number[t]], 1);
       for (const std::int32_t g : adjacency[t].Neighbors) {
         if (g >= 0) __builtin_prefetch(&number[g]);
       }
     };
     for (std::int64_t t = s.First; t < s.First + kLinksAhead; ++t) fetch(t);
     FillLinks(
-        s, adjacency, Links, Sentinel, [&](std::int32_t t) { return number[t]; },
+        s, adjacency, Build.Links, Build.Sentinel, [&](std::int32_t t) { return number[t]; },
         [&](std::int32_t t) { fetch(static_cast<std::int64_t>(t) + kLinksAhead); });
   });
 }

@@ -85,12 +85,12 @@ std::int32_t VertexStep(std::int32_t triangle_count) { return std::max(triangle_
 
 std::int32_t StripStep(std::int32_t triangle_count) { return std::max(triangle_count / 5000, 100); }
 
-void TEngine::MakeStrips(TTriStrips* mesh, std::int32_t method) {
+void TEngineCore::MakeStrips(TTriStrips* mesh, std::int32_t method) {
   TWorkers workers(Workers());
   MakeStrips(mesh, method, workers);
 }
 
-void TEngine::MakeStrips(TTriStrips* mesh, std::int32_t method, TWorkers& workers) {
+void TEngineCore::MakeStrips(TTriStrips* mesh, std::int32_t method, TWorkers& workers) {
   // One set of workers for every phase of the run.
   const TWorkersScope scope(CallWorkers, workers);
   CheckRun(*mesh, method, workers);
@@ -99,8 +99,8 @@ void TEngine::MakeStrips(TTriStrips* mesh, std::int32_t method, TWorkers& worker
   BuildStrips(method);
 }
 
-void TEngine::MakeStrips(const TTriStrips* mesh, std::int32_t method, TStripSink& sink,
-                         TWorkers& workers) {
+void TEngineCore::MakeStrips(const TTriStrips* mesh, std::int32_t method, TStripSink& sink,
+                             TWorkers& workers) {
   const TWorkersScope scope(CallWorkers, workers);
   CheckRun(*mesh, method, workers);
   // Only the triangles and counts are read: the builder writes the mesh only through the
@@ -118,9 +118,9 @@ int TEngineCore::Workers() const {
 
 void TEngineCore::ReleaseTables() noexcept {
   Buckets.Release();
-  Drop(Links);
+  Drop(Build.Links);
   Renumbering.Release();
-  Corners = nullptr;
+  Build.Corners = nullptr;
   Adjacency.Release();
   Incidence.Release();
 }
@@ -134,11 +134,11 @@ void TEngineCore::BuildStrips(std::int32_t method) {
 }
 
 void TEngineCore::SetUpBuild(std::int32_t method) {
-  Method = method;
-  Random.Seed(fixed_seed_ ? *fixed_seed_ : ClockSeed());
-  RemainingCount = CurrentMesh->TriangleCount;
+  Build.Method = method;
+  Build.Random.Seed(fixed_seed_ ? *fixed_seed_ : ClockSeed());
+  Build.RemainingCount = CurrentMesh->TriangleCount;
   const TWorkersScope workers(CallWorkers, Workers());
-  Corners = CurrentMesh->Triangles;
+  Build.Corners = CurrentMesh->Triangles;
   if (!Renumbering.PoorLocality(Adjacency.Table(), CurrentMesh->TriangleCount, workers.Get())) {
     InitLinks();
     FillBuckets();
@@ -151,7 +151,7 @@ void TEngineCore::SetUpBuild(std::int32_t method) {
   Adjacency.Release();
   FillBuckets();
   Renumbering.FillCornerCopy(*CurrentMesh, workers.Get());
-  Corners = Renumbering.CornerCopyTable();
+  Build.Corners = Renumbering.CornerCopyTable();
   Renumbering.ReleaseRenumber();
 }
 
@@ -198,7 +198,7 @@ void TEngineCore::BuildEveryStrip() {
 
 void TEngineCore::BuildEveryStrip(TStripSink& sink) {
   // The method is taken once per run; each has its own strip loop.
-  switch (Method) {
+  switch (Build.Method) {
     case kRN:
       return BuildEveryStripBy<kRN>(sink);
     case kLNRN:
@@ -216,13 +216,13 @@ void TEngineCore::BuildEveryStrip(TStripSink& sink) {
 
 template <std::int32_t kMethod>
 void TEngineCore::BuildEveryStripBy(TStripSink& sink) {
-  for (std::int32_t i = 0; RemainingCount > 0; ++i) BuildStrip<kMethod>(i, sink);
+  for (std::int32_t i = 0; Build.RemainingCount > 0; ++i) BuildStrip<kMethod>(i, sink);
   // Links' array goes back to Adjacency, where the next run of the same size fills it
   // without asking the heap for fresh pages.
-  Adjacency.TakeBack(Links);
-  Drop(Links);
+  Adjacency.TakeBack(Build.Links);
+  Drop(Build.Links);
   Buckets.ReleaseTails();
-  Corners = CurrentMesh->Triangles;
+  Build.Corners = CurrentMesh->Triangles;
   Renumbering.ReleaseCornerCopy();
 }
 
@@ -230,7 +230,7 @@ void TEngineCore::GrowStrips(std::int32_t i, std::int32_t step) {
   SetLength(CurrentMesh->Strips, static_cast<std::int64_t>(i) + step);
   for (std::int32_t e = i; e < i + step; ++e) {
     TStrip& strip = Strip(e);
-    for (int c = 0; c < 3; ++c) strip.Color[c] = DrawColorComponent(Random);
+    for (int c = 0; c < 3; ++c) strip.Color[c] = DrawColorComponent(Build.Random);
   }
 }
 
@@ -248,7 +248,7 @@ TOpenStrip TEngineCore::OpenStrip(TStrip& entry, TVertexGrowth growth) {
 // Flattened: every step of a strip is a handful of small calls made once per triangle.
 template <std::int32_t kMethod>
 [[gnu::flatten]] void TEngineCore::BuildStrip(std::int32_t i, TStripSink& sink) {
-  TOpenStrip strip = sink.Open(i, Random);
+  TOpenStrip strip = sink.Open(i, Build.Random);
   std::int32_t a = Buckets.FindStripStart();
   // The first answer only orients the start: slot m's edge becomes the strip's last edge.
   std::int32_t m = Select<kMethod>(a, Around(a), strip);
@@ -269,7 +269,7 @@ template <std::int32_t kMethod>
       const TAround around = Place(a);
       m = Select<kMethod>(a, around, strip);
       if (m < 0) break;
-      const std::int32_t h = Links[a].Neighbors[m];
+      const std::int32_t h = Build.Links[a].Neighbors[m];
       if (!IsFree(h)) break;
       PrefetchPlacement(h);
       const TCrossing crossing = Crossing(a, m);
@@ -288,32 +288,32 @@ void TEngineCore::PrefetchPlacement(std::int32_t h) const {
   const TBucketNode* const nodes = Buckets.Nodes();
   __builtin_prefetch(&nodes[h]);
   for (int k = 0; k < 3; ++k) {
-    const std::int32_t g = Links[h].Neighbors[k];
-    __builtin_prefetch(&Links[g]);
+    const std::int32_t g = Build.Links[h].Neighbors[k];
+    __builtin_prefetch(&Build.Links[g]);
     // The next step reads the corners of the neighbour it moves on to. The Sentinel's node
     // and corners lie one past their tables' ends, which a prefetch may name.
     __builtin_prefetch(nodes + g);
-    __builtin_prefetch(Corners + g);
+    __builtin_prefetch(Build.Corners + g);
   }
 }
 
 TAround TEngineCore::Place(std::int32_t a) {
-  TNeighbor& placed = Links[a];
+  TNeighbor& placed = Build.Links[a];
   placed.FreeCount = UsedMark;
   Buckets.MoveToBucket(a, kPlacedBucket);
-  --RemainingCount;
+  --Build.RemainingCount;
   // Read once: the counts lowered below may share storage with the entries as far as the
   // compiler knows. The counts are read after all three are lowered, since one triangle
   // may fill two slots.
   const std::int32_t n0 = placed.Neighbors[0];
   const std::int32_t n1 = placed.Neighbors[1];
   const std::int32_t n2 = placed.Neighbors[2];
-  --Links[n0].FreeCount;
-  --Links[n1].FreeCount;
-  --Links[n2].FreeCount;
-  const std::int32_t c0 = Links[n0].FreeCount;
-  const std::int32_t c1 = Links[n1].FreeCount;
-  const std::int32_t c2 = Links[n2].FreeCount;
+  --Build.Links[n0].FreeCount;
+  --Build.Links[n1].FreeCount;
+  --Build.Links[n2].FreeCount;
+  const std::int32_t c0 = Build.Links[n0].FreeCount;
+  const std::int32_t c1 = Build.Links[n1].FreeCount;
+  const std::int32_t c2 = Build.Links[n2].FreeCount;
   // A lowered count is below 3, or far above 4 for the Sentinel and placed triangles: a
   // neighbour moves exactly when its count names a bucket of free triangles.
   const auto move = [this](std::int32_t n, std::int32_t c) {

@@ -1,6 +1,7 @@
 #include "engine/cache_strips.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -8,9 +9,17 @@
 // runs along the strip before, all L + 2 when it runs through fresh triangles. The next strip,
 // running back along it, reaches the vertices this strip loaded first only after its own new
 // ones; a cache of C entries keeps them when a strip stays well below C triangles. On a
-// regular grid C - 4 triangles (6 quads for 16 entries, 14 for 32) gives the fewest
-// transforms; longer strips evict their start before the neighbour needs it, shorter ones
-// pay more seams and more new vertices per triangle at the band's edges.
+// regular grid C - 2 triangles (7 quads for 16 entries, 15 for 32) gives the fewest
+// transforms when each strip starts where the scores below put it; longer strips evict
+// their start before the neighbour needs it, shorter ones pay more seams and more new
+// vertices per triangle at the band's edges.
+//
+// Where a strip starts matters as much as how it runs: each strip starts at the free
+// triangle whose corners score best, a corner scoring for how recently it was loaded (still
+// cached for the next strip) and for how few free triangles it has left (a vertex about to be
+// finished is worth finishing now, before it is evicted and loaded again). The scores follow
+// the reasoning of vertex cache optimisers that order triangles one at a time; here they
+// only choose starts, the strips still run as bands.
 //
 // The cache is simulated as meshoptimizer's analyser counts it: a vertex is loaded when it
 // is not among the last cache_size loaded ones.
@@ -82,7 +91,7 @@ class TGrower {
         original_(original),
         triangle_count_(triangle_count),
         cache_size_(cache_size),
-        longest_(cache_size > 6 ? cache_size - 4 : 2),
+        longest_(cache_size > 4 ? cache_size - 2 : 2),
         most_loaded_(cache_size / 2 + 1),
         first_(reinterpret_cast<std::uint32_t*>(scratch + l.first)),
         list_(reinterpret_cast<std::uint32_t*>(scratch + l.list)),
@@ -96,6 +105,7 @@ class TGrower {
     FindNeighbours(vertex_count);
     std::fill(stamp_, stamp_ + vertex_count, 0u);
     std::fill(ring_, ring_ + kMaxCacheSize, kNone);
+    BuildScores();
   }
 
   std::size_t Write(std::uint32_t* destination, TStripForm form, std::uint32_t restart_index) {
@@ -160,7 +170,10 @@ class TGrower {
   }
 
   void Emit(std::uint32_t index) { out_[written_++] = index; }
-  void EmitVertex(std::uint32_t local) { Emit(original_ == nullptr ? local : original_[local]); }
+  void EmitVertex(std::uint32_t local) {
+    last_ = local;
+    Emit(original_ == nullptr ? local : original_[local]);
+  }
 
   void Take(std::uint32_t t) {
     used_[t] = 1;
@@ -228,14 +241,14 @@ class TGrower {
     return count;
   }
 
-  // The next strip's first triangle: beside the last strip; else the free one loading the
-  // fewest vertices among those of the newest cached vertex that has one; else one of the
-  // vertices loaded last; else the first free one in the mesh's order.
+  // The next strip's first triangle: the best scored one among those of the cached vertices;
+  // else one beside the last strip; else one of the vertices loaded last; else the first free
+  // one in the mesh's order.
   std::uint32_t PickStart() {
+    const std::uint32_t scored = PickScored();
+    if (scored != kNone) return scored;
     const std::uint32_t beside = PickBeside();
     if (beside != kNone) return beside;
-    const std::uint32_t cached = PickCached();
-    if (cached != kNone) return cached;
     while (stack_size_ > 0) {
       const std::uint32_t v = stack_[--stack_size_];
       if (live_[v] == 0) continue;
@@ -288,29 +301,65 @@ class TGrower {
     return best;
   }
 
-  std::uint32_t PickCached() const {
+  // Scores in thousandths. A cached vertex: a fixed three quarters for the three loaded last
+  // (the last triangle's corners, which a start beside it reuses alike), then falling off
+  // with age as (1 - age share)^1.5, so that a vertex about to be evicted counts little. Any
+  // vertex: 8 / sqrt(free triangles left), which makes finishing a vertex outweigh reaching
+  // a recent one. Only IEEE-exact operations (sqrt, products, quotients), the same on every
+  // platform.
+  void BuildScores() {
+    for (std::uint32_t age = 0; age < cache_size_; ++age) {
+      if (age < 3) {
+        age_score_[age] = 750;
+        continue;
+      }
+      const double share = double(cache_size_ - age) / double(cache_size_ - 3);
+      age_score_[age] = static_cast<int>(1000.0 * std::sqrt(share * share * share));
+    }
+    for (std::uint32_t live = 1; live < kScoredValences; ++live)
+      valence_score_[live] = ValenceScore(live);
+    valence_score_[0] = 0;
+  }
+
+  static int ValenceScore(std::uint32_t live) {
+    return static_cast<int>(8000.0 / std::sqrt(static_cast<double>(live)));
+  }
+
+  int VertexScore(std::uint32_t v) const {
+    const std::uint32_t live = live_[v];
+    int score = live < kScoredValences ? valence_score_[live] : ValenceScore(live);
+    if (Cached(v)) score += age_score_[time_ - 1 - stamp_[v]];
+    return score;
+  }
+
+  // The free triangle of a cached vertex whose corners score most, less 0.3 for each free
+  // neighbour (the less connected first, as the module's LN methods do); the first one at a
+  // tie, the newest vertex's first.
+  std::uint32_t PickScored() const {
     const std::uint32_t held = std::min<std::uint32_t>(cache_size_, time_ - cache_size_ - 1);
+    std::uint32_t best = kNone;
+    int best_score = std::numeric_limits<int>::min();
     for (std::uint32_t age = 0; age < held; ++age) {
       const std::uint32_t v = ring_[(time_ - 1 - age) % cache_size_];
-      if (live_[v] == 0) continue;
-      std::uint32_t best = kNone;
-      int best_misses = 4, best_free = 4;
-      for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
+      // Its free triangles only, and no further once all of them are seen: a vertex of
+      // hundreds of triangles is met again at many starts.
+      std::uint32_t left = live_[v];
+      for (std::uint32_t i = first_[v]; left > 0 && i < first_[v + 1]; ++i) {
         const std::uint32_t t = list_[i];
         if (used_[t]) continue;
+        --left;
         const std::uint32_t* c = Corners(t);
-        const int misses = !Cached(c[0]) + !Cached(c[1]) + !Cached(c[2]);
-        if (misses > best_misses) continue;
-        const int free = FreeNeighbours(t);
-        if (misses < best_misses || free < best_free) {
+        int score = VertexScore(c[0]) + VertexScore(c[1]) + VertexScore(c[2]);
+        // The neighbours only lower a score: one already no better is not looked at further.
+        if (score <= best_score) continue;
+        score -= 300 * FreeNeighbours(t);
+        if (score > best_score) {
+          best_score = score;
           best = t;
-          best_misses = misses;
-          best_free = free;
         }
       }
-      return best;
     }
-    return kNone;
+    return best;
   }
 
   // The way on from triangle t across its edge between p and q.
@@ -366,23 +415,25 @@ class TGrower {
     return hits;
   }
 
-  // Grows one strip from start, its first triangle at a position of parity's; seam says to
-  // write its first index twice.
+  // Grows one strip from start, its first triangle at a position of parity's; seam says that
+  // it joins the strip before, whose last index has just been written again.
   void GrowStrip(std::uint32_t start, std::size_t parity, bool seam) {
     strip_time_ = time_;
     Take(start);
     const std::uint32_t* c = Corners(start);
     // The exit edge of the first triangle: the one whose way on meets the most cached
-    // vertices, then the least connected free neighbour. The corner off it is written first, the
-    // other two in the order that keeps the winding at this position.
+    // vertices, then the least connected free neighbour; across a seam, worth two more
+    // cached vertices when the corner off it is the index last written. The corner off it
+    // is written first, the other two in the order that keeps the winding at this position.
     int best_k = 0, best_score = -1;
     TExit next;
     for (int k = 0; k < 3; ++k) {
       const std::uint32_t x = c[(k + 1 + parity % 2) % 3], y = c[(k + 2 - parity % 2) % 3];
       const TExit e = ExitAcross(start, x, y);
-      const int score = e.triangle == kNone ? 0
-                                            : 4 * (1 + Hits(x, y, e, kStartLookahead)) + 3 -
-                                                  FreeNeighbours(e.triangle);
+      int score = e.triangle == kNone
+                      ? 0
+                      : 4 * (1 + Hits(x, y, e, kStartLookahead)) + 3 - FreeNeighbours(e.triangle);
+      if (seam && c[k] == last_) score += 8;
       if (score > best_score) {
         best_score = score;
         next = e;
@@ -391,8 +442,13 @@ class TGrower {
     }
     const std::uint32_t w = c[best_k];
     std::uint32_t p = c[(best_k + 1 + parity % 2) % 3], q = c[(best_k + 2 - parity % 2) % 3];
-    EmitVertex(w);
-    if (seam) EmitVertex(w);
+    // Across a seam the first corner is written twice, after the last index again; when it
+    // is that index, the two written already make the seam, and the first triangle starts
+    // at the same parity.
+    if (!seam || w != last_) {
+      EmitVertex(w);
+      if (seam) EmitVertex(w);
+    }
     EmitVertex(p);
     EmitVertex(q);
     // Drawn as the strip reads it: an odd triangle with its first two corners swapped.
@@ -403,10 +459,11 @@ class TGrower {
     }
     strip_length_ = 0;
     strip_[strip_length_++] = start;
-    while (next.triangle != kNone && strip_length_ < longest_) {
+    while (next.triangle != kNone && strip_length_ < longest_ + kHitsPastLongest) {
       // Loading more than about half the cache, a strip evicts its own start before the
-      // next one, running back beside it, gets there.
-      if (!next.hit && time_ - strip_time_ >= most_loaded_) break;
+      // next one, running back beside it, gets there. Past its length it goes on only
+      // through cached vertices, which evict nothing.
+      if (!next.hit && (time_ - strip_time_ >= most_loaded_ || strip_length_ >= longest_)) break;
       const std::uint32_t t = next.triangle, r = next.vertex;
       Take(t);
       strip_[strip_length_++] = t;
@@ -430,8 +487,12 @@ class TGrower {
   }
 
   // Steps looked ahead when choosing a swap, and the first triangle's exit.
-  static constexpr int kLookahead = 2;
+  static constexpr int kLookahead = 3;
   static constexpr int kStartLookahead = 4;
+  // Triangles a strip may go on past its length while each one's new vertex is cached.
+  static constexpr std::size_t kHitsPastLongest = 4;
+  // Free triangle counts whose scores are kept in a table.
+  static constexpr std::uint32_t kScoredValences = 64;
 
   const std::uint32_t* corners_;
   const std::uint32_t* original_;  // the caller's ids of renumbered vertices, or null
@@ -447,13 +508,16 @@ class TGrower {
   std::uint32_t* stack_;   // vertices in the order they were loaded
   std::size_t stack_size_ = 0;
   unsigned char* used_;
-  std::uint32_t time_;                  // loads so far, plus cache_size + 1
-  std::uint32_t ring_[kMaxCacheSize];   // the last cache_size vertices loaded
-  std::uint32_t cursor_ = 0;            // triangles before it are used
-  std::uint32_t strip_[kMaxCacheSize];  // the last strip's triangles
+  std::uint32_t time_;                                     // loads so far, plus cache_size + 1
+  std::uint32_t ring_[kMaxCacheSize];                      // the last cache_size vertices loaded
+  std::uint32_t cursor_ = 0;                               // triangles before it are used
+  std::uint32_t strip_[kMaxCacheSize + kHitsPastLongest];  // the last strip's triangles
+  int age_score_[kMaxCacheSize];
+  int valence_score_[kScoredValences];
   std::size_t strip_length_ = 0;
   std::uint32_t strip_time_ = 0;  // time_ when the last strip began
   std::uint32_t ahead_ = kNone;
+  std::uint32_t last_ = kNone;  // the vertex written last
   std::uint32_t* out_ = nullptr;
   std::size_t written_ = 0;
 };

@@ -1,7 +1,7 @@
 // The engine's internals: its working tables and the steps of a run that fill and read
 // them, in one object, TEngineCore, the private base of TEngine. Only the engine's sources
-// reach them, and tests and benchmarks through TEnginePeer (tests/support/engine_peer.h);
-// the contract is engine/Lintavor_main.h.
+// reach them, and tests and benchmarks that run a TEngineCore of their own to read its
+// parts; the contract is engine/Lintavor_main.h.
 //
 // Edge slot k of a triangle is the edge between its vertex entries k and (k + 1) mod 3.
 // Triangle and vertex indices are signed 32-bit and count from 0.
@@ -13,6 +13,7 @@
 
 #include "engine/adjacency.h"
 #include "engine/buckets.h"
+#include "engine/build_state.h"
 #include "engine/incidence.h"
 #include "engine/methods.h"
 #include "engine/random.h"
@@ -106,6 +107,12 @@ class TEngineCore {
 
   // --- The run (builder.cpp) ---
 
+  // The engine's entries, whose contract is TEngine's (engine/Lintavor_main.h): the checks,
+  // then BuildAdjacency and the builder, on the caller's workers or a set of Workers().
+  void MakeStrips(TTriStrips* mesh, std::int32_t method);
+  void MakeStrips(TTriStrips* mesh, std::int32_t method, TWorkers& workers);
+  void MakeStrips(const TTriStrips* mesh, std::int32_t method, TStripSink& sink, TWorkers& workers);
+
   // Builds the strips of CurrentMesh with method 0 to 4; Adjacency must be built. Releases
   // Links and BucketTails at its end; BucketNodes stays for the next run, and so does Adjacency's
   // array unless the set-up renumbered the triangles. Its two steps:
@@ -185,9 +192,10 @@ class TEngineCore {
 
   // The neighbours of a and their counts, read from Links.
   TAround Around(std::int32_t a) const {
-    const std::int32_t* n = Links[a].Neighbors;
-    return TAround{{n[0], n[1], n[2]},
-                   {Links[n[0]].FreeCount, Links[n[1]].FreeCount, Links[n[2]].FreeCount}};
+    const std::int32_t* n = Build.Links[a].Neighbors;
+    return TAround{
+        {n[0], n[1], n[2]},
+        {Build.Links[n[0]].FreeCount, Build.Links[n[1]].FreeCount, Build.Links[n[2]].FreeCount}};
   }
 
   std::int32_t RN(std::int32_t a);    // the lowest free slot, or -1
@@ -196,7 +204,7 @@ class TEngineCore {
   std::int32_t LNLN(std::int32_t a);  // the minimal slot with the best one-step look-ahead
   std::int32_t LNLS(std::int32_t a);  // the lowest minimal slot that needs no swap
 
-  bool IsFree(std::int32_t t) const { return Links[t].FreeCount < kFreeLimit; }
+  bool IsFree(std::int32_t t) const { return Build.Links[t].FreeCount < kFreeLimit; }
 
   // --- The working tables ---
 
@@ -205,24 +213,17 @@ class TEngineCore {
   // After a run in the mesh's order it holds what Links left in it, for the next run to fill
   // anew.
   TAdjacency Adjacency;
-  ANeighbor Links = nullptr;        // TriangleCount + 1 entries, the builder's working copy
-  std::int32_t Sentinel = 0;        // index of Links' last entry: TriangleCount
-  TBuckets Buckets;                 // the unplaced triangles by FreeCount, and the placed
-  std::int32_t RemainingCount = 0;  // triangles not yet placed
-  std::int32_t Method = 0;          // the run's method, 0 to 4
-  TRandom Random;                   // the strip colours' generator
+  TBuildState Build;  // the builder's working set
+  TBuckets Buckets;   // the unplaced triangles by FreeCount, and the placed
   // The set-up renumbers the triangles when Renumbering.PoorLocality holds.
   TRenumbering Renumbering;
-  // The corners that the builder reads, in Links' numbering: the mesh's triangles, or
-  // CornerCopy on a renumbered run. Set by BuildAdjacency and the set-up.
-  const TTriangle* Corners = nullptr;
   int Threads = 0;  // threads for the parallel phases; 0: ThreadBudget()
   // The worker threads of the run or phase under way, shared by the phases it calls; null
   // between calls.
   TWorkers* CallWorkers = nullptr;
 
  private:
-  const TTriangle& Triangle(std::int32_t t) const { return Corners[t]; }
+  const TTriangle& Triangle(std::int32_t t) const { return Build.Corners[t]; }
   TStrip& Strip(std::int32_t i) const { return CurrentMesh->Strips.get()[i]; }
 
   // The first vertex of triangle n that is neither a nor b, or -1.
@@ -296,7 +297,7 @@ inline TEngineCore::TCrossing TEngineCore::Crossing(std::int32_t a, std::int32_t
   const TTriangle& tri = Triangle(a);
   const std::int32_t e0 = tri[k];
   const std::int32_t e1 = tri[kNextSlot[k]];
-  const std::int32_t h = Links[a].Neighbors[k];
+  const std::int32_t h = Build.Links[a].Neighbors[k];
   return TCrossing{e0, e1, h, OffEdgeVertex(h, e0, e1)};
 }
 

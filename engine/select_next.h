@@ -32,13 +32,13 @@ inline bool TEngineCore::PassesNoSwap(std::int32_t a, std::int32_t k,
 
 inline std::int32_t TEngineCore::TrialScore(std::int32_t h) {
   // Takes h as if placed, scores what its neighbours keep, and undoes every change exactly.
-  const std::int32_t* g = Links[h].Neighbors;
-  Links[h].FreeCount += kTrialMark;
-  for (std::int32_t j = 0; j < 3; ++j) --Links[g[j]].FreeCount;
-  const std::int32_t score =
-      MinPositive(Links[g[0]].FreeCount, Links[g[1]].FreeCount, Links[g[2]].FreeCount);
-  Links[h].FreeCount -= kTrialMark;
-  for (std::int32_t j = 0; j < 3; ++j) ++Links[g[j]].FreeCount;
+  const std::int32_t* g = Build.Links[h].Neighbors;
+  Build.Links[h].FreeCount += kTrialMark;
+  for (std::int32_t j = 0; j < 3; ++j) --Build.Links[g[j]].FreeCount;
+  const std::int32_t score = MinPositive(Build.Links[g[0]].FreeCount, Build.Links[g[1]].FreeCount,
+                                         Build.Links[g[2]].FreeCount);
+  Build.Links[h].FreeCount -= kTrialMark;
+  for (std::int32_t j = 0; j < 3; ++j) ++Build.Links[g[j]].FreeCount;
   return score;
 }
 

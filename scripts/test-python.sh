@@ -20,15 +20,16 @@ rm -rf "$venv" "$wheels"
 "$venv/bin/pip" wheel -q --no-index --no-build-isolation --no-deps -w "$wheels" ./python
 LINTAVOR_WHEEL=$(echo "$wheels"/lintavor-*.whl) "$venv/bin/python" -m pytest -q -p no:cacheprovider python/tests
 
-# The same tests (but the one that caps the address space, which AddressSanitizer's shadow
-# memory cannot live under) on the extension built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, the sanitizers' runtimes preloaded into Debian's Python.
+# Every test file again (but the one test that caps the address space, which
+# AddressSanitizer's shadow memory cannot live under) on the extension built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, the sanitizers' runtimes preloaded into
+# Debian's Python: the folder, not a list, so that a new test file is checked too.
 checked=build/python-sanitize-venv
 rm -rf "$checked"
 /usr/bin/python3 -m venv --system-site-packages "$checked"
 LINTAVOR_SANITIZE=1 "$checked/bin/pip" install -q --no-index --no-build-isolation ./python
-LD_PRELOAD="$(gcc -print-file-name=libasan.so) $(gcc -print-file-name=libubsan.so)" \
+LINTAVOR_WHEEL=$(echo "$wheels"/lintavor-*.whl) \
+  LD_PRELOAD="$(gcc -print-file-name=libasan.so) $(gcc -print-file-name=libubsan.so)" \
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  "$checked/bin/python" -m pytest -q -p no:cacheprovider python/tests/test_golden.py \
-  python/tests/test_inputs.py python/tests/test_threads.py python/tests/test_adapters.py \
+  "$checked/bin/python" -m pytest -q -p no:cacheprovider python/tests \
   -k "not running_out_of_memory"

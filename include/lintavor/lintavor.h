@@ -95,7 +95,7 @@ LINTAVOR_API int lintavor_stripify_joined16(unsigned short* destination, size_t*
 /* Strips grown for a FIFO post-transform vertex cache of cache_size entries (3 .. 256; 16 or
  * 32 for most GPUs): short strips, each running back along the one before while its
  * vertices are still cached, so that drawing them transforms about as few vertices as a
- * cache-optimised triangle list at less than half its indices. Every triangle without a
+ * cache-optimised triangle list at little more than half its indices. Every triangle without a
  * repeated corner is drawn once, with its winding, odd strip triangles read with their first
  * two corners swapped. Written as lintavor_stripify writes (restart_index between strips;
  * destination holds lintavor_stripify_bound(index_count) entries), and deterministic: the
@@ -106,10 +106,11 @@ LINTAVOR_API int lintavor_stripify_cache(unsigned int* destination, size_t* writ
                                          unsigned int restart_index);
 
 /* Strips grown the same way as one strip: between two strips the last index of the one and
- * the first of the next, two indices per seam. Each strip's first triangle is written in the
- * order that keeps its winding where it lands, so the strips differ from those of
- * lintavor_stripify_cache where that order sends them on another way. Buffers and *written
- * as in lintavor_stripify_cache. */
+ * the first of the next, two indices per seam, or only the last index again when the next
+ * strip starts at it. Each strip's first triangle is written in the order that keeps its
+ * winding where it lands, and turned to start at the last index where that costs little, so
+ * the strips differ from those of lintavor_stripify_cache where that sends them on another
+ * way. Buffers and *written as in lintavor_stripify_cache. */
 LINTAVOR_API int lintavor_stripify_cache_joined(unsigned int* destination, size_t* written,
                                                 const unsigned int* indices, size_t index_count,
                                                 size_t vertex_count, unsigned int cache_size);

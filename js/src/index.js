@@ -22,7 +22,7 @@ export const stripify = library.stripify;
  * default 16) as one index buffer, in form 'restart' (the default) or 'joined' as stripify
  * gives them: short strips, each running back along the one before while its vertices are
  * still cached, so that drawing them transforms about as few vertices as a cache-optimised
- * triangle list at less than half its indices.
+ * triangle list at little more than half its indices.
  */
 export const stripifyCache = library.stripifyCache;
 

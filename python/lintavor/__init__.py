@@ -178,14 +178,14 @@ def stripify_cache(triangles, vertex_count=None, cache_size=16, form="joined", r
 
     Short strips, each running back along the one before while its vertices are still in a
     cache of cache_size entries (3 to 256; 16 or 32 for most GPUs), so that drawing them
-    transforms about as few vertices as a cache-optimised triangle list at less than half
-    its indices. Every triangle without a repeated corner is drawn once, with its winding.
+    transforms about as few vertices as a cache-optimised triangle list at little more than
+    half its indices. Every triangle without a repeated corner is drawn once, with its winding.
     The strips are the C library's (lintavor_stripify_cache and _joined, or their 16-bit
     forms for uint16 input), and the same on every run. form "joined" joins them with two
-    repeated indices per seam, each strip's first triangle written in the order that keeps
-    its winding where it lands, so its strips may differ from those of form "restart",
-    which cuts them with restart_index. triangles, vertex_count, restart_index and the
-    result as in stripify.
+    repeated indices per seam (one when the next strip starts at the last index), each
+    strip's first triangle written in the order that keeps its winding where it lands, so
+    its strips may differ from those of form "restart", which cuts them with restart_index.
+    triangles, vertex_count, restart_index and the result as in stripify.
 
     Raises ValueError for a cache_size outside 3 .. 256 and as stripify does otherwise;
     TypeError for a cache_size that is no integer.

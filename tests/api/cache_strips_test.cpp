@@ -2,6 +2,7 @@
 // once with its winding in both forms, the same buffer from every call and thread, fewer transforms
 // than the module's strips on a grid, and the refusals of bad input.
 #include <gtest/gtest.h>
+#include <meshoptimizer.h>
 
 #include <algorithm>
 #include <array>
@@ -222,6 +223,30 @@ TEST(CacheStripsOutput, LoadFewerVerticesOnAGridThanTheModulesStrips) {
     EXPECT_LT(ours, 0.75 * module) << cache;
     EXPECT_LT(static_cast<double>(grown.Indices.size()), 1.6 * (indices.size() / 3.0)) << cache;
   }
+}
+
+// Strips that start where their corners are cached and have few triangles left: on a
+// sphere whose triangles come in a random order, as many real meshes do, they take fewer
+// indices than meshoptimizer's strips of its cache-optimised list and transform fewer
+// vertices too, counted by meshoptimizer's own analyser.
+TEST(CacheStripsOutput, BeatMeshoptimizersOptimisedStripsOnBothCounts) {
+  const meshgen::TMeshData mesh = meshgen::Shuffled(meshgen::Sphere(60, 80), 5);
+  const TList indices = Indices(mesh);
+  const auto vertices = static_cast<std::size_t>(mesh.VertexCount);
+  TList ordered(indices.size());
+  meshopt_optimizeVertexCache(ordered.data(), indices.data(), indices.size(), vertices);
+  TList theirs(meshopt_stripifyBound(indices.size()));
+  theirs.resize(meshopt_stripify(theirs.data(), ordered.data(), ordered.size(), vertices, 0));
+  TList their_list(meshopt_unstripifyBound(theirs.size()));
+  their_list.resize(meshopt_unstripify(their_list.data(), theirs.data(), theirs.size(), 0));
+  const TBuffer ours = CacheJoined(indices, vertices, 16);
+  ASSERT_EQ(ours.Result, LINTAVOR_OK);
+  const TList our_list = Drawn(ours.Indices, static_cast<unsigned int>(vertices));
+  auto acmr = [vertices](const TList& list) {
+    return meshopt_analyzeVertexCache(list.data(), list.size(), vertices, 16, 0, 0).acmr;
+  };
+  EXPECT_LT(ours.Indices.size(), theirs.size());
+  EXPECT_LT(acmr(our_list), acmr(their_list));
 }
 
 TEST(CacheStripsOutput, VertexIdsFarApartAreWrittenAsGiven) {

@@ -75,9 +75,9 @@ TEST_F(AdjacencyTest, GridOfTheWorkedExample) {
     }
   }
   links.push_back({8, 8, 8, UsedMark});
-  EXPECT_EQ(engine_.Sentinel, 8);
-  EXPECT_EQ(Length(engine_.Links), 9);
-  EXPECT_EQ(Rows(engine_.Links, 9), links);
+  EXPECT_EQ(engine_.Build.Sentinel, 8);
+  EXPECT_EQ(Length(engine_.Build.Links), 9);
+  EXPECT_EQ(Rows(engine_.Build.Links, 9), links);
   // Made over in place: the run gives the array back to Adjacency at its end.
   EXPECT_EQ(engine_.Adjacency.Table(), nullptr);
   EXPECT_EQ(UsedMark, 1073741823);
@@ -336,8 +336,8 @@ TEST_F(AdjacencyTest, NoTrianglesLeaveOnlyTheSentinel) {
   Build(MakeMesh(3, {}));
   EXPECT_EQ(engine_.Adjacency.Table(), nullptr);
   engine_.InitLinks();
-  ASSERT_EQ(Length(engine_.Links), 1);
-  EXPECT_EQ(Rows(engine_.Links, 1), (std::vector<TRow>{{0, 0, 0, UsedMark}}));
+  ASSERT_EQ(Length(engine_.Build.Links), 1);
+  EXPECT_EQ(Rows(engine_.Build.Links, 1), (std::vector<TRow>{{0, 0, 0, UsedMark}}));
 }
 
 TEST_F(AdjacencyTest, SameTriangleAsksWhetherEveryEntryIsGiven) {

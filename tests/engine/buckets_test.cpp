@@ -45,7 +45,7 @@ TEST_F(BucketsTest, SetUpOfTheGridAndThePlacementOfT2) {
   EXPECT_EQ(Length(engine_.Buckets.Nodes()), 8);
 
   engine_.Buckets.MoveToBucket(2, kPlacedBucket);
-  engine_.Links[3].FreeCount = 2;
+  engine_.Build.Links[3].FreeCount = 2;
   engine_.Buckets.MoveToBucket(3, 2);
   EXPECT_EQ(AllBuckets(), (std::vector<TList>{{}, {5}, {3, 0, 1, 6, 7}, {4}, {2}}));
   EXPECT_EQ(engine_.Buckets.FindStripStart(), 5);
@@ -58,7 +58,8 @@ TEST_F(BucketsTest, BucketNumbersOutsideZeroToFourChangeNothing) {
     EXPECT_EQ(AllBuckets(), before) << "bucket " << b;
   }
   // The Sentinel has no node; its count keeps the move away from one.
-  engine_.Buckets.MoveToBucket(engine_.Sentinel, engine_.Links[engine_.Sentinel].FreeCount - 3);
+  engine_.Buckets.MoveToBucket(engine_.Build.Sentinel,
+                               engine_.Build.Links[engine_.Build.Sentinel].FreeCount - 3);
   EXPECT_EQ(AllBuckets(), before);
 }
 
@@ -102,7 +103,7 @@ class TListModel {
     for (std::int32_t t = 0; t < engine.CurrentMesh->TriangleCount; ++t) {
       const std::int32_t* number = engine.Renumbering.RenumberTable();
       const std::int32_t node = number != nullptr ? number[t] : t;
-      buckets_[engine.Links[node].FreeCount].push_back(node);
+      buckets_[engine.Build.Links[node].FreeCount].push_back(node);
     }
   }
   void Move(std::int32_t t, std::int32_t b) {

@@ -11,7 +11,6 @@
 #include "engine/workers.h"
 #include "mesh/size_refusal.h"
 #include "tests/engine/engine_fixture.h"
-#include "tests/support/engine_peer.h"
 #include "tests/support/tracked_heap.h"
 
 namespace lintavor {
@@ -34,8 +33,8 @@ std::vector<TList> AllStrips(const TTriStrips& mesh) {
 // The values that engine's latest run, seeded with seed, drew from its generator: the
 // generator's next value is the seed's sequence at that position (-1: not in its first
 // million).
-std::int64_t DrawsMade(TEngine& engine, std::uint64_t seed) {
-  const double next = TEnginePeer::Core(engine).Random.Next();
+std::int64_t DrawsMade(TEngineCore& engine, std::uint64_t seed) {
+  const double next = engine.Build.Random.Next();
   TRandom sequence;
   sequence.Seed(seed);
   for (std::int64_t n = 0; n < 1000000; ++n) {
@@ -53,7 +52,7 @@ TMeshPtr Separate(std::int32_t n) {
 
 TEST(Builder, RnWalkthroughOnTheGrid) {
   TMeshPtr mesh = MakeMesh(SmallGrid());
-  TEngine engine;
+  TEngineCore engine;
   engine.SeedRandom(1);
   engine.MakeStrips(mesh.get(), kRN);
   EXPECT_EQ(AllStrips(*mesh),
@@ -67,11 +66,10 @@ TEST(Builder, RnWalkthroughOnTheGrid) {
   }
   // Links is released; its array, which was Adjacency's, goes back to Adjacency, and the
   // nodes, all in bucket 4, stay for the next run.
-  const TEngineCore& core = TEnginePeer::Core(engine);
-  EXPECT_EQ(core.Links, nullptr);
-  EXPECT_EQ(Length(core.Adjacency.Table()), 9);
-  EXPECT_EQ(BucketContents(core.Buckets, 4).size(), 8u);
-  EXPECT_EQ(core.RemainingCount, 0);
+  EXPECT_EQ(engine.Build.Links, nullptr);
+  EXPECT_EQ(Length(engine.Adjacency.Table()), 9);
+  EXPECT_EQ(BucketContents(engine.Buckets, 4).size(), 8u);
+  EXPECT_EQ(engine.Build.RemainingCount, 0);
 }
 
 // A strip's list starts at a hundredth of the mesh's triangles and Strips grows by a
@@ -184,21 +182,21 @@ TEST(Builder, ASinkGetsTheStripsAndColoursOfTheRecordsAndTheMeshStaysAsItWas) {
         meshgen::NonManifoldMix(12, 9), meshgen::RandomSoup(3000, 300, 8)}) {
     for (std::int32_t method = 0; method < kMethodCount; ++method) {
       for (const bool renumbered : {false, true}) {
-        const auto run = [&](TEngine& engine) {
+        const auto run = [&](TEngineCore& engine) {
           engine.SeedRandom(11);
           // With no minimum the set-up renumbers wherever the locality check asks for it.
           if (renumbered) {
-            TEnginePeer::Core(engine).Renumbering.ReorderMinTriangles = 0;
-            TEnginePeer::Core(engine).Renumbering.ReorderNearSpan = -1;
+            engine.Renumbering.ReorderMinTriangles = 0;
+            engine.Renumbering.ReorderNearSpan = -1;
           }
         };
         TMeshPtr records = MakeMesh(data);
-        TEngine by_records;
+        TEngineCore by_records;
         run(by_records);
         by_records.MakeStrips(records.get(), method);
 
         const TMeshPtr mesh = MakeMesh(data);
-        TEngine by_sink;
+        TEngineCore by_sink;
         run(by_sink);
         TCollectingSink sink(mesh->TriangleCount, -1);
         TWorkers workers(3);
@@ -244,7 +242,7 @@ TEST(Builder, ALongStripIsCutToItsCount) {
 
 TEST(Builder, StripsGrowInStepsAndKeepTheirColouredTail) {
   TMeshPtr mesh = Separate(101);
-  TEngine engine;
+  TEngineCore engine;
   engine.SeedRandom(1);
   engine.MakeStrips(mesh.get(), kRN);
   ASSERT_EQ(mesh->StripCount, 101);
@@ -297,7 +295,7 @@ TEST(Builder, RunsSeedFromTheClockUnlessSeeded) {
 }
 
 TEST(Builder, NoTrianglesNoStripsNoDraws) {
-  TEngine engine;
+  TEngineCore engine;
   engine.SeedRandom(1);
   TMeshPtr before = MakeMesh(SmallGrid());
   engine.MakeStrips(before.get(), kRN);
@@ -306,7 +304,7 @@ TEST(Builder, NoTrianglesNoStripsNoDraws) {
   EXPECT_EQ(mesh->StripCount, 0);
   EXPECT_EQ(mesh->Strips.get(), nullptr);
   EXPECT_EQ(DrawsMade(engine, 1), 0);
-  EXPECT_EQ(TEnginePeer::Core(engine).Adjacency.Table(), nullptr);
+  EXPECT_EQ(engine.Adjacency.Table(), nullptr);
 }
 
 TEST(Builder, SmallMeshes) {
@@ -395,7 +393,7 @@ TEST(Builder, UnfitRunsAreRefusedBeforeAnythingChanges) {
     mesh->StripCount = 0;
     unsigned char record[sizeof(TTriStrips)];
     std::memcpy(record, mesh.get(), sizeof record);
-    TEngine engine;
+    TEngineCore engine;
     try {
       engine.MakeStrips(mesh.get(), c.method);
       ADD_FAILURE() << "not refused";
@@ -407,8 +405,8 @@ TEST(Builder, UnfitRunsAreRefusedBeforeAnythingChanges) {
     }
     EXPECT_EQ(std::memcmp(record, mesh.get(), sizeof record), 0);
     EXPECT_EQ(mesh->Strips.get(), nullptr);
-    EXPECT_EQ(TEnginePeer::Core(engine).CurrentMesh, nullptr);
-    EXPECT_EQ(TEnginePeer::Core(engine).Adjacency.Table(), nullptr);
+    EXPECT_EQ(engine.CurrentMesh, nullptr);
+    EXPECT_EQ(engine.Adjacency.Table(), nullptr);
   }
 }
 
@@ -425,10 +423,10 @@ TEST(Builder, AFailedAllocationLeavesTheStripsBuiltSoFar) {
   enum class TSetUp { kMeshOrder, kByVertices, kBreadthFirst };
   for (const TSetUp set_up : {TSetUp::kMeshOrder, TSetUp::kByVertices, TSetUp::kBreadthFirst}) {
     SCOPED_TRACE(static_cast<int>(set_up));
-    TEngine engine;
+    TEngineCore engine;
     engine.SeedRandom(5);
     if (set_up != TSetUp::kMeshOrder) {
-      TRenumbering& renumbering = TEnginePeer::Core(engine).Renumbering;
+      TRenumbering& renumbering = engine.Renumbering;
       renumbering.ReorderMinTriangles = 0;
       renumbering.ReorderNearSpan = -1;
       renumbering.VertexOrderNearSpan = set_up == TSetUp::kByVertices ? INT32_MAX : -1;
@@ -459,7 +457,7 @@ TEST(Builder, AFailedAllocationLeavesTheStripsBuiltSoFar) {
     }
     EXPECT_GT(k, reference->StripCount);  // every strip's list was among the failures
     // A renumbered run releases Adjacency: the set-up asked for was the one taken.
-    EXPECT_EQ(TEnginePeer::Core(engine).Adjacency.Table() == nullptr, set_up != TSetUp::kMeshOrder);
+    EXPECT_EQ(engine.Adjacency.Table() == nullptr, set_up != TSetUp::kMeshOrder);
   }
 }
 

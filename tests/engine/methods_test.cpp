@@ -83,22 +83,23 @@ TEST_P(HandLinksTest, EachMethodAnswersAsItsRuleSays) {
   for (std::int32_t method = 0; method < kMethodCount; ++method) {
     TEngineCore engine;
     engine.CurrentMesh = mesh.get();
-    SetLength(engine.Links, n + 1);
-    for (std::int32_t t = 0; t < n; ++t) engine.Links[t] = c.entries[t];
-    engine.Sentinel = n;
-    engine.Links[n] = TNeighbor{{n, n, n}, kUsed};
-    const std::vector<TNeighbor> before(engine.Links, engine.Links + n + 1);
+    SetLength(engine.Build.Links, n + 1);
+    for (std::int32_t t = 0; t < n; ++t) engine.Build.Links[t] = c.entries[t];
+    engine.Build.Sentinel = n;
+    engine.Build.Links[n] = TNeighbor{{n, n, n}, kUsed};
+    const std::vector<TNeighbor> before(engine.Build.Links, engine.Build.Links + n + 1);
 
     const std::int32_t m = Select(engine, method, 0);
     EXPECT_EQ(m, c.expected[method]) << "method " << method;
     bool any_free = false;
-    for (std::int32_t k = 0; k < 3; ++k) any_free |= engine.IsFree(engine.Links[0].Neighbors[k]);
+    for (std::int32_t k = 0; k < 3; ++k)
+      any_free |= engine.IsFree(engine.Build.Links[0].Neighbors[k]);
     if (any_free) {
       ASSERT_GE(m, 0);
-      EXPECT_TRUE(engine.IsFree(engine.Links[0].Neighbors[m])) << "method " << method;
+      EXPECT_TRUE(engine.IsFree(engine.Build.Links[0].Neighbors[m])) << "method " << method;
     }
     for (std::int32_t t = 0; t <= n; ++t) {
-      EXPECT_EQ(engine.Links[t].FreeCount, before[t].FreeCount) << "method " << method;
+      EXPECT_EQ(engine.Build.Links[t].FreeCount, before[t].FreeCount) << "method " << method;
     }
   }
 }
@@ -170,9 +171,9 @@ class NoSwapTest : public ::testing::Test {
     strip.Count = static_cast<std::int32_t>(vertices.size());
   }
   void SetCounts(std::int32_t t2, std::int32_t t6, std::int32_t t0) {
-    engine_.Links[2].FreeCount = t2;
-    engine_.Links[6].FreeCount = t6;
-    engine_.Links[0].FreeCount = t0;
+    engine_.Build.Links[2].FreeCount = t2;
+    engine_.Build.Links[6].FreeCount = t6;
+    engine_.Build.Links[0].FreeCount = t0;
   }
 
   TMeshPtr mesh_;
@@ -217,14 +218,16 @@ TEST(Lnln, LeavesEveryFreeCountAsItWas) {
     const std::int32_t n = mesh->TriangleCount;
     // Every third triangle placed, with its neighbours lowered as the builder would.
     for (std::int32_t t = 0; t < n; t += 3) {
-      engine.Links[t].FreeCount = UsedMark;
-      for (std::int32_t k = 0; k < 3; ++k) --engine.Links[engine.Links[t].Neighbors[k]].FreeCount;
+      engine.Build.Links[t].FreeCount = UsedMark;
+      for (std::int32_t k = 0; k < 3; ++k)
+        --engine.Build.Links[engine.Build.Links[t].Neighbors[k]].FreeCount;
     }
-    const std::vector<TNeighbor> before(engine.Links, engine.Links + n + 1);
+    const std::vector<TNeighbor> before(engine.Build.Links, engine.Build.Links + n + 1);
     for (std::int32_t t = 0; t < n; ++t) {
       engine.LNLN(t);
       for (std::int32_t u = 0; u <= n; ++u) {
-        ASSERT_EQ(engine.Links[u].FreeCount, before[u].FreeCount) << "after LNLN(" << t << ")";
+        ASSERT_EQ(engine.Build.Links[u].FreeCount, before[u].FreeCount)
+            << "after LNLN(" << t << ")";
       }
     }
   }

@@ -13,7 +13,6 @@
 
 #include "engine/Lintavor_main.h"
 #include "tests/engine/engine_fixture.h"
-#include "tests/support/engine_peer.h"
 
 namespace lintavor {
 namespace {
@@ -51,7 +50,7 @@ TEST_P(StripsReproduceTheMesh, EveryTriangleOnceWithItsWinding) {
   const auto& [mesh_case, method] = GetParam();
   const meshgen::TMeshData data = mesh_case.make();
   TMeshPtr mesh = MakeMesh(data);
-  TEngine engine;
+  TEngineCore engine;
   engine.SeedRandom(11);
   engine.MakeStrips(mesh.get(), method);
 
@@ -85,7 +84,7 @@ TEST_P(StripsReproduceTheMesh, EveryTriangleOnceWithItsWinding) {
   if (data.Oriented) {
     EXPECT_EQ(windings, expected_windings);
   }
-  EXPECT_EQ(TEnginePeer::Core(engine).RemainingCount, 0);
+  EXPECT_EQ(engine.Build.RemainingCount, 0);
 }
 
 std::vector<TMeshCase> MeshCases() {

@@ -15,7 +15,6 @@
 #include "engine/workers.h"
 #include "tests/engine/engine_fixture.h"
 #include "tests/engine/golden_corpus.h"
-#include "tests/support/engine_peer.h"
 #include "tests/support/meshgen.h"
 
 namespace lintavor {
@@ -94,19 +93,18 @@ std::vector<TMeshCase> Meshes() {
 std::uint64_t StripsHash(const TMeshData& data, std::int32_t method, bool renumbered,
                          std::int32_t vertex_span, int threads) {
   testing::TMeshPtr mesh = testing::MakeMesh(data);
-  TEngine engine;
+  TEngineCore engine;
   engine.Threads = threads;
   engine.SeedRandom(1);
-  TEngineCore& core = TEnginePeer::Core(engine);
   if (renumbered) {
-    core.Renumbering.ReorderMinTriangles = 0;
-    core.Renumbering.ReorderNearSpan = -1;
-    core.Renumbering.VertexOrderNearSpan = vertex_span;
+    engine.Renumbering.ReorderMinTriangles = 0;
+    engine.Renumbering.ReorderNearSpan = -1;
+    engine.Renumbering.VertexOrderNearSpan = vertex_span;
   }
   engine.MakeStrips(mesh.get(), method);
-  EXPECT_EQ(core.Adjacency.Table() == nullptr, renumbered || data.Triangles.empty());
-  EXPECT_EQ(core.Renumbering.CornerCopyTable(), nullptr);
-  EXPECT_EQ(core.Renumbering.RenumberTable(), nullptr);
+  EXPECT_EQ(engine.Adjacency.Table() == nullptr, renumbered || data.Triangles.empty());
+  EXPECT_EQ(engine.Renumbering.CornerCopyTable(), nullptr);
+  EXPECT_EQ(engine.Renumbering.RenumberTable(), nullptr);
   return golden::HashStrips(*mesh);
 }
 
@@ -181,7 +179,7 @@ TRenumberedTables RenumberedSetUp(const TMeshData& data, std::int32_t vertex_spa
   TRenumberedTables tables;
   const std::int32_t n = mesh->TriangleCount;
   for (std::int32_t t = 0; t <= n; ++t) {
-    const TNeighbor& link = engine.Links[t];
+    const TNeighbor& link = engine.Build.Links[t];
     tables.Links.insert(tables.Links.end(),
                         {link.Neighbors[0], link.Neighbors[1], link.Neighbors[2], link.FreeCount});
   }

@@ -58,7 +58,7 @@ TRunTables RunWith(const TMeshData& data, int threads) {
   engine.InitLinks();
   engine.FillBuckets();
   for (std::int32_t t = 0; t <= n; ++t) {
-    const TNeighbor& link = engine.Links[t];
+    const TNeighbor& link = engine.Build.Links[t];
     tables.Links.insert(tables.Links.end(),
                         {link.Neighbors[0], link.Neighbors[1], link.Neighbors[2], link.FreeCount});
   }
