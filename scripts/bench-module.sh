@@ -45,10 +45,11 @@ for mesh in "grid 1000 500" "shuffled 1000 500" "sphere 500 1000" "file $real"; 
     ratios=()
     for _ in 1 2 3; do
       # shellcheck disable=SC2086 # the mesh is two or three words
-      a=$(build/release/bench/module_time "$so" $mesh "$runs" --method "$method" | tee /dev/stderr | median)
+      a=$(build/release/bench/module_time "$so" $mesh "$runs" --method "$method")
       # shellcheck disable=SC2086
-      b=$(wine build/windows/bench/module_time.exe "$dll" $mesh "$runs" --method "$method" | tee /dev/stderr | median)
-      ratios+=("$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", b / a }')")
+      b=$(wine build/windows/bench/module_time.exe "$dll" $mesh "$runs" --method "$method")
+      printf '%s\n%s\n' "$a" "$b"
+      ratios+=("$(awk -v a="$(median <<<"$a")" -v b="$(median <<<"$b")" 'BEGIN { printf "%.2f", b / a }')")
     done
     middle=$(printf '%s\n' "${ratios[@]}" | sort -n | sed -n 2p)
     label=${mesh%% *}
