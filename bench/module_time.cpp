@@ -10,7 +10,7 @@
 //   module_time LIBRARY file PATH RUNS [--method NAME] [--beside-meshopt]
 //
 // grid and shuffled: W by H quads (the shuffled grid's triangles in the order of seed 1);
-// sphere: W slices and H stacks; bipyramid: two fans of W * H triangles each; file: a
+// sphere: W stacks and H slices; bipyramid: two fans of W * H triangles each; file: a
 // triangle file (bench/triangle_file.h; mesh_buffer writes one of real meshes).
 //
 // With --beside-meshopt (where meshoptimizer is at hand: not on Windows) every run follows a
