@@ -86,7 +86,7 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
   const double copy = copies[1 + (copies.size() - 1) / 2] * 1e3;
   const double adjacency = MedianMs(runs, [&] {
     TEngineCore engine;
-    engine.CurrentMesh = input;
+    engine.UseMesh(input);
     return Seconds([&] { engine.BuildAdjacency(); });
   });
   // The set-up by its steps, on workers started beforehand as a run's are: the check of the
@@ -98,7 +98,7 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
       TWorkers workers(ThreadBudget());
       TEngineCore engine;
       engine.CallWorkers = &workers;
-      engine.CurrentMesh = input;
+      engine.UseMesh(input);
       engine.BuildAdjacency();
       renumbered =
           engine.Renumbering.PoorLocality(engine.Adjacency.Table(), input->TriangleCount, workers);
@@ -108,12 +108,11 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
     });
   };
   const double check = set_up_step([](TEngineCore& engine) {
-    engine.Renumbering.PoorLocality(engine.Adjacency.Table(), engine.CurrentMesh->TriangleCount,
+    engine.Renumbering.PoorLocality(engine.Adjacency.Table(), engine.Input.TriangleCount,
                                     *engine.CallWorkers);
   });
   const double renumbering = renumbered ? set_up_step([](TEngineCore& engine) {
-    engine.Renumbering.FillRenumber(*engine.CurrentMesh, engine.Adjacency.Table(),
-                                    *engine.CallWorkers);
+    engine.Renumbering.FillRenumber(engine.Input, engine.Adjacency.Table(), *engine.CallWorkers);
   })
                                         : 0.0;
   const double setup = set_up_step([](TEngineCore& engine) { engine.SetUpBuild(kLNLN); });
@@ -152,7 +151,7 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
       TTriStrips* mesh = meshgen::MakeTriStrips(data);
       TEngineCore engine;
       engine.SeedRandom(1);
-      engine.CurrentMesh = mesh;
+      engine.UseMesh(mesh);
       engine.BuildAdjacency();
       engine.SetUpBuild(method);
       const double s = Seconds([&] { engine.BuildEveryStrip(); });
