@@ -7,7 +7,6 @@
 
 #include "engine/adjacency.h"
 #include "engine/random.h"
-#include "mesh/Deklarace.h"
 
 namespace lintavor {
 
