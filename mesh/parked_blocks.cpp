@@ -17,13 +17,13 @@ int TParkedBlocks::ClassOf(std::size_t size) {
 }
 
 void TParkedBlocks::BeginRun() {
-  const THold hold(busy_);
+  const TFlagHold hold(busy_);
   ++run_;
 }
 
 bool TParkedBlocks::Park(void* block, std::size_t size) {
   if (!Parks(size)) return false;
-  const TTryHold hold(busy_);
+  const TFlagTryHold hold(busy_);
   if (!hold.Held() || run_ == 0 || Count() == kCapacity) return false;
   TNode*& head = heads_[ClassOf(size)];
   head = new (block) TNode{head, size, run_};
@@ -33,7 +33,7 @@ bool TParkedBlocks::Park(void* block, std::size_t size) {
 
 void* TParkedBlocks::Take(std::size_t n) {
   if (!Parks(n) || Count() == 0) return nullptr;
-  const TTryHold hold(busy_);
+  const TFlagTryHold hold(busy_);
   if (!hold.Held()) return nullptr;
   // A request a little smaller than a block takes it whole: a strip's list of nearly the
   // same length as one of the run before. More slack would hold memory idle.
@@ -57,7 +57,7 @@ void* TParkedBlocks::TakeFrom(int c, std::size_t n, std::size_t most) {
 }
 
 void* TParkedBlocks::TakeAny() {
-  const THold hold(busy_);
+  const TFlagHold hold(busy_);
   for (TNode*& head : heads_) {
     if (head != nullptr) return Unlink(&head);
   }

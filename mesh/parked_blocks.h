@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "mesh/flag_hold.h"
 #include "mesh/kept_blocks.h"
 
 namespace lintavor {
@@ -48,7 +49,7 @@ class TParkedBlocks {
   // inside.
   template <class Release>
   void ReleaseStale(const Release& release) {
-    const THold hold(busy_);
+    const TFlagHold hold(busy_);
     for (TNode*& head : heads_) {
       for (TNode** link = &head; *link != nullptr;) {
         TNode* node = *link;
@@ -69,37 +70,6 @@ class TParkedBlocks {
   int Count() const { return count_.load(std::memory_order_relaxed); }
 
  private:
-  // Holds the flag for one scope, waiting for it.
-  class THold {
-   public:
-    explicit THold(std::atomic_flag& flag) : flag_(flag) {
-      while (flag.test_and_set(std::memory_order_acquire)) {
-      }
-    }
-    ~THold() { flag_.clear(std::memory_order_release); }
-    THold(const THold&) = delete;
-    THold& operator=(const THold&) = delete;
-
-   private:
-    std::atomic_flag& flag_;
-  };
-  // Holds the flag for one scope when no other thread does: Held() tells.
-  class TTryHold {
-   public:
-    explicit TTryHold(std::atomic_flag& flag)
-        : flag_(flag), held_(!flag.test_and_set(std::memory_order_acquire)) {}
-    ~TTryHold() {
-      if (held_) flag_.clear(std::memory_order_release);
-    }
-    TTryHold(const TTryHold&) = delete;
-    TTryHold& operator=(const TTryHold&) = delete;
-    bool Held() const { return held_; }
-
-   private:
-    std::atomic_flag& flag_;
-    const bool held_;
-  };
-
   // Written over the first bytes of a parked block.
   struct TNode {
     TNode* Next;
