@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 
 // Why bands: a strip of L triangles brings in about L / 2 new vertices when one side of it
 // runs along the strip before, all L + 2 when it runs through fresh triangles. The next strip,
@@ -29,6 +30,24 @@ namespace {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
+// What a strip reads of a triangle when it steps there, in one record of half a cache line:
+// the strips follow neighbours in the mesh's order, which on a scan is no order in space, so
+// each step costs a miss per array it reads.
+struct TTriangleRecord {
+  std::uint32_t corners[3];
+  std::uint32_t across[3];  // per edge the neighbour a strip can go on to, or kNone
+  std::uint32_t used;       // drawn already, or with a repeated corner
+  std::uint32_t unused;
+};
+static_assert(sizeof(TTriangleRecord) == 32, "a triangle record is half a cache line");
+
+// What a start's score reads of a vertex, together.
+struct TVertexRecord {
+  std::uint32_t live;   // free triangles
+  std::uint32_t stamp;  // the load count when it was last loaded
+};
+static_assert(sizeof(TVertexRecord) == 8, "a vertex record is two words");
+
 // Vertex ids are used as they are while the vertex arrays stay within a few entries per
 // index; beyond that the ids are renumbered densely first.
 bool KeepsVertexIds(std::size_t index_count, std::size_t vertex_count) {
@@ -37,8 +56,8 @@ bool KeepsVertexIds(std::size_t index_count, std::size_t vertex_count) {
 
 // The scratch memory, carved in one place.
 struct TLayout {
-  std::uint64_t local = 0, sorted = 0, first = 0, list = 0, across = 0, live = 0, stamp = 0,
-                stack = 0, used = 0, total = 0;
+  std::uint64_t local = 0, sorted = 0, first = 0, list = 0, vertex = 0, stack = 0, triangle = 0,
+                total = 0;
 };
 
 TLayout Layout(std::size_t index_count, std::size_t vertex_count) {
@@ -57,12 +76,11 @@ TLayout Layout(std::size_t index_count, std::size_t vertex_count) {
   l.sorted = take(dense ? 0 : corners);
   l.first = take(vertices + 1);
   l.list = take(corners);
-  l.across = take(corners);
-  l.live = take(vertices);
-  l.stamp = take(vertices);
+  l.vertex = take(2 * vertices);
   l.stack = take(corners);
-  l.used = at;
-  l.total = at + triangles;
+  // The triangle records, with room to start them on a cache line.
+  l.triangle = take(8 * triangles + 16);
+  l.total = at;
   return l;
 }
 
@@ -81,29 +99,34 @@ std::uint32_t RenumberVertices(std::uint32_t* local, std::uint32_t* sorted,
 
 bool IsDegenerate(const std::uint32_t* c) { return c[0] == c[1] || c[1] == c[2] || c[0] == c[2]; }
 
+// The triangle records in scratch + offset, from the first cache line there.
+TTriangleRecord* TriangleRecords(unsigned char* scratch, std::uint64_t offset) {
+  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(scratch + offset);
+  const std::uintptr_t line = (at + 63) & ~std::uintptr_t{63};
+  return reinterpret_cast<TTriangleRecord*>(scratch + offset + (line - at));
+}
+
 // The strips of one call, grown over the scratch arrays.
 class TGrower {
  public:
   TGrower(const std::uint32_t* corners, std::uint32_t triangle_count, std::uint32_t vertex_count,
           const std::uint32_t* original, unsigned cache_size, const TLayout& l,
           unsigned char* scratch)
-      : corners_(corners),
-        original_(original),
+      : original_(original),
         triangle_count_(triangle_count),
         cache_size_(cache_size),
         longest_(cache_size > 4 ? cache_size - 2 : 2),
         most_loaded_(cache_size / 2 + 1),
         first_(reinterpret_cast<std::uint32_t*>(scratch + l.first)),
         list_(reinterpret_cast<std::uint32_t*>(scratch + l.list)),
-        across_(reinterpret_cast<std::uint32_t*>(scratch + l.across)),
-        live_(reinterpret_cast<std::uint32_t*>(scratch + l.live)),
-        stamp_(reinterpret_cast<std::uint32_t*>(scratch + l.stamp)),
+        vertex_(reinterpret_cast<TVertexRecord*>(scratch + l.vertex)),
         stack_(reinterpret_cast<std::uint32_t*>(scratch + l.stack)),
-        used_(scratch + l.used),
+        triangle_(TriangleRecords(scratch, l.triangle)),
         time_(cache_size + 1) {
+    FillTriangleRecords(corners);
     BuildVertexTriangles(vertex_count);
     FindNeighbours(vertex_count);
-    std::fill(stamp_, stamp_ + vertex_count, 0u);
+    for (std::uint32_t v = 0; v < vertex_count; ++v) vertex_[v].stamp = 0;
     std::fill(ring_, ring_ + kMaxCacheSize, kNone);
     BuildScores();
   }
@@ -133,37 +156,48 @@ class TGrower {
     bool hit = false;  // the new vertex is cached
   };
 
-  const std::uint32_t* Corners(std::uint32_t t) const { return corners_ + 3 * std::size_t{t}; }
+  const std::uint32_t* Corners(std::uint32_t t) const { return triangle_[t].corners; }
+
+  void FillTriangleRecords(const std::uint32_t* corners) {
+    for (std::uint32_t t = 0; t < triangle_count_; ++t) {
+      TTriangleRecord* r = new (&triangle_[t]) TTriangleRecord;
+      for (int k = 0; k < 3; ++k) {
+        r->corners[k] = corners[3 * std::size_t{t} + k];
+        r->across[k] = kNone;
+      }
+      r->used = IsDegenerate(r->corners) ? 1 : 0;
+      r->unused = 0;
+    }
+  }
 
   // Each vertex's triangles in the mesh's order, without those with a repeated corner,
   // which are marked used from the start.
   void BuildVertexTriangles(std::uint32_t vertex_count) {
     std::fill(first_, first_ + vertex_count + 1, 0u);
     for (std::uint32_t t = 0; t < triangle_count_; ++t) {
+      if (triangle_[t].used) continue;
       const std::uint32_t* c = Corners(t);
-      used_[t] = IsDegenerate(c) ? 1 : 0;
-      if (used_[t]) continue;
       for (int k = 0; k < 3; ++k) ++first_[c[k] + 1];
     }
     for (std::uint32_t v = 0; v < vertex_count; ++v) {
-      live_[v] = first_[v + 1];
+      vertex_[v].live = first_[v + 1];
       first_[v + 1] += first_[v];
     }
     // Filled back to front, each vertex's triangles end up in the mesh's order.
     for (std::uint32_t t = triangle_count_; t-- > 0;) {
-      if (used_[t]) continue;
+      if (triangle_[t].used) continue;
       const std::uint32_t* c = Corners(t);
-      for (int k = 0; k < 3; ++k) list_[first_[c[k] + 1] - live_[c[k]]--] = t;
+      for (int k = 0; k < 3; ++k) list_[first_[c[k] + 1] - vertex_[c[k]].live--] = t;
     }
-    for (std::uint32_t v = 0; v < vertex_count; ++v) live_[v] = first_[v + 1] - first_[v];
+    for (std::uint32_t v = 0; v < vertex_count; ++v) vertex_[v].live = first_[v + 1] - first_[v];
   }
 
-  bool Cached(std::uint32_t v) const { return time_ - stamp_[v] <= cache_size_; }
+  bool Cached(std::uint32_t v) const { return time_ - vertex_[v].stamp <= cache_size_; }
 
   // Draws v through the cache: loads it when it is not among the last cache_size loaded.
   void Touch(std::uint32_t v) {
     if (Cached(v)) return;
-    stamp_[v] = time_;
+    vertex_[v].stamp = time_;
     ring_[time_ % cache_size_] = v;
     ++time_;
     stack_[stack_size_++] = v;
@@ -176,9 +210,9 @@ class TGrower {
   }
 
   void Take(std::uint32_t t) {
-    used_[t] = 1;
+    triangle_[t].used = 1;
     const std::uint32_t* c = Corners(t);
-    for (int k = 0; k < 3; ++k) --live_[c[k]];
+    for (int k = 0; k < 3; ++k) --vertex_[c[k]].live;
   }
 
   static bool HasEdge(const std::uint32_t* c, std::uint32_t from, std::uint32_t to) {
@@ -198,7 +232,6 @@ class TGrower {
   // from v to its next corner n meets the triangles whose corner before v is n; those
   // corners are laid out beside v's list first (in stack_, free until the strips start).
   void FindNeighbours(std::uint32_t vertex_count) {
-    std::fill(across_, across_ + 3 * std::size_t{triangle_count_}, kNone);
     std::uint32_t* before = stack_;
     for (std::uint32_t v = 0; v < vertex_count; ++v) {
       for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
@@ -212,7 +245,7 @@ class TGrower {
         const std::uint32_t next = c[(k + 1) % 3];
         for (std::uint32_t j = first_[v]; j < first_[v + 1]; ++j) {
           if (before[j] == next) {
-            across_[3 * std::size_t{t} + k] = list_[j];
+            triangle_[t].across[k] = list_[j];
             break;
           }
         }
@@ -222,8 +255,8 @@ class TGrower {
 
   // The free neighbour across edge k of t (corners k and k + 1), or none.
   std::uint32_t FreeAcross(std::uint32_t t, int k) const {
-    const std::uint32_t n = across_[3 * std::size_t{t} + k];
-    return n != kNone && !used_[n] ? n : kNone;
+    const std::uint32_t n = triangle_[t].across[k];
+    return n != kNone && !triangle_[n].used ? n : kNone;
   }
 
   // The free neighbour across t's edge between a and b.
@@ -251,13 +284,13 @@ class TGrower {
     if (beside != kNone) return beside;
     while (stack_size_ > 0) {
       const std::uint32_t v = stack_[--stack_size_];
-      if (live_[v] == 0) continue;
+      if (vertex_[v].live == 0) continue;
       for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
-        if (!used_[list_[i]]) return list_[i];
+        if (!triangle_[list_[i]].used) return list_[i];
       }
     }
     for (; cursor_ < triangle_count_; ++cursor_) {
-      if (!used_[cursor_]) return cursor_;
+      if (!triangle_[cursor_].used) return cursor_;
     }
     return kNone;
   }
@@ -326,9 +359,9 @@ class TGrower {
   }
 
   int VertexScore(std::uint32_t v) const {
-    const std::uint32_t live = live_[v];
-    int score = live < kScoredValences ? valence_score_[live] : ValenceScore(live);
-    if (Cached(v)) score += age_score_[time_ - 1 - stamp_[v]];
+    const TVertexRecord r = vertex_[v];
+    int score = r.live < kScoredValences ? valence_score_[r.live] : ValenceScore(r.live);
+    if (time_ - r.stamp <= cache_size_) score += age_score_[time_ - 1 - r.stamp];
     return score;
   }
 
@@ -343,10 +376,10 @@ class TGrower {
       const std::uint32_t v = ring_[(time_ - 1 - age) % cache_size_];
       // Its free triangles only, and no further once all of them are seen: a vertex of
       // hundreds of triangles is met again at many starts.
-      std::uint32_t left = live_[v];
+      std::uint32_t left = vertex_[v].live;
       for (std::uint32_t i = first_[v]; left > 0 && i < first_[v + 1]; ++i) {
         const std::uint32_t t = list_[i];
-        if (used_[t]) continue;
+        if (triangle_[t].used) continue;
         --left;
         const std::uint32_t* c = Corners(t);
         int score = VertexScore(c[0]) + VertexScore(c[1]) + VertexScore(c[2]);
@@ -494,7 +527,6 @@ class TGrower {
   // Free triangle counts whose scores are kept in a table.
   static constexpr std::uint32_t kScoredValences = 64;
 
-  const std::uint32_t* corners_;
   const std::uint32_t* original_;  // the caller's ids of renumbered vertices, or null
   std::uint32_t triangle_count_;
   std::uint32_t cache_size_;
@@ -502,12 +534,10 @@ class TGrower {
   std::uint32_t most_loaded_;  // vertices a strip loads at most
   std::uint32_t* first_;       // first_[v] .. first_[v + 1]: v's triangles in list_
   std::uint32_t* list_;
-  std::uint32_t* across_;  // 3 per triangle: the neighbour a strip can go on to per edge
-  std::uint32_t* live_;    // free triangles per vertex
-  std::uint32_t* stamp_;   // the load count when each vertex was last loaded
-  std::uint32_t* stack_;   // vertices in the order they were loaded
+  TVertexRecord* vertex_;
+  std::uint32_t* stack_;  // vertices in the order they were loaded
+  TTriangleRecord* triangle_;
   std::size_t stack_size_ = 0;
-  unsigned char* used_;
   std::uint32_t time_;                                     // loads so far, plus cache_size + 1
   std::uint32_t ring_[kMaxCacheSize];                      // the last cache_size vertices loaded
   std::uint32_t cursor_ = 0;                               // triangles before it are used
