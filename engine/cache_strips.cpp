@@ -30,16 +30,17 @@ namespace {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-// What a strip reads of a triangle when it steps there, in one record of half a cache line:
-// the strips follow neighbours in the mesh's order, which on a scan is no order in space, so
-// each step costs a miss per array it reads.
+// What a strip reads of a triangle when it steps there, in one record: the strips follow
+// neighbours in the mesh's order, which on a scan is no order in space, so each step costs a
+// miss per array it reads. With each neighbour's far corner kept here, a look across an edge
+// reads only this record and the used bits (a bit per triangle, which stay cached).
 struct TTriangleRecord {
   std::uint32_t corners[3];
-  std::uint32_t across[3];  // per edge the neighbour a strip can go on to, or kNone
-  std::uint32_t used;       // drawn already, or with a repeated corner
-  std::uint32_t unused;
+  std::uint32_t across[3];    // per edge the neighbour a strip can go on to, or kNone
+  std::uint32_t opposite[3];  // per edge that neighbour's corner off the edge
+  std::uint32_t unused[3];
 };
-static_assert(sizeof(TTriangleRecord) == 32, "a triangle record is half a cache line");
+static_assert(sizeof(TTriangleRecord) == 48, "a triangle record is twelve words");
 
 // What a start's score reads of a vertex, together.
 struct TVertexRecord {
@@ -56,8 +57,8 @@ bool KeepsVertexIds(std::size_t index_count, std::size_t vertex_count) {
 
 // The scratch memory, carved in one place.
 struct TLayout {
-  std::uint64_t local = 0, sorted = 0, first = 0, list = 0, vertex = 0, stack = 0, triangle = 0,
-                total = 0;
+  std::uint64_t local = 0, sorted = 0, first = 0, list = 0, after = 0, vertex = 0, stack = 0,
+                used = 0, triangle = 0, total = 0;
 };
 
 TLayout Layout(std::size_t index_count, std::size_t vertex_count) {
@@ -76,10 +77,12 @@ TLayout Layout(std::size_t index_count, std::size_t vertex_count) {
   l.sorted = take(dense ? 0 : corners);
   l.first = take(vertices + 1);
   l.list = take(corners);
+  l.after = take(corners);
   l.vertex = take(2 * vertices);
   l.stack = take(corners);
+  l.used = take(triangles / 32 + 1);
   // The triangle records, with room to start them on a cache line.
-  l.triangle = take(8 * triangles + 16);
+  l.triangle = take(12 * triangles + 16);
   l.total = at;
   return l;
 }
@@ -119,8 +122,10 @@ class TGrower {
         most_loaded_(cache_size / 2 + 1),
         first_(reinterpret_cast<std::uint32_t*>(scratch + l.first)),
         list_(reinterpret_cast<std::uint32_t*>(scratch + l.list)),
+        after_(reinterpret_cast<std::uint32_t*>(scratch + l.after)),
         vertex_(reinterpret_cast<TVertexRecord*>(scratch + l.vertex)),
         stack_(reinterpret_cast<std::uint32_t*>(scratch + l.stack)),
+        used_(reinterpret_cast<std::uint32_t*>(scratch + l.used)),
         triangle_(TriangleRecords(scratch, l.triangle)),
         time_(cache_size + 1) {
     FillTriangleRecords(corners);
@@ -158,24 +163,30 @@ class TGrower {
 
   const std::uint32_t* Corners(std::uint32_t t) const { return triangle_[t].corners; }
 
+  // The records with no neighbours yet; those with a repeated corner are used from the start.
   void FillTriangleRecords(const std::uint32_t* corners) {
+    std::fill(used_, used_ + triangle_count_ / 32 + 1, 0u);
     for (std::uint32_t t = 0; t < triangle_count_; ++t) {
       TTriangleRecord* r = new (&triangle_[t]) TTriangleRecord;
       for (int k = 0; k < 3; ++k) {
         r->corners[k] = corners[3 * std::size_t{t} + k];
         r->across[k] = kNone;
+        r->opposite[k] = kNone;
+        r->unused[k] = 0;
       }
-      r->used = IsDegenerate(r->corners) ? 1 : 0;
-      r->unused = 0;
+      if (IsDegenerate(r->corners)) SetUsed(t);
     }
   }
+
+  bool Used(std::uint32_t t) const { return (used_[t / 32] >> (t % 32)) & 1u; }
+  void SetUsed(std::uint32_t t) { used_[t / 32] |= 1u << (t % 32); }
 
   // Each vertex's triangles in the mesh's order, without those with a repeated corner,
   // which are marked used from the start.
   void BuildVertexTriangles(std::uint32_t vertex_count) {
     std::fill(first_, first_ + vertex_count + 1, 0u);
     for (std::uint32_t t = 0; t < triangle_count_; ++t) {
-      if (triangle_[t].used) continue;
+      if (Used(t)) continue;
       const std::uint32_t* c = Corners(t);
       for (int k = 0; k < 3; ++k) ++first_[c[k] + 1];
     }
@@ -183,11 +194,19 @@ class TGrower {
       vertex_[v].live = first_[v + 1];
       first_[v + 1] += first_[v];
     }
-    // Filled back to front, each vertex's triangles end up in the mesh's order.
+    // Filled back to front, each vertex's triangles end up in the mesh's order; beside each,
+    // the corners after and before the vertex (in stack_, free until the strips start), so
+    // that the neighbours are found without reading the triangles again.
+    std::uint32_t* before = stack_;
     for (std::uint32_t t = triangle_count_; t-- > 0;) {
-      if (triangle_[t].used) continue;
+      if (Used(t)) continue;
       const std::uint32_t* c = Corners(t);
-      for (int k = 0; k < 3; ++k) list_[first_[c[k] + 1] - vertex_[c[k]].live--] = t;
+      for (int k = 0; k < 3; ++k) {
+        const std::uint32_t i = first_[c[k] + 1] - vertex_[c[k]].live--;
+        list_[i] = t;
+        after_[i] = c[(k + 1) % 3];
+        before[i] = c[(k + 2) % 3];
+      }
     }
     for (std::uint32_t v = 0; v < vertex_count; ++v) vertex_[v].live = first_[v + 1] - first_[v];
   }
@@ -210,7 +229,7 @@ class TGrower {
   }
 
   void Take(std::uint32_t t) {
-    triangle_[t].used = 1;
+    SetUsed(t);
     const std::uint32_t* c = Corners(t);
     for (int k = 0; k < 3; ++k) --vertex_[c[k]].live;
   }
@@ -229,23 +248,19 @@ class TGrower {
 
   // Across each edge the first triangle in the mesh's order wound the other way along it:
   // the one a strip can go on to with both windings kept. Around each vertex v, t's edge
-  // from v to its next corner n meets the triangles whose corner before v is n; those
-  // corners are laid out beside v's list first (in stack_, free until the strips start).
+  // from v to its next corner n meets the triangles whose corner before v is n; the corner
+  // after v in that triangle is its corner off the edge.
   void FindNeighbours(std::uint32_t vertex_count) {
-    std::uint32_t* before = stack_;
+    const std::uint32_t* before = stack_;
     for (std::uint32_t v = 0; v < vertex_count; ++v) {
       for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
-        const std::uint32_t* c = Corners(list_[i]);
-        before[i] = c[0] == v ? c[2] : c[1] == v ? c[0] : c[1];
-      }
-      for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
-        const std::uint32_t t = list_[i];
-        const std::uint32_t* c = Corners(t);
-        const int k = c[0] == v ? 0 : c[1] == v ? 1 : 2;
-        const std::uint32_t next = c[(k + 1) % 3];
+        const std::uint32_t next = after_[i];
         for (std::uint32_t j = first_[v]; j < first_[v + 1]; ++j) {
           if (before[j] == next) {
-            triangle_[t].across[k] = list_[j];
+            TTriangleRecord& r = triangle_[list_[i]];
+            const int k = r.corners[0] == v ? 0 : r.corners[1] == v ? 1 : 2;
+            r.across[k] = list_[j];
+            r.opposite[k] = after_[j];
             break;
           }
         }
@@ -256,14 +271,14 @@ class TGrower {
   // The free neighbour across edge k of t (corners k and k + 1), or none.
   std::uint32_t FreeAcross(std::uint32_t t, int k) const {
     const std::uint32_t n = triangle_[t].across[k];
-    return n != kNone && !triangle_[n].used ? n : kNone;
+    return n != kNone && !Used(n) ? n : kNone;
   }
 
-  // The free neighbour across t's edge between a and b.
-  std::uint32_t FreeAcross(std::uint32_t t, std::uint32_t a, std::uint32_t b) const {
+  // The index of t's edge between a and b.
+  int EdgeOf(std::uint32_t t, std::uint32_t a, std::uint32_t b) const {
     const std::uint32_t* c = Corners(t);
     const std::uint32_t other = Opposite(c, a, b);
-    return FreeAcross(t, other == c[0] ? 1 : other == c[1] ? 2 : 0);
+    return other == c[0] ? 1 : other == c[1] ? 2 : 0;
   }
 
   // How many of t's edges a free triangle a strip can go on to lies across: one wound the
@@ -286,11 +301,11 @@ class TGrower {
       const std::uint32_t v = stack_[--stack_size_];
       if (vertex_[v].live == 0) continue;
       for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
-        if (!triangle_[list_[i]].used) return list_[i];
+        if (!Used(list_[i])) return list_[i];
       }
     }
     for (; cursor_ < triangle_count_; ++cursor_) {
-      if (!triangle_[cursor_].used) return cursor_;
+      if (!Used(cursor_)) return cursor_;
     }
     return kNone;
   }
@@ -319,13 +334,12 @@ class TGrower {
 
   // A free triangle across an edge of t other than skip, one with a cached new vertex first.
   std::uint32_t FreeNeighbourOf(std::uint32_t t, std::uint32_t skip) const {
-    const std::uint32_t* c = Corners(t);
     std::uint32_t best = kNone;
     bool best_hit = false;
     for (int k = 0; k < 3; ++k) {
       const std::uint32_t n = FreeAcross(t, k);
       if (n == kNone || n == skip) continue;
-      const bool hit = Cached(Opposite(Corners(n), c[k], c[(k + 1) % 3]));
+      const bool hit = Cached(triangle_[t].opposite[k]);
       if (best == kNone || (hit && !best_hit)) {
         best = n;
         best_hit = hit;
@@ -379,7 +393,7 @@ class TGrower {
       std::uint32_t left = vertex_[v].live;
       for (std::uint32_t i = first_[v]; left > 0 && i < first_[v + 1]; ++i) {
         const std::uint32_t t = list_[i];
-        if (triangle_[t].used) continue;
+        if (Used(t)) continue;
         --left;
         const std::uint32_t* c = Corners(t);
         int score = VertexScore(c[0]) + VertexScore(c[1]) + VertexScore(c[2]);
@@ -398,9 +412,10 @@ class TGrower {
   // The way on from triangle t across its edge between p and q.
   TExit ExitAcross(std::uint32_t t, std::uint32_t p, std::uint32_t q) const {
     TExit e;
-    e.triangle = FreeAcross(t, p, q);
+    const int k = EdgeOf(t, p, q);
+    e.triangle = FreeAcross(t, k);
     if (e.triangle == kNone) return e;
-    e.vertex = Opposite(Corners(e.triangle), p, q);
+    e.vertex = triangle_[t].opposite[k];
     e.hit = Cached(e.vertex);
     return e;
   }
@@ -534,8 +549,10 @@ class TGrower {
   std::uint32_t most_loaded_;  // vertices a strip loads at most
   std::uint32_t* first_;       // first_[v] .. first_[v + 1]: v's triangles in list_
   std::uint32_t* list_;
+  std::uint32_t* after_;  // beside list_: the corner after the vertex in each triangle
   TVertexRecord* vertex_;
   std::uint32_t* stack_;  // vertices in the order they were loaded
+  std::uint32_t* used_;   // a bit per triangle: drawn already, or with a repeated corner
   TTriangleRecord* triangle_;
   std::size_t stack_size_ = 0;
   std::uint32_t time_;                                     // loads so far, plus cache_size + 1
