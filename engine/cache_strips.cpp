@@ -102,6 +102,16 @@ std::uint32_t RenumberVertices(std::uint32_t* local, std::uint32_t* sorted,
 
 bool IsDegenerate(const std::uint32_t* c) { return c[0] == c[1] || c[1] == c[2] || c[0] == c[2]; }
 
+// Asks for the cache line at p ahead of its use, where the compiler offers it; elsewhere the
+// read simply waits.
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
 // The triangle records in scratch + offset, from the first cache line there.
 TTriangleRecord* TriangleRecords(unsigned char* scratch, std::uint64_t offset) {
   const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(scratch + offset);
@@ -252,8 +262,11 @@ class TGrower {
   // after v in that triangle is its corner off the edge.
   void FindNeighbours(std::uint32_t vertex_count) {
     const std::uint32_t* before = stack_;
+    const std::uint32_t entries = first_[vertex_count];
     for (std::uint32_t v = 0; v < vertex_count; ++v) {
       for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
+        // The records are written in no order in memory: fetched some entries ahead.
+        if (i + kPrefetchAhead < entries) Prefetch(&triangle_[list_[i + kPrefetchAhead]]);
         const std::uint32_t next = after_[i];
         for (std::uint32_t j = first_[v]; j < first_[v + 1]; ++j) {
           if (before[j] == next) {
@@ -416,6 +429,8 @@ class TGrower {
     e.triangle = FreeAcross(t, k);
     if (e.triangle == kNone) return e;
     e.vertex = triangle_[t].opposite[k];
+    // Both ways on are often looked along in turn: the second's record arrives meanwhile.
+    Prefetch(&triangle_[e.triangle]);
     e.hit = Cached(e.vertex);
     return e;
   }
@@ -534,6 +549,8 @@ class TGrower {
     ahead_ = next.triangle;
   }
 
+  // Entries ahead whose triangle records are fetched while the neighbours are found.
+  static constexpr std::uint32_t kPrefetchAhead = 8;
   // Steps looked ahead when choosing a swap, and the first triangle's exit.
   static constexpr int kLookahead = 3;
   static constexpr int kStartLookahead = 4;
