@@ -57,7 +57,7 @@ bool KeepsVertexIds(std::size_t index_count, std::size_t vertex_count) {
 
 // The scratch memory, carved in one place.
 struct TLayout {
-  std::uint64_t local = 0, sorted = 0, first = 0, list = 0, after = 0, vertex = 0, stack = 0,
+  std::uint64_t local = 0, sorted = 0, first = 0, list = 0, after = 0, before = 0, vertex = 0, stack = 0,
                 used = 0, triangle = 0, total = 0;
 };
 
@@ -78,6 +78,7 @@ TLayout Layout(std::size_t index_count, std::size_t vertex_count) {
   l.first = take(vertices + 1);
   l.list = take(corners);
   l.after = take(corners);
+  l.before = take(corners);
   l.vertex = take(2 * vertices);
   l.stack = take(corners);
   l.used = take(triangles / 32 + 1);
@@ -133,6 +134,7 @@ class TGrower {
         first_(reinterpret_cast<std::uint32_t*>(scratch + l.first)),
         list_(reinterpret_cast<std::uint32_t*>(scratch + l.list)),
         after_(reinterpret_cast<std::uint32_t*>(scratch + l.after)),
+        before_(reinterpret_cast<std::uint32_t*>(scratch + l.before)),
         vertex_(reinterpret_cast<TVertexRecord*>(scratch + l.vertex)),
         stack_(reinterpret_cast<std::uint32_t*>(scratch + l.stack)),
         used_(reinterpret_cast<std::uint32_t*>(scratch + l.used)),
@@ -205,9 +207,8 @@ class TGrower {
       first_[v + 1] += first_[v];
     }
     // Filled back to front, each vertex's triangles end up in the mesh's order; beside each,
-    // the corners after and before the vertex (in stack_, free until the strips start), so
-    // that the neighbours are found without reading the triangles again.
-    std::uint32_t* before = stack_;
+    // the corners after and before the vertex, so that the neighbours are found and the
+    // starts scored without reading the triangles again.
     for (std::uint32_t t = triangle_count_; t-- > 0;) {
       if (Used(t)) continue;
       const std::uint32_t* c = Corners(t);
@@ -215,7 +216,7 @@ class TGrower {
         const std::uint32_t i = first_[c[k] + 1] - vertex_[c[k]].live--;
         list_[i] = t;
         after_[i] = c[(k + 1) % 3];
-        before[i] = c[(k + 2) % 3];
+        before_[i] = c[(k + 2) % 3];
       }
     }
     for (std::uint32_t v = 0; v < vertex_count; ++v) vertex_[v].live = first_[v + 1] - first_[v];
@@ -261,7 +262,6 @@ class TGrower {
   // from v to its next corner n meets the triangles whose corner before v is n; the corner
   // after v in that triangle is its corner off the edge.
   void FindNeighbours(std::uint32_t vertex_count) {
-    const std::uint32_t* before = stack_;
     const std::uint32_t entries = first_[vertex_count];
     for (std::uint32_t v = 0; v < vertex_count; ++v) {
       for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
@@ -269,7 +269,7 @@ class TGrower {
         if (i + kPrefetchAhead < entries) Prefetch(&triangle_[list_[i + kPrefetchAhead]]);
         const std::uint32_t next = after_[i];
         for (std::uint32_t j = first_[v]; j < first_[v + 1]; ++j) {
-          if (before[j] == next) {
+          if (before_[j] == next) {
             TTriangleRecord& r = triangle_[list_[i]];
             const int k = r.corners[0] == v ? 0 : r.corners[1] == v ? 1 : 2;
             r.across[k] = list_[j];
@@ -404,12 +404,12 @@ class TGrower {
       // Its free triangles only, and no further once all of them are seen: a vertex of
       // hundreds of triangles is met again at many starts.
       std::uint32_t left = vertex_[v].live;
+      const int own = VertexScore(v);
       for (std::uint32_t i = first_[v]; left > 0 && i < first_[v + 1]; ++i) {
         const std::uint32_t t = list_[i];
         if (Used(t)) continue;
         --left;
-        const std::uint32_t* c = Corners(t);
-        int score = VertexScore(c[0]) + VertexScore(c[1]) + VertexScore(c[2]);
+        int score = own + VertexScore(after_[i]) + VertexScore(before_[i]);
         // The neighbours only lower a score: one already no better is not looked at further.
         if (score <= best_score) continue;
         score -= 300 * FreeNeighbours(t);
@@ -566,7 +566,8 @@ class TGrower {
   std::uint32_t most_loaded_;  // vertices a strip loads at most
   std::uint32_t* first_;       // first_[v] .. first_[v + 1]: v's triangles in list_
   std::uint32_t* list_;
-  std::uint32_t* after_;  // beside list_: the corner after the vertex in each triangle
+  std::uint32_t* after_;   // beside list_: the corner after the vertex in each triangle
+  std::uint32_t* before_;  // and the one before it
   TVertexRecord* vertex_;
   std::uint32_t* stack_;  // vertices in the order they were loaded
   std::uint32_t* used_;   // a bit per triangle: drawn already, or with a repeated corner
