@@ -57,8 +57,8 @@ bool KeepsVertexIds(std::size_t index_count, std::size_t vertex_count) {
 
 // The scratch memory, carved in one place.
 struct TLayout {
-  std::uint64_t local = 0, sorted = 0, first = 0, list = 0, after = 0, before = 0, vertex = 0, stack = 0,
-                used = 0, triangle = 0, total = 0;
+  std::uint64_t local = 0, sorted = 0, first = 0, list = 0, after = 0, before = 0, vertex = 0,
+                stack = 0, used = 0, triangle = 0, total = 0;
 };
 
 TLayout Layout(std::size_t index_count, std::size_t vertex_count) {
