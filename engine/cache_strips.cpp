@@ -38,9 +38,8 @@ struct TTriangleRecord {
   std::uint32_t corners[3];
   std::uint32_t across[3];    // per edge the neighbour a strip can go on to, or kNone
   std::uint32_t opposite[3];  // per edge that neighbour's corner off the edge
-  std::uint32_t unused[3];
 };
-static_assert(sizeof(TTriangleRecord) == 48, "a triangle record is twelve words");
+static_assert(sizeof(TTriangleRecord) == 36, "a triangle record is nine words");
 
 // What a start's score reads of a vertex, together.
 struct TVertexRecord {
@@ -82,8 +81,7 @@ TLayout Layout(std::size_t index_count, std::size_t vertex_count) {
   l.vertex = take(2 * vertices);
   l.stack = take(corners);
   l.used = take(triangles / 32 + 1);
-  // The triangle records, with room to start them on a cache line.
-  l.triangle = take(12 * triangles + 16);
+  l.triangle = take(9 * triangles);
   l.total = at;
   return l;
 }
@@ -113,13 +111,6 @@ inline void Prefetch(const void* p) {
 #endif
 }
 
-// The triangle records in scratch + offset, from the first cache line there.
-TTriangleRecord* TriangleRecords(unsigned char* scratch, std::uint64_t offset) {
-  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(scratch + offset);
-  const std::uintptr_t line = (at + 63) & ~std::uintptr_t{63};
-  return reinterpret_cast<TTriangleRecord*>(scratch + offset + (line - at));
-}
-
 // The strips of one call, grown over the scratch arrays.
 class TGrower {
  public:
@@ -138,7 +129,7 @@ class TGrower {
         vertex_(reinterpret_cast<TVertexRecord*>(scratch + l.vertex)),
         stack_(reinterpret_cast<std::uint32_t*>(scratch + l.stack)),
         used_(reinterpret_cast<std::uint32_t*>(scratch + l.used)),
-        triangle_(TriangleRecords(scratch, l.triangle)),
+        triangle_(reinterpret_cast<TTriangleRecord*>(scratch + l.triangle)),
         time_(cache_size + 1) {
     FillTriangleRecords(corners);
     BuildVertexTriangles(vertex_count);
@@ -184,7 +175,6 @@ class TGrower {
         r->corners[k] = corners[3 * std::size_t{t} + k];
         r->across[k] = kNone;
         r->opposite[k] = kNone;
-        r->unused[k] = 0;
       }
       if (IsDegenerate(r->corners)) SetUsed(t);
     }
