@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "host/fifo_cache.h"
 #include "host/strip_walk.h"
 
 namespace orvu {
@@ -30,42 +31,65 @@ CacheFigures Analyse(const IndexList& list, std::size_t vertices, std::int64_t i
   return f;
 }
 
+void Feed(FifoCache& cache, const TTriangle& t) {
+  cache.Add(static_cast<unsigned int>(t[0]), static_cast<unsigned int>(t[1]),
+            static_cast<unsigned int>(t[2]));
+}
+
+// The figures of an order for caches of 16 and 32 entries, one cache after the other, so
+// that one cache's table is held at a time; for_each(visit) calls visit on each triangle.
+template <class ForEach>
+CacheFigures Figures(std::size_t vertices, std::int64_t indices, const ForEach& for_each) {
+  CacheFigures f;
+  f.indices = indices;
+  for (const unsigned size : {16u, 32u}) {
+    FifoCache cache(vertices, size);
+    for_each([&](const TTriangle& t) { Feed(cache, t); });
+    (size == 16 ? f.acmr16 : f.acmr32) = cache.Acmr();
+    (size == 16 ? f.atvr16 : f.atvr32) = cache.Atvr();
+  }
+  return f;
+}
+
 }  // namespace
 
 CacheReport MeasureCaches(const Mesh& input, const Mesh& output, bool optimise) {
   const std::size_t vertices = input.vertices.size();
   CacheReport r;
-  IndexList list;
-  list.reserve(input.triangles.size() * 3);
-  for (const TTriangle& t : input.triangles) {
-    if (!IsDegenerate(t)) Append(list, t);
-  }
-  const auto list_indices = static_cast<std::int64_t>(list.size());
-  r.input = Analyse(list, vertices, list_indices);
+  std::int64_t list_indices = 0;
+  for (const TTriangle& t : input.triangles) list_indices += IsDegenerate(t) ? 0 : 3;
+  r.input = Figures(vertices, list_indices, [&](const auto& visit) {
+    for (const TTriangle& t : input.triangles) {
+      if (!IsDegenerate(t)) visit(t);
+    }
+  });
+  // The optimiser needs the list itself.
   if (optimise) {
+    IndexList list;
+    list.reserve(static_cast<std::size_t>(list_indices));
+    for (const TTriangle& t : input.triangles) {
+      if (!IsDegenerate(t)) Append(list, t);
+    }
     IndexList optimised(list.size());
     meshopt_optimizeVertexCache(optimised.data(), list.data(), list.size(), vertices);
     r.optimised = Analyse(optimised, vertices, list_indices);
   }
-  list.clear();
   std::int64_t strip_indices = 0;
-  for (const Strip& strip : output.strips) {
-    ForEachStripTriangle(strip, [&](const TTriangle& t, std::size_t) { Append(list, t); });
-    strip_indices += static_cast<std::int64_t>(strip.indices.size());
-  }
-  r.strips = Analyse(list, output.vertices.size(), strip_indices);
+  for (const Strip& strip : output.strips) strip_indices += std::ssize(strip.indices);
+  r.strips = Figures(output.vertices.size(), strip_indices, [&](const auto& visit) {
+    for (const Strip& strip : output.strips) {
+      ForEachStripTriangle(strip, [&](const TTriangle& t, std::size_t) { visit(t); });
+    }
+  });
   return r;
 }
 
 double StripsAcmr(const Mesh& output, unsigned cache_size) {
-  IndexList list;
+  FifoCache cache(output.vertices.size(), cache_size);
   for (const Strip& strip : output.strips) {
-    ForEachStripTriangle(strip, [&](const TTriangle& t, std::size_t) { Append(list, t); });
+    ForEachStripTriangle(strip, [&](const TTriangle& t, std::size_t) { Feed(cache, t); });
   }
-  if (list.empty()) return 0;
-  return meshopt_analyzeVertexCache(list.data(), list.size(), output.vertices.size(), cache_size, 0,
-                                    0)
-      .acmr;
+  return cache.Acmr();
 }
 
 }  // namespace orvu

@@ -48,24 +48,25 @@ std::vector<To> Take(const E* array, std::int32_t count, const char* what) {
   }
 }
 
-void CheckIndex(std::int32_t v, std::int32_t vertex_count, const std::string& where) {
-  if (v < 0 || v >= vertex_count) {
-    Malformed(where + " uses vertex " + std::to_string(v) + " of " + std::to_string(vertex_count));
-  }
-}
-
-}  // namespace
-
-TTriStrips* ToSharedRecord(const Mesh& mesh) {
+// The record of mesh; with kMove each of mesh's arrays goes as soon as it is copied, and
+// mesh is left empty on every path.
+template <bool kMove, class M>
+TTriStrips* MakeRecord(M& mesh) {
+  const auto release = [](auto& array) {
+    if constexpr (kMove) std::remove_reference_t<decltype(array)>().swap(array);
+  };
   TTriStrips* record = CreateTriStrips();
   try {
     record->VertexCount = static_cast<std::int32_t>(mesh.vertices.size());
     record->TriangleCount = static_cast<std::int32_t>(mesh.triangles.size());
     Fill(record->Vertices, mesh.vertices);
+    release(mesh.vertices);
     Fill(record->Triangles, mesh.triangles);
+    release(mesh.triangles);
     if (!mesh.normals.empty()) {
       record->HasNormals = 1;
       Fill(record->Normals, mesh.normals);
+      release(mesh.normals);
     }
     SetLength(record->Strips, static_cast<std::int64_t>(mesh.strips.size()));
     record->StripCount = static_cast<std::int32_t>(mesh.strips.size());
@@ -74,15 +75,34 @@ TTriStrips* ToSharedRecord(const Mesh& mesh) {
       strip.Count = static_cast<std::int32_t>(mesh.strips[i].indices.size());
       for (int c = 0; c < 4; ++c) strip.Color[c] = mesh.strips[i].color[c];
       Fill(strip.Vertices, mesh.strips[i].indices);
+      release(mesh.strips[i].indices);
     }
   } catch (...) {
     ReleaseTriStrips(record);
+    if constexpr (kMove) mesh = Mesh();
     throw;
   }
+  if constexpr (kMove) mesh = Mesh();
   return record;
 }
 
-Mesh FromSharedRecord(const TTriStrips& record) {
+// Whether the first count elements of a and b are there and the same bytes.
+template <class E>
+bool SameElements(const E* a, const E* b, std::int32_t count) {
+  if (count <= 0) return true;
+  if (Length(a) < count || Length(b) < count) return false;
+  return a == b || std::memcmp(a, b, static_cast<std::size_t>(count) * sizeof(E)) == 0;
+}
+
+void CheckIndex(std::int32_t v, std::int32_t vertex_count, const std::string& where) {
+  if (v < 0 || v >= vertex_count) {
+    Malformed(where + " uses vertex " + std::to_string(v) + " of " + std::to_string(vertex_count));
+  }
+}
+
+// The record's arrays as a mesh; with kCheckIndices every index is checked too.
+template <bool kCheckIndices>
+Mesh MeshOfRecord(const TTriStrips& record) {
   Mesh mesh;
   const std::int32_t vertex_count = record.VertexCount;
   mesh.vertices = Take<meshio::Vertex>(record.Vertices.get(), vertex_count, "Vertices");
@@ -90,9 +110,11 @@ Mesh FromSharedRecord(const TTriStrips& record) {
       Take<meshio::Triangle>(record.Triangles.get(), record.TriangleCount, "Triangles");
   if (record.HasNormals != 0)
     mesh.normals = Take<meshio::Vertex>(record.Normals.get(), vertex_count, "Normals");
-  for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
-    for (int k = 0; k < 3; ++k)
-      CheckIndex(mesh.triangles[t][k], vertex_count, "triangle " + std::to_string(t));
+  if constexpr (kCheckIndices) {
+    for (std::size_t t = 0; t < mesh.triangles.size(); ++t) {
+      for (int k = 0; k < 3; ++k)
+        CheckIndex(mesh.triangles[t][k], vertex_count, "triangle " + std::to_string(t));
+    }
   }
   // StripCount 0 or less: no strips.
   const std::int32_t strip_count = record.StripCount > 0 ? record.StripCount.get() : 0;
@@ -103,9 +125,33 @@ Mesh FromSharedRecord(const TTriStrips& record) {
     mesh.strips[s].indices =
         Take<std::int32_t>(strips[s].Vertices.get(), strips[s].Count, name.c_str());
     for (int c = 0; c < 4; ++c) mesh.strips[s].color[c] = strips[s].Color[c];
-    for (const std::int32_t v : mesh.strips[s].indices) CheckIndex(v, vertex_count, name);
+    if constexpr (kCheckIndices) {
+      for (const std::int32_t v : mesh.strips[s].indices) CheckIndex(v, vertex_count, name);
+    }
   }
   return mesh;
 }
+
+}  // namespace
+
+TTriStrips* ToSharedRecord(const Mesh& mesh) { return MakeRecord<false>(mesh); }
+
+TTriStrips* MoveToSharedRecord(Mesh& mesh) { return MakeRecord<true>(mesh); }
+
+bool SameVerticesAndTriangles(const TTriStrips& a, const TTriStrips& b) {
+  const std::int32_t vertices = a.VertexCount;
+  const bool normals = a.HasNormals != 0;
+  if (vertices != b.VertexCount || a.TriangleCount != b.TriangleCount ||
+      normals != (b.HasNormals != 0)) {
+    return false;
+  }
+  return SameElements(a.Vertices.get(), b.Vertices.get(), vertices) &&
+         SameElements(a.Triangles.get(), b.Triangles.get(), a.TriangleCount) &&
+         (!normals || SameElements(a.Normals.get(), b.Normals.get(), vertices));
+}
+
+Mesh FromSharedRecord(const TTriStrips& record) { return MeshOfRecord<true>(record); }
+
+Mesh CopyOfSharedRecord(const TTriStrips& record) { return MeshOfRecord<false>(record); }
 
 }  // namespace orvu

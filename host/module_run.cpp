@@ -48,7 +48,8 @@ bool OutputHoldsRecord(const TDataList* list, const TTriStrips* record) {
   return list->Items.get()[0].Data.get() == record;
 }
 
-Mesh ReadOutput(const TDataList* list) {
+// The output item's mesh record; throws Error when there is none.
+const TTriStrips& OutputRecord(const TDataList* list) {
   if (list == nullptr) throw Error("the module reported a failure: it returned no output list");
   if (list->Count < 1 || list->Items.get() == nullptr)
     throw Error("the module's output list holds no item");
@@ -58,45 +59,64 @@ Mesh ReadOutput(const TDataList* list) {
                 ", not 23");
   }
   if (item.Data.get() == nullptr) throw Error("the module's output item holds no mesh");
-  return FromSharedRecord(*static_cast<const TTriStrips*>(item.Data.get()));
+  return *static_cast<const TTriStrips*>(item.Data.get());
 }
 
-}  // namespace
-
-Mesh RunModule(const LoadedModule& module, const std::optional<SetupRecord>& settings,
-               const Mesh& input) {
-  std::unique_ptr<TTriStrips, RecordRelease> record(ToSharedRecord(input));
+// MAIN_MODULE_FUNC on a list of one item pointing to record; gives the output list. The
+// list, its item and the setup block go before this returns.
+TDataList* CallMain(const LoadedModule& module, const std::optional<SetupRecord>& settings,
+                    TTriStrips* record) {
   SharedPtr<TDataItem> item = NewShared<TDataItem>();
   item->DataType = kTriStripsDataType;
-  item->Data = record.get();
+  item->Data = record;
   SharedPtr<TDataList> list = NewShared<TDataList>();
   list->Count = 1;
   list->Items = item.get();
   std::unique_ptr<TSetupBlock, BlockRelease> block(MakeSetupBlock(settings),
                                                    BlockRelease{module.free_setup_data});
+  const ElapsedLine line("running " + module.name);
+  return module.main(block.get(), list.get(), nullptr);
+}
 
+// The module holds its output mesh until FREE_DATA, also after a failed run.
+struct ReleaseAfterRun {
+  const LoadedModule& module;
   TDataList* output;
-  {
-    ElapsedLine line("running " + module.name);
-    output = module.main(block.get(), list.get(), nullptr);
+  ~ReleaseAfterRun() {
+    module.free_data(nullptr);
+    module.free_state(nullptr);
+    ReleaseOutputList(output);
   }
+};
+
+using RecordPtr = std::unique_ptr<TTriStrips, RecordRelease>;
+
+}  // namespace
+
+Mesh RunModule(const LoadedModule& module, const std::optional<SetupRecord>& settings,
+               const Mesh& input) {
+  RecordPtr record(ToSharedRecord(input));
+  const ReleaseAfterRun release{module, CallMain(module, settings, record.get())};
   // The module ran on its own copy, so the input record can go before the output is copied
   // back, which lowers the peak by a whole mesh; unless the output is that very record.
-  if (!OutputHoldsRecord(output, record.get())) {
-    item->Data = nullptr;
+  if (!OutputHoldsRecord(release.output, record.get())) record.reset();
+  return FromSharedRecord(OutputRecord(release.output));
+}
+
+MovedRun RunModuleOnMoved(const LoadedModule& module, const std::optional<SetupRecord>& settings,
+                          Mesh& input) {
+  RecordPtr record(MoveToSharedRecord(input));
+  const ReleaseAfterRun release{module, CallMain(module, settings, record.get())};
+  MovedRun run;
+  const TTriStrips& output = OutputRecord(release.output);
+  run.stands_for_input = &output != record.get() && SameVerticesAndTriangles(output, *record);
+  if (!run.stands_for_input) {
+    input = CopyOfSharedRecord(*record);
+  } else {
     record.reset();
   }
-  // The module holds its output mesh until FREE_DATA, also after a failed run.
-  struct Finish {
-    const LoadedModule& module;
-    TDataList* output;
-    ~Finish() {
-      module.free_data(nullptr);
-      module.free_state(nullptr);
-      ReleaseOutputList(output);
-    }
-  } finish{module, output};
-  return ReadOutput(output);
+  run.output = FromSharedRecord(output);
+  return run;
 }
 
 std::optional<SetupRecord> RunSetupDialog(const LoadedModule& module,

@@ -19,6 +19,19 @@ namespace orvu {
 Mesh RunModule(const LoadedModule& module, const std::optional<SetupRecord>& settings,
                const Mesh& input);
 
+struct MovedRun {
+  Mesh output;
+  bool stands_for_input = false;  // input was left empty: output holds what it held
+};
+
+// RunModule on a mesh moved into the shared record (MoveToSharedRecord) rather than
+// copied, so that the mesh is held once while the module runs. When the output holds the
+// input's vertices, normals and triangles unchanged, as the module hands them back, input
+// stays empty and the output stands for it; otherwise input holds the mesh again. Throws
+// as RunModule, and input may then be left empty.
+MovedRun RunModuleOnMoved(const LoadedModule& module, const std::optional<SetupRecord>& settings,
+                          Mesh& input);
+
 // SETUP_FUNC preset from the kept record: the record that the user confirmed, or none when
 // the dialog was cancelled. Both blocks go back through FREE_SETUP_DATA.
 std::optional<SetupRecord> RunSetupDialog(const LoadedModule& module,

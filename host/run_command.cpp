@@ -62,7 +62,13 @@ RunSettings ChooseSettings(const RunOptions& o, const std::string& module_name) 
 struct Result {
   std::vector<Mesh> meshes;  // one per input mesh
   RunReport report;
+  bool stands_for_input = false;  // meshes[0] holds what input.meshes[0], left empty, held
 };
+
+// The input mesh i as read, which the result may stand for.
+const Mesh& InputMesh(const MeshInput& input, const Result& result, std::size_t i) {
+  return result.stands_for_input ? result.meshes[i] : input.meshes[i];
+}
 
 void AddPart(RunReport& report, const std::vector<std::string>& labels, std::size_t i,
              const StripStats& stats, std::int32_t best) {
@@ -70,11 +76,19 @@ void AddPart(RunReport& report, const std::vector<std::string>& labels, std::siz
   if (!labels.empty()) report.parts.push_back({labels[i], stats, best});
 }
 
-void RunOnce(const LoadedModule& module, const RunSettings& settings, const MeshInput& input,
+// A file of one mesh moves into the module's run, so that a large mesh is held once while
+// the module runs; the result then mostly stands for it.
+void RunOnce(const LoadedModule& module, const RunSettings& settings, MeshInput& input,
              Result& out) {
   for (std::size_t i = 0; i < input.meshes.size(); ++i) {
     const auto start = Clock::now();
-    out.meshes.push_back(RunModule(module, settings.record, input.meshes[i]));
+    if (input.meshes.size() == 1) {
+      MovedRun run = RunModuleOnMoved(module, settings.record, input.meshes[i]);
+      out.meshes.push_back(std::move(run.output));
+      out.stands_for_input = run.stands_for_input;
+    } else {
+      out.meshes.push_back(RunModule(module, settings.record, input.meshes[i]));
+    }
     out.report.module_ms += MillisecondsSince(start);
     AddPart(out.report, input.labels, i, MeasureStrips(out.meshes.back()), -1);
   }
@@ -234,7 +248,7 @@ int Run(const RunOptions& o) {
   const RunSettings settings = ChooseSettings(o, module.name);
 
   const auto read_start = Clock::now();
-  const MeshInput input = ReadMeshInput(o.input, *o.from);
+  MeshInput input = ReadMeshInput(o.input, *o.from);
   if (input.gltf && input.meshes.empty()) RefuseEmptyOutputs(o);
   Result result;
   RunReport& report = result.report;
@@ -244,6 +258,8 @@ int Run(const RunOptions& o) {
   for (const Mesh& m : input.meshes) {
     inconsistent_edges.push_back(InconsistentEdges(m));
     report.inconsistent_edges += static_cast<std::int64_t>(inconsistent_edges.back().size());
+    report.input_normals = report.input_normals || !m.normals.empty();
+    report.input_strips += static_cast<std::int64_t>(m.strips.size());
   }
 
   if (o.best) {
@@ -255,10 +271,6 @@ int Run(const RunOptions& o) {
   }
   report.input = o.input == "-" ? "standard input" : o.input;
   report.format = *o.from;
-  for (const Mesh& m : input.meshes) {
-    report.input_normals = report.input_normals || !m.normals.empty();
-    report.input_strips += static_cast<std::int64_t>(m.strips.size());
-  }
   if (input.gltf) {
     report.decoded = input.gltf->decoded;
     report.skipped = input.gltf->skipped;
@@ -273,7 +285,7 @@ int Run(const RunOptions& o) {
   const auto cache_start = Clock::now();
   // A glTF file's primitives are measured as one mesh, each drawn after the other.
   if (input.meshes.size() == 1) {
-    report.cache = MeasureCaches(input.meshes[0], result.meshes[0], o.compare);
+    report.cache = MeasureCaches(InputMesh(input, result, 0), result.meshes[0], o.compare);
   } else {
     report.cache =
         MeasureCaches(CombineMeshes(input.meshes), CombineMeshes(result.meshes), o.compare);
@@ -289,7 +301,7 @@ int Run(const RunOptions& o) {
     const auto start = Clock::now();
     for (std::size_t i = 0; i < input.meshes.size(); ++i) {
       const CheckResult check =
-          CheckStrips(input.meshes[i], result.meshes[i], inconsistent_edges[i]);
+          CheckStrips(InputMesh(input, result, i), result.meshes[i], inconsistent_edges[i]);
       const std::string where = input.labels.empty() ? "" : input.labels[i] + ": ";
       if (!check.ok) throw Error("check failed: " + where + check.mismatch);
       if (o.check_strict && check.winding_flips > 0) {

@@ -56,14 +56,16 @@ GlbChunks SplitGlb(const std::string& bytes) {
   return chunks;
 }
 
-std::string JoinGlb(const std::string& json, const std::string& bin, bool has_bin) {
-  const std::uint64_t json_chunk = Padded(json.size());
-  const std::uint64_t bin_chunk = has_bin ? Padded(bin.size()) : 0;
+namespace {
+
+// A GLB file's header, its JSON chunk and, when has_bin, the BIN chunk's own header: all
+// of the file before the BIN chunk's bytes. Throws Error when the file would pass 4 GiB.
+std::string GlbHead(const std::string& json, std::uint64_t json_chunk, bool has_bin,
+                    std::uint64_t bin_chunk) {
   const std::uint64_t total = 12 + 8 + json_chunk + (has_bin ? 8 + bin_chunk : 0);
   if (total > std::numeric_limits<std::uint32_t>::max())
     throw Error("the result is too large for binary glTF (4 GiB)");
   std::string out;
-  out.reserve(static_cast<std::size_t>(total));
   AppendWord(out, kMagic);
   AppendWord(out, 2);
   AppendWord(out, static_cast<std::uint32_t>(total));
@@ -74,10 +76,33 @@ std::string JoinGlb(const std::string& json, const std::string& bin, bool has_bi
   if (has_bin) {
     AppendWord(out, static_cast<std::uint32_t>(bin_chunk));
     AppendWord(out, kBin);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string JoinGlb(const std::string& json, const std::string& bin, bool has_bin) {
+  const std::uint64_t json_chunk = Padded(json.size());
+  const std::uint64_t bin_chunk = has_bin ? Padded(bin.size()) : 0;
+  std::string out = GlbHead(json, json_chunk, has_bin, bin_chunk);
+  out.reserve(static_cast<std::size_t>(out.size() + bin_chunk));
+  if (has_bin) {
     out += bin;
     out.append(bin_chunk - bin.size(), '\0');
   }
   return out;
+}
+
+std::string JoinGlb(const std::string& json, std::string&& bin, bool has_bin) {
+  const std::uint64_t json_chunk = Padded(json.size());
+  const std::uint64_t bin_chunk = has_bin ? Padded(bin.size()) : 0;
+  const std::string head = GlbHead(json, json_chunk, has_bin, bin_chunk);
+  if (!has_bin || bin.capacity() < head.size() + bin_chunk) return JoinGlb(json, bin, has_bin);
+  // Within the block's capacity both the padding and the head go in place.
+  bin.append(bin_chunk - bin.size(), '\0');
+  bin.insert(0, head);
+  return std::move(bin);
 }
 
 }  // namespace meshio

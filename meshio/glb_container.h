@@ -21,4 +21,8 @@ GlbChunks SplitGlb(const std::string& bytes);
 // with zeros). Throws Error when the file would pass 4 GiB.
 std::string JoinGlb(const std::string& json, const std::string& bin, bool has_bin);
 
+// JoinGlb that builds the file in bin's own block when that has room for all of it, so
+// that the BIN chunk is not held twice; otherwise as JoinGlb.
+std::string JoinGlb(const std::string& json, std::string&& bin, bool has_bin);
+
 }  // namespace meshio

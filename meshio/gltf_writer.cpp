@@ -132,6 +132,10 @@ class NewData {
 
   const std::string& bytes() const { return data_; }
 
+  // Room for n bytes in all, so that the bytes do not move as they grow and a .glb can be
+  // put together in their block (JoinGlb). Room never written to costs no memory.
+  void Reserve(std::size_t n) { data_.reserve(n); }
+
   // The new bytes handed over whole, leaving none.
   std::string TakeBytes() { return std::move(data_); }
 
@@ -198,11 +202,18 @@ Json Number(const AccessorData& a, double v) {
 int WriteColumn(NewData& out, const Column& column, const std::vector<std::uint32_t>& vertices) {
   const AccessorData& a = column.data;
   const std::size_t stride = Align4(a.element_size);
-  std::vector<std::uint8_t> bytes(stride * vertices.size(), 0);
-  for (std::size_t k = 0; k < vertices.size(); ++k) {
-    std::memcpy(bytes.data() + k * stride, a.bytes.data() + vertices[k] * a.element_size,
-                a.element_size);
+  // Every element in its place already: the column's own bytes are the view's.
+  bool in_place = stride == a.element_size && vertices.size() * stride == a.bytes.size();
+  for (std::size_t k = 0; k < vertices.size() && in_place; ++k) in_place = vertices[k] == k;
+  std::vector<std::uint8_t> copied;
+  if (!in_place) {
+    copied.assign(stride * vertices.size(), 0);
+    for (std::size_t k = 0; k < vertices.size(); ++k) {
+      std::memcpy(copied.data() + k * stride, a.bytes.data() + vertices[k] * a.element_size,
+                  a.element_size);
+    }
   }
+  const std::vector<std::uint8_t>& bytes = in_place ? a.bytes : copied;
   Json accessor = Json::object();
   if (!column.unbacked ||
       std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b; })) {
@@ -255,6 +266,9 @@ struct StripList {
 
 StripList ListStrips(const Mesh& mesh) {
   StripList list;
+  std::size_t entries = 0;
+  for (const Strip& s : mesh.strips) entries += s.indices.size();
+  list.vertices.reserve(entries);
   for (const Strip& s : mesh.strips) {
     if (s.indices.empty()) continue;
     for (const std::int32_t v : s.indices) list.vertices.push_back(static_cast<std::uint32_t>(v));
@@ -566,7 +580,7 @@ std::string Finish(Json& doc, NewData& data, const tinygltf::Model* model, const
   }
   if (written.empty()) doc.erase("buffers");
   if (!binary) return doc.dump(2) + "\n";
-  return JoinGlb(doc.dump(), chunk, has_bin);
+  return JoinGlb(doc.dump(), std::move(chunk), has_bin);
 }
 
 // The media type of an image by its URI's data header or file name; "" when not known.
@@ -784,6 +798,25 @@ std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& re
   }
 }
 
+// What a new file's bytes come to at most: its columns, 32-bit indices for the strips
+// joined or for a list of the triangles, whichever is longer, and with strip colours the
+// columns again and a colour for each strip entry, every vertex being a strip's own at most.
+std::size_t NewBytesAtMost(const Mesh& mesh, const std::vector<Column>& columns,
+                           bool strip_colors) {
+  std::size_t entries = 0;
+  for (const Strip& s : mesh.strips) entries += s.indices.size() + 3;
+  std::size_t column_bytes = 0, vertex_bytes = 0;
+  for (const Column& c : columns) {
+    column_bytes += c.data.bytes.size() + 4;
+    vertex_bytes += Align4(c.data.element_size);
+  }
+  const std::size_t colored = strip_colors ? entries * (vertex_bytes + 16) + 4 : 0;
+  return column_bytes + colored + 4 * std::max(entries, 3 * mesh.triangles.size()) + 4;
+}
+
+// Room in a .glb for its header and JSON beside the new bytes.
+constexpr std::size_t kHeadRoom = std::size_t{64} << 10;
+
 std::string WriteNew(const Mesh& mesh, const GltfWriteOptions& o, std::vector<std::string>& notes,
                      GltfWritten& written) {
   Json doc = {{"asset", {{"version", "2.0"}, {"generator", "orvu"}}},
@@ -827,6 +860,7 @@ std::string WriteNew(const Mesh& mesh, const GltfWriteOptions& o, std::vector<st
     }
   }
   NewData data(doc);
+  data.Reserve(NewBytesAtMost(mesh, columns, o.strip_colors) + kHeadRoom);
   std::vector<std::size_t> replaced;
   const std::size_t strip_indices = WriteStrips(data, doc["meshes"][0]["primitives"][0], mesh,
                                                 std::move(columns), {}, o, replaced);

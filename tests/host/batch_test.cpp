@@ -3,6 +3,7 @@
 // ended by a signal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -204,6 +205,40 @@ TEST(Batch, EntriesThatCannotBeReadAreListedAsFailures) {
         << name << "\n"
         << o.out;
   }
+}
+
+// A file whose mode lets its reader not read it is a failure of its own, as the entries
+// above. Root reads every file whatever its mode, so as root the batch runs as the user
+// nobody (setpriv, of util-linux), in a folder made nobody's.
+TEST(Batch, FileWithoutReadPermissionIsListedAsFailure) {
+  const std::string dir = TempFolder("batch_unreadable");
+  const std::string in = dir + "/in";
+  CopyBundled(in + "/a.ply");
+  CopyBundled(in + "/secret.ply");
+  std::vector<std::string> launcher;
+  if (::geteuid() == 0) {
+    const struct passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr) GTEST_SKIP() << "root reads every file, and there is no user nobody";
+    if (!Exists("/usr/bin/setpriv"))
+      GTEST_SKIP() << "root reads every file, and /usr/bin/setpriv is missing to run as nobody";
+    ASSERT_EQ(::chown(dir.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      ASSERT_EQ(::lchown(e.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0) << e.path();
+    launcher = {"/usr/bin/setpriv", "--reuid=" + std::to_string(nobody->pw_uid),
+                "--regid=" + std::to_string(nobody->pw_gid), "--clear-groups"};
+    const Outcome probe = RunOrvuThrough(launcher, {"--version"}, dir);
+    if (probe.exit_code != 0)
+      GTEST_SKIP() << "root reads every file, and orvu cannot run as nobody here: " << probe.err;
+  }
+  fs::permissions(in + "/secret.ply", fs::perms::none);
+  const Outcome o = RunOrvuThrough(launcher, {"run", in, "-d", dir + "/out", "--no-gui"}, dir);
+  EXPECT_EQ(o.exit_code, 1) << o.out << o.err;
+  EXPECT_NE(o.out.find("2 files, 1 ok, 1 failed, 20000 triangles"), std::string::npos) << o.out;
+  EXPECT_NE(o.out.find("failed: " + in + "/secret.ply: cannot be read: Permission denied"),
+            std::string::npos)
+      << o.out;
+  EXPECT_TRUE(Exists(dir + "/out/a.ply"));
+  EXPECT_FALSE(Exists(dir + "/out/secret.ply"));
 }
 
 // -r follows a link to a folder, and takes each folder once, however many links lead to it.

@@ -2,6 +2,8 @@
 // tests. FAULT names the fault; every library is otherwise a well-formed module "Faulty".
 // kAbortsOnCube ends the whole process on a mesh of 12 triangles, as a crashing module would.
 // kReturnsInput puts its strips into the host's own record and hands that record back.
+// kShortensTriangles hands back the normals and all but the last triangle, its strips still
+// covering all.
 // kGated is no fault but a brake for tests that watch a run from outside: its first run in
 // the folder $ORVU_TEST_GATE returns at once, every later one waits for the file "open" there.
 #include <unistd.h>
@@ -36,7 +38,8 @@ enum class Fault {
   kAddsTriangle,
   kGated,
   kAbortsOnCube,
-  kReturnsInput
+  kReturnsInput,
+  kShortensTriangles
 };
 constexpr Fault kFault = Fault::FAULT;
 
@@ -62,9 +65,14 @@ TTriStrips* held = nullptr;
 TTriStrips* CopyWithStrips(const TTriStrips& in) {
   TTriStrips* out = CreateTriStrips();
   out->VertexCount = in.VertexCount;
-  out->TriangleCount = in.TriangleCount;
   CopyFirst(out->Vertices, in.Vertices.get(), in.VertexCount);
-  CopyFirst(out->Triangles, in.Triangles.get(), in.TriangleCount);
+  const std::int32_t kept = in.TriangleCount - (kFault == Fault::kShortensTriangles ? 1 : 0);
+  out->TriangleCount = kept;
+  CopyFirst(out->Triangles, in.Triangles.get(), kept);
+  if (kFault == Fault::kShortensTriangles && in.HasNormals != 0) {
+    out->HasNormals = 1;
+    CopyFirst(out->Normals, in.Normals.get(), in.VertexCount);
+  }
   const std::int32_t n =
       kFault == Fault::kDropsTriangle ? in.TriangleCount - 1 : in.TriangleCount.get();
   SetLength(out->Strips, n);

@@ -45,8 +45,12 @@ std::string TempFolder(const std::string& name) {
   return path;
 }
 
-Outcome RunOrvu(const std::vector<std::string>& args, const std::string& config,
-                const std::string& stdin_path, const std::string& display) {
+namespace {
+
+// orvu with args, started through launcher when it is not empty.
+Outcome Spawn(const std::vector<std::string>& launcher, const std::vector<std::string>& args,
+              const std::string& config, const std::string& stdin_path,
+              const std::string& display) {
   static int serial = 0;
   const std::string base = std::string(ORVU_TEST_TMP) + "/run" + std::to_string(::getpid()) + "_" +
                            std::to_string(serial++);
@@ -56,7 +60,8 @@ Outcome RunOrvu(const std::vector<std::string>& args, const std::string& config,
   posix_spawn_file_actions_addopen(&files, 0, stdin_path.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&files, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&files, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> argv_s{ORVU_BIN};
+  std::vector<std::string> argv_s = launcher;
+  argv_s.push_back(ORVU_BIN);
   argv_s.insert(argv_s.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argv_s) argv.push_back(a.data());
@@ -74,8 +79,8 @@ Outcome RunOrvu(const std::vector<std::string>& args, const std::string& config,
   for (std::string& e : env_s) env.push_back(e.data());
   env.push_back(nullptr);
   pid_t pid;
-  if (posix_spawn(&pid, ORVU_BIN, &files, nullptr, argv.data(), env.data()) != 0) {
-    throw std::runtime_error("cannot start " ORVU_BIN);
+  if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), env.data()) != 0) {
+    throw std::runtime_error(std::string("cannot start ") + argv[0]);
   }
   posix_spawn_file_actions_destroy(&files);
   int status = 0;
@@ -87,6 +92,18 @@ Outcome RunOrvu(const std::vector<std::string>& args, const std::string& config,
   std::filesystem::remove(out_path);
   std::filesystem::remove(err_path);
   return o;
+}
+
+}  // namespace
+
+Outcome RunOrvu(const std::vector<std::string>& args, const std::string& config,
+                const std::string& stdin_path, const std::string& display) {
+  return Spawn({}, args, config, stdin_path, display);
+}
+
+Outcome RunOrvuThrough(const std::vector<std::string>& launcher,
+                       const std::vector<std::string>& args, const std::string& config) {
+  return Spawn(launcher, args, config, "/dev/null", "");
 }
 
 }  // namespace orvu_test

@@ -17,6 +17,11 @@ struct Outcome {
 Outcome RunOrvu(const std::vector<std::string>& args, const std::string& config,
                 const std::string& stdin_path = "/dev/null", const std::string& display = "");
 
+// RunOrvu started through a launcher: launcher[0] (a path) runs with the rest of launcher,
+// then orvu's path and args, as setpriv does for a run as another user.
+Outcome RunOrvuThrough(const std::vector<std::string>& launcher,
+                       const std::vector<std::string>& args, const std::string& config);
+
 // A new empty folder under the build tree's temporary area.
 std::string TempFolder(const std::string& name);
 

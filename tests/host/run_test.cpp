@@ -242,6 +242,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The host's record is released early only when the output is not that record.
         ModuleCase{
             "returns_input", Faulty("kReturnsInput"), {"--check"}, 0, "strips          20000"},
+        // An output whose triangles are not the input's cannot stand for the input: the
+        // check and the input order's figures are of the file's 20000 triangles.
+        ModuleCase{"shortens_triangles_checked",
+                   Faulty("kShortensTriangles"),
+                   {"--check"},
+                   0,
+                   "input order       60000"},
         ModuleCase{"drops_checked",
                    Faulty("kDropsTriangle"),
                    {"--check"},
