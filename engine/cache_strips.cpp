@@ -256,7 +256,7 @@ class TGrower {
     for (std::uint32_t v = 0; v < vertex_count; ++v) {
       for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
         // The records are written in no order in memory: fetched some entries ahead.
-        if (i + kPrefetchAhead < entries) Prefetch(&triangle_[list_[i + kPrefetchAhead]]);
+        if (entries - i > kPrefetchAhead) Prefetch(&triangle_[list_[i + kPrefetchAhead]]);
         const std::uint32_t next = after_[i];
         for (std::uint32_t j = first_[v]; j < first_[v + 1]; ++j) {
           if (before_[j] == next) {
