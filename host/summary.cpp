@@ -99,7 +99,7 @@ std::string SummaryText(const RunReport& r) {
     Line(out, "written",
          "glTF: " + std::to_string(*r.written_indices) +
              Format(" indices (%.3f per triangle), ", per) + std::to_string(r.kept_lists) +
-             (r.kept_lists == 1 ? " primitive kept as a list" : " primitives kept as lists"));
+             (r.kept_lists == 1 ? " primitive kept as it was" : " primitives kept as they were"));
   }
   Line(out, "swap vertices", std::to_string(s.swap_vertices));
   Line(out, "longest strip", std::to_string(s.longest) + " triangles");

@@ -462,7 +462,7 @@ TEST(Gltf, WrittenIndicesAreWhatTheOutputHolds) {
   const std::int64_t triangles = summary.at("triangles").get<std::int64_t>();
   char line[128];
   std::snprintf(line, sizeof line,
-                "glTF: %lld indices (%.3f per triangle), 1 primitive kept as a list",
+                "glTF: %lld indices (%.3f per triangle), 1 primitive kept as it was",
                 static_cast<long long>(written),
                 static_cast<double>(written) / static_cast<double>(triangles));
   EXPECT_NE(alone.out.find(line), std::string::npos) << alone.out;
