@@ -1,5 +1,5 @@
-// Scoped holds of an atomic flag, the guard of the heap's small block caches: each strip
-// asks them once or twice, where a system lock's call would cost about what it saves.
+// Scoped holds of an atomic flag, the spare block's guard: each strip asks it once or
+// twice, where a system lock's call would cost about what it saves.
 #pragma once
 
 #include <atomic>
