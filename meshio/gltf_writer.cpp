@@ -799,8 +799,9 @@ std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& re
 }
 
 // What a new file's bytes come to at most: its columns, 32-bit indices for the strips
-// joined or for a list of the triangles, whichever is longer, and with strip colours the
-// columns again and a colour for each strip entry, every vertex being a strip's own at most.
+// joined, and with strip colours the columns again and a colour for each strip entry, every
+// vertex being a strip's own at most. The triangles play no part: a new file holds only
+// strips, and the caller may have released them.
 std::size_t NewBytesAtMost(const Mesh& mesh, const std::vector<Column>& columns,
                            bool strip_colors) {
   std::size_t entries = 0;
@@ -811,7 +812,7 @@ std::size_t NewBytesAtMost(const Mesh& mesh, const std::vector<Column>& columns,
     vertex_bytes += Align4(c.data.element_size);
   }
   const std::size_t colored = strip_colors ? entries * (vertex_bytes + 16) + 4 : 0;
-  return column_bytes + colored + 4 * std::max(entries, 3 * mesh.triangles.size()) + 4;
+  return column_bytes + colored + 4 * entries + 4;
 }
 
 // Room in a .glb for its header and JSON beside the new bytes.
