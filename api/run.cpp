@@ -2,32 +2,44 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 #include "api/threads.h"
 #include "engine/Lintavor_main.h"
 #include "engine/methods.h"
+#include "engine/triangle_span.h"
 #include "engine/workers.h"
 
 namespace lintavor::api {
 namespace {
 
-// Copies the checked indices to corners: every index is below vertex_count, which fits a
-// signed 32-bit index, so a 32-bit one keeps its bits and a 16-bit one is widened.
-template <class Index>
-void CopyTriangles(std::int32_t* corners, const Index* indices, std::size_t index_count,
-                   TWorkers& workers) {
-  if constexpr (sizeof(Index) == sizeof(std::int32_t)) {
-    CopyInParts(corners, indices, index_count * sizeof(Index), workers);
-  } else {
-    constexpr std::int64_t kMinPart = std::int64_t{1} << 18;
-    const auto n = static_cast<std::int64_t>(index_count);
-    const int parts = PartsFor(2 * workers.Threads(), n, kMinPart);
-    workers.Run(parts, [&](int p) {
-      const TSlice s = Slice(n, p, parts);
-      std::copy(indices + s.First, indices + s.Last, corners + s.First);
-    });
-  }
+// Widens the checked 16-bit indices into corners, which has room for index_count entries.
+void WidenTriangles(std::int32_t* corners, const unsigned short* indices, std::size_t index_count,
+                    TWorkers& workers) {
+  constexpr std::int64_t kMinPart = std::int64_t{1} << 18;
+  const auto n = static_cast<std::int64_t>(index_count);
+  const int parts = PartsFor(2 * workers.Threads(), n, kMinPart);
+  workers.Run(parts, [&](int p) {
+    const TSlice s = Slice(n, p, parts);
+    std::copy(indices + s.First, indices + s.Last, corners + s.First);
+  });
 }
+
+// The engine's run on triangles with a TEngine of this call's own.
+void RunEngine(TTriangleSpan triangles, int method, std::uint64_t seed, TStripSink& sink,
+               int threads, TWorkers& workers) {
+  TEngine engine;
+  // Set, so that no phase asks the environment.
+  engine.Threads = threads;
+  engine.SeedRandom(seed);
+  engine.MakeStrips(triangles, method, sink, workers);
+}
+
+// Below this many triangles a call runs on its own thread, whatever the count set: sharing
+// its phases out costs more than they save there (on 180 k to 200 k triangles, grids and
+// real meshes alike, 2 to 8 threads took 1.1 to 1.6 times one thread's time; from about
+// 500 k on they save).
+constexpr std::int32_t kMinThreadedTriangles = 1 << 18;
 
 }  // namespace
 
@@ -64,25 +76,29 @@ template <class Index>
 void BuildStrips(const Index* indices, std::size_t index_count, std::size_t vertex_count,
                  int method, std::uint64_t seed, TStripSink& sink) {
   static_assert(kMaxTriangleCount == LINTAVOR_MAX_TRIANGLES);
-  struct TMeshRelease {
-    void operator()(TTriStrips* mesh) const { ReleaseTriStrips(mesh); }
-  };
-  const std::unique_ptr<TTriStrips, TMeshRelease> mesh(CreateTriStrips());
   const auto triangle_count = static_cast<std::int32_t>(index_count / 3);
-  mesh->VertexCount = static_cast<std::int32_t>(vertex_count);
-  mesh->TriangleCount = triangle_count;
-  SetLengthForOverwrite(mesh->Triangles, triangle_count);
-  // One set of workers for the copy and every phase of the run. The copy is the first touch
-  // of a fresh block, where the kernel sets up its pages: on several cores it takes a
-  // fraction of the time.
-  const int threads = CallThreads();
+  const auto vertices = static_cast<std::int32_t>(vertex_count);
+  // One set of workers for the widening and every phase of the run.
+  const int threads = triangle_count < kMinThreadedTriangles ? 1 : CallThreads();
   TWorkers workers(threads);
-  CopyTriangles(mesh->Triangles.get()->V, indices, index_count, workers);
-  TEngine engine;
-  // Set, so that no phase asks the environment.
-  engine.Threads = threads;
-  engine.SeedRandom(seed);
-  engine.MakeStrips(mesh.get(), method, sink, workers);
+  if constexpr (sizeof(Index) == sizeof(std::int32_t)) {
+    // Read where they lie: unsigned int and its signed counterpart may name the same
+    // storage, and every checked index is below vertex_count, which fits 31 bits.
+    static_assert(std::is_same_v<std::int32_t, int>);
+    RunEngine(
+        TTriangleSpan{reinterpret_cast<const std::int32_t*>(indices), triangle_count, vertices},
+        method, seed, sink, threads, workers);
+  } else {
+    struct TRelease {
+      void operator()(std::int32_t* corners) const { Drop(corners); }
+    };
+    std::int32_t* widened = nullptr;
+    SetLengthForOverwrite(widened, static_cast<std::int64_t>(index_count));
+    const std::unique_ptr<std::int32_t, TRelease> corners(widened);
+    WidenTriangles(widened, indices, index_count, workers);
+    RunEngine(TTriangleSpan{widened, triangle_count, vertices}, method, seed, sink, threads,
+              workers);
+  }
 }
 
 template int CheckTriangles(const unsigned int*, std::size_t, std::size_t, int,

@@ -25,8 +25,9 @@ int CheckTriangles(const Index* indices, std::size_t index_count, std::size_t ve
                    int method, const Index* restart);
 
 // Covers the checked, non-empty triangle list with strips by method and hands them to sink,
-// the colours drawn from seed: the engine's run on a copy of the triangles, with a TEngine
-// of this call's own on the threads the call reads once. Everything it took is released.
+// the colours drawn from seed: the engine's run on the indices where they lie (16-bit ones
+// widened into a copy), with a TEngine of this call's own on the threads the call reads
+// once (none besides its own below 2^18 triangles). Everything it took is released.
 template <class Index>
 void BuildStrips(const Index* indices, std::size_t index_count, std::size_t vertex_count,
                  int method, std::uint64_t seed, TStripSink& sink);

@@ -3,7 +3,7 @@
 // and cut by a restart index) and its ACMR (vertices transformed per triangle) by
 // meshoptimizer's FIFO model for 16 and 32 entries, on the triangles in drawing order.
 //
-//   cache_strips_bench [--csv FILE] [--runs N] [--per-mesh] [mesh... | grid]
+//   cache_strips_bench [--csv FILE] [--runs N] [--per-mesh] [--digest] [mesh... | grid]
 //
 // Without meshes it reads the real meshes of Debian's assimp-testmodels and the repository's
 // test data (kMeshes); bench/cache_strips_meshes.sh makes more (scans, characters, vehicles)
@@ -12,7 +12,9 @@
 // it. The timing table gives the median of N runs (default 5) of the cache strips and of
 // meshoptimizer's two strip paths, summed over the meshes. --per-mesh
 // adds each mesh's figures for the cache strips and their nearest peers; --csv writes the
-// summed table for bench/plot_cache_strips.py.
+// summed table for bench/plot_cache_strips.py. --digest prints only a hash per mesh of the
+// cache strips' outputs (both forms, 16 and 32 entries), to check that a change meant to make
+// them faster leaves every index as it was.
 #include <lintavor/lintavor.h>
 #include <meshoptimizer.h>
 
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -219,6 +222,23 @@ TOutput CacheStrips(const TMesh& mesh, unsigned cache) {
   return o;
 }
 
+// FNV-1a over the cache strips' outputs of one mesh, both forms, 16 and 32 entries.
+std::uint64_t CacheStripsDigest(const TMesh& mesh) {
+  std::uint64_t hash = 14695981039346656037ull;
+  auto add = [&hash](const TIndices& indices) {
+    for (unsigned int i : indices) {
+      for (int b = 0; b < 4; ++b) hash = (hash ^ ((i >> (8 * b)) & 0xFFu)) * 1099511628211ull;
+    }
+    hash = (hash ^ 0xFFu) * 1099511628211ull;  // the end of one buffer
+  };
+  for (unsigned cache : {16u, 32u}) {
+    const TOutput o = CacheStrips(mesh, cache);
+    add(o.Restart);
+    add(o.Joined);
+  }
+  return hash;
+}
+
 TIndices MeshoptOrder(const TMesh& mesh, bool strip_order) {
   TIndices ordered(mesh.Indices.size());
   if (strip_order) {
@@ -280,12 +300,15 @@ int main(int argc, char** argv) {
   std::string csv;
   int runs = 5;
   bool per_mesh = false;
+  bool digest = false;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--csv") == 0 && i + 1 < argc) {
       csv = argv[++i];
     } else if (std::strcmp(argv[i], "--per-mesh") == 0) {
       per_mesh = true;
+    } else if (std::strcmp(argv[i], "--digest") == 0) {
+      digest = true;
     } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else {
@@ -298,6 +321,13 @@ int main(int argc, char** argv) {
   omerr().disable();
   std::vector<TMesh> meshes;
   for (const std::string& p : paths) meshes.push_back(ReadMesh(p));
+  if (digest) {
+    for (const TMesh& mesh : meshes) {
+      std::printf("%016llx %s\n", static_cast<unsigned long long>(CacheStripsDigest(mesh)),
+                  mesh.Name.c_str());
+    }
+    return 0;
+  }
 
   const std::vector<std::pair<const char*, int>> methods = {
       {"Lintavor RN", LINTAVOR_RN},     {"Lintavor LNRN", LINTAVOR_LNRN},

@@ -1,16 +1,17 @@
 // The module's whole run timed from outside, as a host makes it: the library named on the
 // command line is loaded by the platform's loader, and Lintavor_MAIN_MODULE_FUNC runs without
-// a setup block (LNLN, force), or with one that names the method of --method NAME, on a
-// generated mesh built on the shared heap, each run followed by Lintavor_FREE_DATA. Prints
-// the median and every run's time in milliseconds, and the strip indices of the last run.
-// Built for Linux and for Windows (run under Wine), so that the two libraries are timed
-// alike; stripify_bench runs the Windows one for its DLL row.
+// a setup block (LNLN, force), or with one for --method, on a mesh built on the shared heap,
+// each run followed by Lintavor_FREE_DATA. Prints the median and every run's time in
+// milliseconds, and the strip indices of the last run. Built for Linux and for Windows (run
+// under Wine), so that the two libraries are timed alike; stripify_bench runs the Windows one
+// for its DLL row.
 //
-//   module_time LIBRARY grid|shuffled|sphere|bipyramid W H RUNS [--method NAME]
-//               [--beside-meshopt]
+//   module_time LIBRARY grid|shuffled|sphere|bipyramid W H RUNS [--method NAME] [--beside-meshopt]
+//   module_time LIBRARY file PATH RUNS [--method NAME] [--beside-meshopt]
 //
 // grid and shuffled: W by H quads (the shuffled grid's triangles in the order of seed 1);
-// sphere: W stacks and H slices; bipyramid: two fans of W * H triangles each.
+// sphere: W stacks and H slices; bipyramid: two fans of W * H triangles each; file: a
+// triangle file (bench/triangle_file.h; mesh_buffer writes one of real meshes).
 //
 // With --beside-meshopt (where meshoptimizer is at hand: not on Windows) every run follows a
 // meshopt_stripify of the same mesh (raw index order, restart index ~0u), and a second line
@@ -27,10 +28,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/triangle_file.h"
 #include "engine/methods.h"
 #include "mesh/Deklarace.h"
 #include "mesh/shared_heap.h"
@@ -109,45 +112,60 @@ class TMeshoptRun {
 
 int main(int argc, char** argv) {
   using namespace lintavor;
+  // The positional arguments, with the options taken out.
+  std::vector<std::string> args;
   bool beside = false;
-  std::int32_t method = -1;  // none: no setup block
-  bool options_hold = argc >= 6;
-  for (int a = 6; a < argc && options_hold; ++a) {
-    const std::string option = argv[a];
-    if (option == "--beside-meshopt" && !beside) {
+  bool known_method = true;
+  std::int32_t method = -1;  // no setup block
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--beside-meshopt") {
       beside = true;
-    } else if (option == "--method" && method < 0 && a + 1 < argc) {
-      method = MethodByName(argv[++a]);
-      options_hold = method >= 0;
+    } else if (arg == "--method" && i + 1 < argc) {
+      method = MethodByName(argv[++i]);
+      known_method = method >= 0;
     } else {
-      options_hold = false;
+      args.push_back(arg);
     }
   }
-  const std::string kind = options_hold ? argv[2] : "";
-  if (kind != "grid" && kind != "shuffled" && kind != "sphere" && kind != "bipyramid") {
+  const std::string kind = args.size() > 1 ? args[1] : "";
+  const bool generated = args.size() == 5 && (kind == "grid" || kind == "shuffled" ||
+                                              kind == "sphere" || kind == "bipyramid");
+  if (!known_method || (!generated && !(args.size() == 4 && kind == "file"))) {
     std::fprintf(stderr,
                  "usage: module_time LIBRARY grid|shuffled|sphere|bipyramid W H RUNS"
-                 " [--method RN|LNRN|LS|LNLN|LNLS] [--beside-meshopt]\n");
+                 " [--method NAME] [--beside-meshopt]\n"
+                 "       module_time LIBRARY file PATH RUNS [--method NAME] [--beside-meshopt]\n");
     return 2;
   }
   if (beside && !kWithMeshopt) {
     std::fprintf(stderr, "module_time: this build has no meshoptimizer\n");
     return 2;
   }
-  const auto main_fn = reinterpret_cast<MainModuleFn>(Export(argv[1], "Lintavor_MAIN_MODULE_FUNC"));
-  const auto free_fn = reinterpret_cast<FreeDataFn>(Export(argv[1], "Lintavor_FREE_DATA"));
-  const std::int32_t w = std::atoi(argv[3]);
-  const std::int32_t h = std::atoi(argv[4]);
+  const auto main_fn =
+      reinterpret_cast<MainModuleFn>(Export(args[0].c_str(), "Lintavor_MAIN_MODULE_FUNC"));
+  const auto free_fn = reinterpret_cast<FreeDataFn>(Export(args[0].c_str(), "Lintavor_FREE_DATA"));
   meshgen::TMeshData data;
-  if (kind == "sphere") {
-    data = meshgen::Sphere(w, h);
-  } else if (kind == "bipyramid") {
-    data = meshgen::Sphere(2, w * h);
+  if (kind == "file") {
+    try {
+      data = bench::ReadTriangleFile(args[2]);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "module_time: %s\n", e.what());
+      return 2;
+    }
   } else {
-    data = meshgen::Grid(w, h);
-    if (kind == "shuffled") data = meshgen::Shuffled(std::move(data), 1);
+    const std::int32_t w = std::atoi(args[2].c_str());
+    const std::int32_t h = std::atoi(args[3].c_str());
+    if (kind == "sphere") {
+      data = meshgen::Sphere(w, h);
+    } else if (kind == "bipyramid") {
+      data = meshgen::Sphere(2, w * h);
+    } else {
+      data = meshgen::Grid(w, h);
+      if (kind == "shuffled") data = meshgen::Shuffled(std::move(data), 1);
+    }
   }
-  const int runs = std::max(1, std::atoi(argv[5]));
+  const int runs = std::max(1, std::atoi(args.back().c_str()));
 
   TTriStrips* input = meshgen::MakeTriStrips(data);
   TDataItem item{};
@@ -156,7 +174,6 @@ int main(int argc, char** argv) {
   TDataList list{};
   list.Count = 1;
   list.Items = &item;
-  // Made only when asked for: without the flag the process holds what it held before.
   // The host's block, forced to the method asked for: the run then shows no dialog.
   TSetupParams params{};
   params.Force = 1;
@@ -164,6 +181,7 @@ int main(int argc, char** argv) {
   TSetupBlock setup{};
   setup.Data = &params;
   setup.Size = sizeof(TSetupParams);
+  // Made only when asked for: without the flag the process holds what it held before.
   std::optional<TMeshoptRun> meshopt;
   if (beside) meshopt.emplace(data);
   std::vector<double> ms;
@@ -188,8 +206,10 @@ int main(int argc, char** argv) {
     free_fn(nullptr);
   }
   ReleaseTriStrips(input);
-  std::printf("%s %s %zu triangles: median %.1f ms, %lld strip indices, runs", argv[2], argv[1],
-              data.Triangles.size(), Quantile(ms, 0.5), indices);
+  const std::string& mesh_name = kind == "file" ? args[2] : kind;
+  std::printf("%s%s%s %s %zu triangles: median %.1f ms, %lld strip indices, runs",
+              mesh_name.c_str(), method < 0 ? "" : " ", method < 0 ? "" : kMethodNames[method],
+              args[0].c_str(), data.Triangles.size(), Quantile(ms, 0.5), indices);
   for (double m : ms) std::printf(" %.1f", m);
   std::printf("\n");
   if (beside) {

@@ -10,6 +10,7 @@
 //   stripify_phases [quads across] [quads up] [runs]     default 1000 1000 3: 2 000 000 triangles
 //   stripify_phases W H RUNS sphere|bipyramid             W stacks and H slices; two fans of
 //                                                         W * H triangles each (as module_time)
+//   stripify_phases file PATH RUNS                        a triangle file (bench/triangle_file.h)
 //
 // Anything else (--help among it) prints the usage, and arguments that name no mesh are
 // refused, before any mesh is made.
@@ -28,12 +29,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/triangle_file.h"
 #include "engine/Lintavor_main.h"
 #include "engine/engine_core.h"
 #include "engine/workers.h"
@@ -83,7 +86,7 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
   const double copy = copies[1 + (copies.size() - 1) / 2] * 1e3;
   const double adjacency = MedianMs(runs, [&] {
     TEngineCore engine;
-    engine.CurrentMesh = input;
+    engine.UseMesh(input);
     return Seconds([&] { engine.BuildAdjacency(); });
   });
   // The set-up by its steps, on workers started beforehand as a run's are: the check of the
@@ -95,7 +98,7 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
       TWorkers workers(ThreadBudget());
       TEngineCore engine;
       engine.CallWorkers = &workers;
-      engine.CurrentMesh = input;
+      engine.UseMesh(input);
       engine.BuildAdjacency();
       renumbered =
           engine.Renumbering.PoorLocality(engine.Adjacency.Table(), input->TriangleCount, workers);
@@ -105,12 +108,11 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
     });
   };
   const double check = set_up_step([](TEngineCore& engine) {
-    engine.Renumbering.PoorLocality(engine.Adjacency.Table(), engine.CurrentMesh->TriangleCount,
+    engine.Renumbering.PoorLocality(engine.Adjacency.Table(), engine.Input.TriangleCount,
                                     *engine.CallWorkers);
   });
   const double renumbering = renumbered ? set_up_step([](TEngineCore& engine) {
-    engine.Renumbering.FillRenumber(*engine.CurrentMesh, engine.Adjacency.Table(),
-                                    *engine.CallWorkers);
+    engine.Renumbering.FillRenumber(engine.Input, engine.Adjacency.Table(), *engine.CallWorkers);
   })
                                         : 0.0;
   const double setup = set_up_step([](TEngineCore& engine) { engine.SetUpBuild(kLNLN); });
@@ -149,7 +151,7 @@ void Profile(const char* name, const meshgen::TMeshData& data, int runs) {
       TTriStrips* mesh = meshgen::MakeTriStrips(data);
       TEngineCore engine;
       engine.SeedRandom(1);
-      engine.CurrentMesh = mesh;
+      engine.UseMesh(mesh);
       engine.BuildAdjacency();
       engine.SetUpBuild(method);
       const double s = Seconds([&] { engine.BuildEveryStrip(); });
@@ -166,7 +168,9 @@ constexpr const char* kUsage =
     "usage: stripify_phases [W H [RUNS [grid|sphere|bipyramid]]]\n"
     "  grid: W by H quads, then the same grid shuffled (default 1000 1000 3 grid)\n"
     "  sphere: W stacks (at least 2) and H slices (at least 3)\n"
-    "  bipyramid: two fans of W * H triangles each (W * H at least 3)\n";
+    "  bipyramid: two fans of W * H triangles each (W * H at least 3)\n"
+    "       stripify_phases file PATH RUNS\n"
+    "  a triangle file, as mesh_buffer writes one\n";
 
 // What the command line asks for; kind is grid, sphere or bipyramid.
 struct TArguments {
@@ -217,6 +221,20 @@ int main(int argc, char** argv) {
   using namespace lintavor;
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::fputs(bench::kUsage, stdout);
+    return 0;
+  }
+  if (argc == 4 && std::strcmp(argv[1], "file") == 0) {
+    const std::optional<std::int64_t> runs = bench::Positive(argv[3], 1000);
+    if (!runs) {
+      std::fputs(bench::kUsage, stderr);
+      return 2;
+    }
+    try {
+      bench::Profile(argv[2], bench::ReadTriangleFile(argv[2]), static_cast<int>(*runs));
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "stripify_phases: %s\n", e.what());
+      return 2;
+    }
     return 0;
   }
   const std::optional<bench::TArguments> arguments = bench::ParseArguments(argc, argv);

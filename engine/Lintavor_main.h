@@ -17,6 +17,7 @@
 #include "engine/engine_core.h"
 #include "engine/methods.h"
 #include "engine/strip_sink.h"
+#include "engine/triangle_span.h"
 #include "mesh/Deklarace.h"
 
 namespace lintavor {
@@ -41,10 +42,10 @@ class TEngine : private TEngineCore {
   // strips are built on the calling thread; the caller's workers object still joins them. The
   // strips do not depend on them.
   //
-  // MakeStrips(const mesh, method, sink, workers): the same on the triangles of mesh alone,
-  // the strips handed to sink one by one as they are built instead of written into the mesh,
-  // which stays as it was. The same refusals; a failure leaves in sink the strips closed so
-  // far.
+  // MakeStrips(triangles, method, sink, workers): the same on workers on the triangles of a
+  // span, read where they lie, the strips handed to sink one by one as they are built; no
+  // record is read or written. The same refusals but for the record's length; a failure
+  // leaves in sink the strips closed so far.
   using TEngineCore::MakeStrips;
 
   // Releases the working tables kept from the last run; the next run makes them anew. The

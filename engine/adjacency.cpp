@@ -49,8 +49,7 @@ struct TWindowSpan {
 };
 
 // One past the highest vertex index that the triangles name; 0 without triangles.
-std::int32_t VertexSpan(const TTriangle* triangles, std::int32_t triangle_count,
-                        TWorkers& workers) {
+std::int32_t VertexSpan(TTriangleSpan triangles, std::int32_t triangle_count, TWorkers& workers) {
   const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinPartTriangles);
   std::int32_t highest[kMaxParts];
   workers.Run(parts, [&](int p) {
@@ -70,8 +69,7 @@ std::int32_t VertexSpan(const TTriangle* triangles, std::int32_t triangle_count,
 }
 
 // Makes named the distinct vertex indices of the triangles, in increasing order.
-void ListNamedVertices(std::int32_t*& named, const TTriangle* triangles,
-                       std::int32_t triangle_count) {
+void ListNamedVertices(std::int32_t*& named, TTriangleSpan triangles, std::int32_t triangle_count) {
   SizeTable(named, 3 * static_cast<std::int64_t>(triangle_count));
   for (std::int32_t t = 0; t < triangle_count; ++t) {
     for (int k = 0; k < 3; ++k) named[3 * t + k] = triangles[t][k];
@@ -92,7 +90,7 @@ int WindowShift(std::int32_t keys, int parts) {
 }
 
 // Whether triangle u names vertex b.
-bool Names(const TTriangle& u, std::int32_t b) { return u[0] == b || u[1] == b || u[2] == b; }
+bool Names(TCorners u, std::int32_t b) { return u[0] == b || u[1] == b || u[2] == b; }
 
 // Above this many entries a list is searched through the far end's list when that one is
 // shorter: the triangles naming both ends are in both lists, and around a vertex shared by
@@ -107,8 +105,7 @@ struct TList {
 
 // The first triangle of list other than t that names b, or -1. Every triangle of the list
 // names the list's vertex, so with b that vertex any other one is found.
-std::int32_t FirstOtherNaming(TList list, std::int32_t t, std::int32_t b,
-                              const TTriangle* triangles) {
+std::int32_t FirstOtherNaming(TList list, std::int32_t t, std::int32_t b, TTriangleSpan triangles) {
   for (const std::int32_t* q = list.First; q < list.Last; ++q) {
     if (*q != t && Names(triangles[*q], b)) return *q;
   }
@@ -177,7 +174,7 @@ constexpr int kBeforeCorner[4] = {2, 0, 1, 1};
 // looked for in all entries at once, and every triangle is read once per vertex.
 // Kept in line in the loop over the keys: a call per vertex would add about 4 % to it.
 __attribute__((always_inline)) inline bool FillShortList(std::int32_t v, TList own,
-                                                         const TTriangle* triangles,
+                                                         TTriangleSpan triangles,
                                                          TNeighbor* adjacency) {
   const std::ptrdiff_t count = own.Last - own.First;
   if (count > kShortList) return false;
@@ -188,7 +185,7 @@ __attribute__((always_inline)) inline bool FillShortList(std::int32_t v, TList o
   std::fill_n(next, kShortList, v);
   std::fill_n(prev, kShortList, v);
   for (std::ptrdiff_t i = 0; i < count; ++i) {
-    const TTriangle& tri = triangles[own.First[i]];
+    const TCorners tri = triangles[own.First[i]];
     // Found without a branch: which corner names v follows no pattern on a mesh in no
     // particular order, where a branch would miss about every other time. The corner is 0
     // unless corner 1 or 2 names v, and 3 when both do.
@@ -215,16 +212,16 @@ __attribute__((always_inline)) inline bool FillShortList(std::int32_t v, TList o
 // triangle that names v more than once is listed that often; its slots are filled at its
 // first entry. list_of(b) gives vertex b's list.
 template <class ListOf>
-void FillSlotsAt(std::int32_t v, TList own, const ListOf& list_of, const TTriangle* triangles,
+void FillSlotsAt(std::int32_t v, TList own, const ListOf& list_of, TTriangleSpan triangles,
                  TNeighbor* adjacency) {
   const bool long_list = own.Last - own.First > kLongList;
-  const auto fill_slot = [&](std::int32_t t, const TTriangle& tri, int l) {
+  const auto fill_slot = [&](std::int32_t t, TCorners tri, int l) {
     const std::int32_t b = tri[kNextSlot[l]];
     TList search = own;
     std::int32_t other_end = b;
     if (long_list && b != v) {
       const TList far = list_of(b);
-      if (far.Last - far.First < own.Last - own.First) {
+      if (far.First != nullptr && far.Last - far.First < own.Last - own.First) {
         search = far;
         other_end = v;
       }
@@ -234,7 +231,7 @@ void FillSlotsAt(std::int32_t v, TList own, const ListOf& list_of, const TTriang
   for (const std::int32_t* p = own.First; p < own.Last; ++p) {
     const std::int32_t t = *p;
     if (p > own.First && p[-1] == t) continue;
-    const TTriangle& tri = triangles[t];
+    const TCorners tri = triangles[t];
     const int at0 = tri[0] == v;
     const int at1 = tri[1] == v;
     const int at2 = tri[2] == v;
@@ -248,12 +245,14 @@ void FillSlotsAt(std::int32_t v, TList own, const ListOf& list_of, const TTriang
   }
 }
 
-// FillLists on the calling thread alone: one pass counts every key's entries in
-// Start[key + 1], one fills the lists in triangle order. The windows would only make it
-// scan the triangles again (one more pass on an ordered mesh, one per window on another).
+// FillLists on the calling thread alone, every list in one batch: one pass counts every
+// key's entries in Start[key + 1], one fills the lists in triangle order. Windows would make
+// it scan the triangles again (one more pass on an ordered mesh, one per window on another),
+// which only batches pay for.
 template <class KeyOf>
-void FillListsOnOneThread(const TIncidence& incidence, const TTriangle* triangles,
-                          std::int32_t triangle_count, std::int32_t keys, const KeyOf& key_of) {
+void FillListsOnOneThread(TIncidence& incidence, TTriangleSpan triangles, std::int32_t keys,
+                          const KeyOf& key_of, const TIncidence::TVisitKeys& visit) {
+  const std::int32_t triangle_count = triangles.TriangleCount;
   std::int32_t* start = incidence.Start();
   std::fill(start, start + keys + 1, 0);
   for (std::int32_t t = 0; t < triangle_count; ++t) {
@@ -267,28 +266,43 @@ void FillListsOnOneThread(const TIncidence& incidence, const TTriangle* triangle
     start[key + 1] = at;
     at += count;
   }
+  incidence.SizeItems(3 * static_cast<std::int64_t>(triangle_count));
   std::int32_t* items = incidence.Items();
   for (std::int32_t t = 0; t < triangle_count; ++t) {
     for (int k = 0; k < 3; ++k) items[start[key_of(triangles[t][k]) + 1]++] = t;
   }
+  visit(0, keys);
 }
 
-// Lays out and fills the lists of incidence, whose Start and Items are sized for keys keys
-// and every corner of the triangles; key_of(v) gives vertex v's key. With several parts the
-// windows are shared out among them: each counts, lays out and fills only its own keys'
-// lists.
+// How many batches the lists of an ordered mesh are filled in for the adjacency: a batch's
+// lists take a third of the corners' room, and its windows are still shared out among all
+// the parts.
+constexpr int kOrderedBatches = 3;
+
+// Lays out and fills the lists of incidence, whose Start is sized for keys keys, in
+// batches of consecutive keys, and hands each batch's keys to visit while Items holds their
+// lists; key_of(v) gives vertex v's key. With several parts the windows are shared out
+// among them: each counts, lays out and fills only its own keys' lists. On a mesh whose
+// windows' triangles lie in narrow bands the lists are filled in batches_wanted batches, at
+// the cost of one pass over the triangles for the windows' spans; on another, where every
+// window scans all triangles, in one (on one thread, without windows).
 template <class KeyOf>
-void FillLists(const TIncidence& incidence, const TTriangle* triangles, std::int32_t triangle_count,
-               std::int32_t keys, const KeyOf& key_of, TWorkers& workers) {
+void FillLists(TIncidence& incidence, TTriangleSpan triangles, std::int32_t keys,
+               const KeyOf& key_of, TWorkers& workers, int batches_wanted,
+               const TIncidence::TVisitKeys& visit) {
+  const std::int32_t triangle_count = triangles.TriangleCount;
   // One part per thread: on a mesh in no particular order every window scans all triangles.
   const int parts = PartsFor(workers.Threads(), triangle_count, kMinPartTriangles);
-  if (parts == 1) {
-    FillListsOnOneThread(incidence, triangles, triangle_count, keys, key_of);
+  if (parts == 1 && batches_wanted == 1) {
+    FillListsOnOneThread(incidence, triangles, keys, key_of, visit);
     return;
   }
-  const int shift = WindowShift(keys, parts);
-  const std::int32_t window_count = ((keys - 1) >> shift) + 1;
-  const auto width = static_cast<std::uint32_t>(1) << shift;
+  // The windows' spans at the width the batches need, merged back to the width of one
+  // batch where the mesh is not banded: at least two windows per part and batch where the
+  // keys allow, so that a mesh in no particular order scans the triangles at least six
+  // times over in its windows, a banded one about once.
+  int shift = WindowShift(keys, batches_wanted == 1 ? parts : 2 * batches_wanted * parts);
+  std::int32_t window_count = ((keys - 1) >> shift) + 1;
   // Each window's span, from every part's slice of the triangles; each part then counts
   // its own windows' keys in Start[key + 1].
   std::int32_t* start = incidence.Start();
@@ -308,24 +322,45 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles, std::int
     std::copy(windows, windows + window_count, spans[p]);
   });
   TWindowSpan windows[kMaxWindows];
+  std::int64_t scanned = 0;
   for (std::int32_t w = 0; w < window_count; ++w) {
     windows[w] = TWindowSpan{triangle_count, -1};
     for (int p = 0; p < parts; ++p) {
       windows[w].First = std::min(windows[w].First, spans[p][w].First);
       windows[w].Last = std::max(windows[w].Last, spans[p][w].Last);
     }
+    scanned += std::max(0, windows[w].Last - windows[w].First + 1);
   }
-  const auto for_windows = [&](int p, const auto& visit) {
-    const TSlice s = Slice(window_count, p, parts);
-    for (auto w = static_cast<std::int32_t>(s.First); w < s.Last; ++w) visit(w);
-  };
-  const auto scan = [&](std::int32_t w, const auto& visit) {
+  // Banded: the windows together scan the triangles hardly more than a few times (a hub
+  // vertex's window may scan them all), where elsewhere every window scans all of them.
+  const bool ordered = scanned <= 3 * static_cast<std::int64_t>(triangle_count);
+  if (!ordered && parts == 1) {
+    FillListsOnOneThread(incidence, triangles, keys, key_of, visit);
+    return;
+  }
+  if (!ordered) {
+    const int coarse = WindowShift(keys, parts);
+    const std::int32_t coarse_count = ((keys - 1) >> coarse) + 1;
+    for (std::int32_t w = 0; w < coarse_count; ++w) {
+      TWindowSpan merged{triangle_count, -1};
+      const std::int32_t last_fine = std::min(((w + 1) << (coarse - shift)), window_count);
+      for (std::int32_t f = w << (coarse - shift); f < last_fine; ++f) {
+        merged.First = std::min(merged.First, windows[f].First);
+        merged.Last = std::max(merged.Last, windows[f].Last);
+      }
+      windows[w] = merged;
+    }
+    shift = coarse;
+    window_count = coarse_count;
+  }
+  const auto width = static_cast<std::uint32_t>(1) << shift;
+  const auto scan = [&](std::int32_t w, const auto& visit_corner) {
     const std::int32_t low = w << shift;
     const TWindowSpan span = windows[w];
     for (std::int32_t t = span.First; t <= span.Last; ++t) {
       for (int k = 0; k < 3; ++k) {
         const std::int32_t key = key_of(triangles[t][k]);
-        if (static_cast<std::uint32_t>(key - low) < width) visit(key, t);
+        if (static_cast<std::uint32_t>(key - low) < width) visit_corner(key, t);
       }
     }
   };
@@ -333,10 +368,15 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles, std::int
     return TSlice{static_cast<std::int64_t>(w) << shift,
                   std::min<std::int64_t>((static_cast<std::int64_t>(w) + 1) << shift, keys)};
   };
+  // Windows w0 to w1 - 1 shared out among the parts.
+  const auto for_windows = [&](std::int32_t w0, std::int32_t w1, int p, const auto& each) {
+    const TSlice s = Slice(w1 - w0, p, parts);
+    for (auto w = static_cast<std::int32_t>(w0 + s.First); w < w0 + s.Last; ++w) each(w);
+  };
   // Every window's total, after its keys are counted.
   std::int64_t totals[kMaxWindows];
   workers.Run(parts, [&](int p) {
-    for_windows(p, [&](std::int32_t w) {
+    for_windows(0, window_count, p, [&](std::int32_t w) {
       const TSlice ks = keys_of(w);
       std::fill(start + ks.First + 1, start + ks.Last + 1, 0);
       scan(w, [&](std::int32_t key, std::int32_t) { ++start[key + 1]; });
@@ -345,39 +385,63 @@ void FillLists(const TIncidence& incidence, const TTriangle* triangles, std::int
       totals[w] = total;
     });
   });
-  std::int32_t base[kMaxWindows];
-  std::int64_t offset = 0;
-  for (std::int32_t w = 0; w < window_count; ++w) {
-    base[w] = static_cast<std::int32_t>(offset);
-    offset += totals[w];
+  // The batches: runs of consecutive windows of at most budget entries each (a window
+  // alone may hold more), Items sized for the largest.
+  const std::int64_t corners = 3 * static_cast<std::int64_t>(triangle_count);
+  const int batch_count = ordered ? batches_wanted : 1;
+  const std::int64_t budget = (corners + batch_count - 1) / batch_count;
+  std::int32_t batch_end[kMaxWindows];
+  std::int32_t batches = 0;
+  std::int64_t most = 0;
+  for (std::int32_t w = 0; w < window_count;) {
+    std::int64_t held = totals[w];
+    std::int32_t next = w + 1;
+    while (next < window_count && held + totals[next] <= budget) held += totals[next++];
+    batch_end[batches++] = next;
+    most = std::max(most, held);
+    w = next;
   }
-  start[0] = 0;
-  // Layout and fill: each count becomes its list's offset; filling in triangle order keeps
-  // every list sorted, and each Start[key + 1] ends at the end of its list, which is where
-  // the next key's begins.
+  incidence.SizeItems(most);
   std::int32_t* items = incidence.Items();
-  workers.Run(parts, [&](int p) {
-    for_windows(p, [&](std::int32_t w) {
-      const TSlice ks = keys_of(w);
-      std::int32_t at = base[w];
-      for (std::int64_t key = ks.First; key < ks.Last; ++key) {
-        const std::int32_t count = start[key + 1];
-        start[key + 1] = at;
-        at += count;
-      }
-      scan(w, [&](std::int32_t key, std::int32_t t) { items[start[key + 1]++] = t; });
+  std::int32_t base[kMaxWindows];
+  for (std::int32_t b = 0, w0 = 0; b < batches; w0 = batch_end[b++]) {
+    const std::int32_t w1 = batch_end[b];
+    std::int64_t offset = 0;
+    for (std::int32_t w = w0; w < w1; ++w) {
+      base[w] = static_cast<std::int32_t>(offset);
+      offset += totals[w];
+    }
+    // The batch's first list starts at the front of Items; the earlier batch's lists it
+    // ended are read no more.
+    start[keys_of(w0).First] = 0;
+    // Layout and fill: each count becomes its list's offset; filling in triangle order
+    // keeps every list sorted, and each Start[key + 1] ends at the end of its list, which
+    // is where the next key's begins.
+    workers.Run(parts, [&](int p) {
+      for_windows(w0, w1, p, [&](std::int32_t w) {
+        const TSlice ks = keys_of(w);
+        std::int32_t at = base[w];
+        for (std::int64_t key = ks.First; key < ks.Last; ++key) {
+          const std::int32_t count = start[key + 1];
+          start[key + 1] = at;
+          at += count;
+        }
+        scan(w, [&](std::int32_t key, std::int32_t t) { items[start[key + 1]++] = t; });
+      });
     });
-  });
+    visit(static_cast<std::int32_t>(keys_of(w0).First),
+          static_cast<std::int32_t>(keys_of(w1 - 1).Last));
+  }
 }
 
-// Whether the lists of the filled incidence table name triangles near each other, by the
-// sample that kNearSpan describes.
-bool NearLists(const TIncidence& incidence, std::int32_t keys) {
+// Whether the lists of keys [first, last) of the filled incidence table name triangles
+// near each other, by the sample that kNearSpan describes.
+bool NearLists(const TIncidence& incidence, std::int32_t first, std::int32_t last) {
   const std::int32_t* start = incidence.Start();
   const std::int32_t* items = incidence.Items();
   std::int32_t sampled = 0;
   std::int32_t near = 0;
-  for (std::int32_t key = 0; key < keys; key += kSampleStep) {
+  for (std::int32_t key = first; key < last; key += kSampleStep) {
     if (start[key] == start[key + 1]) continue;  // a vertex that no triangle names
     ++sampled;
     near += items[start[key + 1] - 1] - items[start[key]] < kNearSpan;
@@ -386,11 +450,12 @@ bool NearLists(const TIncidence& incidence, std::int32_t keys) {
 }
 
 // Fills the slots of every triangle at the keys [first, last) of the filled incidence
-// lists, with the triangles and their entries fetched kItemsAhead ahead when kAhead.
+// lists, with the triangles and their entries fetched kItemsAhead ahead (within the entries
+// that Items holds) when kAhead.
 template <bool kAhead, class ListOf>
 void FillSlotsOfKeys(std::int32_t first, std::int32_t last, const TIncidence& incidence,
-                     const ListOf& list_of, const TTriangle* triangles, TNeighbor* adjacency,
-                     std::int64_t corners) {
+                     const ListOf& list_of, TTriangleSpan triangles, TNeighbor* adjacency,
+                     std::int64_t entries) {
   const std::int32_t* start = incidence.Start();
   const std::int32_t* items = incidence.Items();
   const std::int32_t* named = incidence.Named();
@@ -398,9 +463,9 @@ void FillSlotsOfKeys(std::int32_t first, std::int32_t last, const TIncidence& in
   [[maybe_unused]] std::int64_t ahead = start[first];
   for (std::int32_t key = first; key < last; ++key) {
     if constexpr (kAhead) {
-      const std::int64_t fetch_end = std::min<std::int64_t>(start[key + 1] + kItemsAhead, corners);
+      const std::int64_t fetch_end = std::min<std::int64_t>(start[key + 1] + kItemsAhead, entries);
       for (; ahead < fetch_end; ++ahead) {
-        __builtin_prefetch(&triangles[items[ahead]]);
+        __builtin_prefetch(triangles.At(items[ahead]));
         __builtin_prefetch(&adjacency[items[ahead]], 1);
       }
     }
@@ -439,23 +504,38 @@ std::int32_t TIncidence::Key(std::int32_t v) const {
   return static_cast<std::int32_t>(std::lower_bound(named, named + Length(named), v) - named);
 }
 
-void TIncidence::Fill(const TTriangle* triangles, std::int32_t triangle_count, TWorkers& workers) {
+void TIncidence::Fill(TTriangleSpan triangles, TWorkers& workers) {
+  Fill(triangles, workers, 1, [](std::int32_t, std::int32_t) {});
+}
+
+void TIncidence::FillInBatches(TTriangleSpan triangles, TWorkers& workers, TListHolding holding,
+                               const TVisitKeys& visit) {
+  Fill(triangles, workers, holding == TListHolding::kBatches ? kOrderedBatches : 1, visit);
+}
+
+void TIncidence::Fill(TTriangleSpan triangles, TWorkers& workers, int batches,
+                      const TVisitKeys& visit) {
+  const std::int32_t triangle_count = triangles.TriangleCount;
   const std::int32_t span = VertexSpan(triangles, triangle_count, workers);
   const std::int64_t corners = 3 * static_cast<std::int64_t>(triangle_count);
   Drop(named_);
   if (span > corners) ListNamedVertices(named_, triangles, triangle_count);
   const std::int32_t keys = named_ != nullptr ? Length(named_) : span;
   SizeTable(start_, keys == 0 ? 0 : static_cast<std::int64_t>(keys) + 1);
-  SizeTable(items_, corners);
-  if (keys == 0) return;
+  if (keys == 0) {
+    SizeItems(0);
+    return;
+  }
   if (named_ == nullptr) {
     FillLists(
-        *this, triangles, triangle_count, keys, [](std::int32_t v) { return v; }, workers);
+        *this, triangles, keys, [](std::int32_t v) { return v; }, workers, batches, visit);
   } else {
     FillLists(
-        *this, triangles, triangle_count, keys, [this](std::int32_t v) { return Key(v); }, workers);
+        *this, triangles, keys, [this](std::int32_t v) { return Key(v); }, workers, batches, visit);
   }
 }
+
+void TIncidence::SizeItems(std::int64_t entries) { SizeTable(items_, entries); }
 
 void TIncidence::Release() noexcept {
   Drop(items_);
@@ -463,40 +543,43 @@ void TIncidence::Release() noexcept {
   Drop(named_);
 }
 
-void TAdjacency::Build(const TTriangle* triangles, std::int32_t triangle_count,
-                       TIncidence& incidence, TWorkers& workers) {
+void TAdjacency::Build(TTriangleSpan triangles, TIncidence& incidence, TWorkers& workers,
+                       TListHolding holding) {
+  const std::int32_t triangle_count = triangles.TriangleCount;
   // One entry to spare: the set-up makes the array Links, whose Sentinel comes last. Until
   // then it reads as a triangle without neighbours.
   SizeTable(table_, triangle_count == 0 ? 0 : std::int64_t{triangle_count} + 1);
   if (triangle_count > 0) table_[triangle_count] = TNeighbor{{-1, -1, -1}, 0};
-  incidence.Fill(triangles, triangle_count, workers);
-  const std::int32_t* start = incidence.Start();
-  const std::int32_t* items = incidence.Items();
-  const std::int32_t keys = start == nullptr ? 0 : Length(start) - 1;
-  const std::int64_t corners = 3 * static_cast<std::int64_t>(triangle_count);
-  const auto list_of = [&](std::int32_t b) {
-    const std::int32_t key = incidence.Key(b);
-    return TList{items + start[key], items + start[key + 1]};
-  };
   // Each slot is filled at the vertex its edge starts from, every list read in order; the
-  // relation can be one-sided on a non-manifold edge. The parts take runs of keys with
-  // about as many list entries each, and write disjoint slots.
+  // relation can be one-sided on a non-manifold edge. The parts take runs of the batch's
+  // keys with about as many list entries each, and write disjoint slots.
   const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinPartTriangles);
-  std::int32_t bounds[kMaxParts + 1];
-  for (int p = 0; p <= parts; ++p) {
-    bounds[p] = static_cast<std::int32_t>(
-        std::lower_bound(start, start + keys, Slice(corners, p, parts).First) - start);
-  }
-  bounds[parts] = keys;
-  const bool near = NearLists(incidence, keys);
-  workers.Run(parts, [&](int p) {
-    if (near) {
-      FillSlotsOfKeys<false>(bounds[p], bounds[p + 1], incidence, list_of, triangles, table_,
-                             corners);
-    } else {
-      FillSlotsOfKeys<true>(bounds[p], bounds[p + 1], incidence, list_of, triangles, table_,
-                            corners);
+  incidence.FillInBatches(triangles, workers, holding, [&](std::int32_t first, std::int32_t last) {
+    const std::int32_t* start = incidence.Start();
+    const std::int32_t* items = incidence.Items();
+    // A list outside the batch is not held: the slot's own list is searched instead.
+    const auto list_of = [&](std::int32_t b) {
+      const std::int32_t key = incidence.Key(b);
+      if (key < first || key >= last) return TList{nullptr, nullptr};
+      return TList{items + start[key], items + start[key + 1]};
+    };
+    const std::int64_t entries = start[last];
+    std::int32_t bounds[kMaxParts + 1];
+    for (int p = 0; p <= parts; ++p) {
+      bounds[p] = static_cast<std::int32_t>(
+          std::lower_bound(start + first, start + last, Slice(entries, p, parts).First) - start);
     }
+    bounds[parts] = last;
+    const bool near = NearLists(incidence, first, last);
+    workers.Run(parts, [&](int p) {
+      if (near) {
+        FillSlotsOfKeys<false>(bounds[p], bounds[p + 1], incidence, list_of, triangles, table_,
+                               entries);
+      } else {
+        FillSlotsOfKeys<true>(bounds[p], bounds[p + 1], incidence, list_of, triangles, table_,
+                              entries);
+      }
+    });
   });
   workers.Run(parts, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
@@ -513,14 +596,14 @@ void TAdjacency::Release() noexcept {
   handed_over_ = false;
 }
 
-void TEngineCore::BuildAdjacency() {
+void TEngineCore::BuildAdjacency(TListHolding holding) {
   const TWorkersScope scope(CallWorkers, Workers());
-  Build.Corners = CurrentMesh->Triangles;
-  Adjacency.Build(CurrentMesh->Triangles, CurrentMesh->TriangleCount, Incidence, scope.Get());
+  Build.Corners = Input.Corners;
+  Adjacency.Build(Input, Incidence, scope.Get(), holding);
 }
 
 void TEngineCore::InitLinks() {
-  const std::int32_t triangle_count = CurrentMesh->TriangleCount;
+  const std::int32_t triangle_count = Input.TriangleCount;
   const std::int64_t entries = std::int64_t{triangle_count} + 1;
   Drop(Build.Links);
   // In the mesh's order Links is Adjacency but for the Sentinel where no neighbour is: the

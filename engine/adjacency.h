@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/incidence.h"
-#include "mesh/Deklarace.h"
+#include "engine/triangle_span.h"
 
 namespace lintavor {
 
@@ -29,11 +29,11 @@ class TAdjacency {
   TAdjacency(const TAdjacency&) = delete;
   TAdjacency& operator=(const TAdjacency&) = delete;
 
-  // Sizes and fills the table from the first triangle_count of triangles, whose vertex
-  // indices are 0 or more: across each slot, the lowest-numbered other triangle that names
-  // both ends of its edge, or -1. incidence is filled and released inside, on workers.
-  void Build(const TTriangle* triangles, std::int32_t triangle_count, TIncidence& incidence,
-             TWorkers& workers);
+  // Sizes and fills the table from triangles, whose vertex indices are 0 or more: across
+  // each slot, the lowest-numbered other triangle that names both ends of its edge, or -1.
+  // incidence is filled, its lists held as holding says, and released inside, on workers.
+  void Build(TTriangleSpan triangles, TIncidence& incidence, TWorkers& workers,
+             TListHolding holding);
 
   // The array, null before Build, after Release and while Links holds it.
   TNeighbor* Table() const { return table_; }

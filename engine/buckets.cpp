@@ -161,7 +161,7 @@ void TBuckets::Release() noexcept {
 
 void TEngineCore::FillBuckets() {
   const TWorkersScope scope(CallWorkers, Workers());
-  Buckets.Fill(Build.Links, Renumbering.RenumberTable(), CurrentMesh->TriangleCount, scope.Get());
+  Buckets.Fill(Build.Links, Renumbering.RenumberTable(), Input.TriangleCount, scope.Get());
 }
 
 }  // namespace lintavor

@@ -7,7 +7,6 @@
 
 #include "engine/adjacency.h"
 #include "engine/random.h"
-#include "mesh/Deklarace.h"
 
 namespace lintavor {
 
@@ -17,9 +16,10 @@ struct TBuildState {
   std::int32_t RemainingCount = 0;  // triangles not yet placed
   std::int32_t Method = 0;          // the run's method, 0 to 4
   TRandom Random;                   // the strip colours' generator
-  // The corners that the builder reads, in Links' numbering: the mesh's triangles, or
-  // the renumbering's CornerCopy on a renumbered run. Set by BuildAdjacency and the set-up.
-  const TTriangle* Corners = nullptr;
+  // The corners that the builder reads, in Links' numbering, three per triangle: the run's
+  // Input, or the renumbering's CornerCopy on a renumbered run. Set by BuildAdjacency and
+  // the set-up.
+  const std::int32_t* Corners = nullptr;
 };
 
 }  // namespace lintavor

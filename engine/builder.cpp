@@ -33,34 +33,39 @@ static_assert(StartOrderHolds());
 // The index check reads each triangle once and does little else, so a worker takes more.
 constexpr std::int64_t kMinCheckPart = std::int64_t{1} << 17;
 
-// Refuses a run the builder cannot carry out safely, before anything changes.
-void CheckRun(const TTriStrips& mesh, std::int32_t method, TWorkers& workers) {
+// Refuses a run with a method, a count or a vertex index the builder cannot take safely,
+// before anything changes; record_triangles, when set, is how many triangles the record
+// holds, which the count must not exceed.
+void CheckRun(TTriangleSpan triangles, std::int32_t method, const std::int32_t* record_triangles,
+              TWorkers& workers) {
   if (method < 0 || method >= kMethodCount) {
     throw std::range_error("stripification method out of range");
   }
-  const std::int32_t vertex_count = mesh.VertexCount;
-  const std::int32_t triangle_count = mesh.TriangleCount;
+  const std::int32_t vertex_count = triangles.VertexCount;
+  const std::int32_t triangle_count = triangles.TriangleCount;
   if (vertex_count < 0 || triangle_count < 0) {
     throw std::range_error("negative vertex or triangle count");
   }
   if (triangle_count > kMaxTriangleCount) throw TSizeRefusal("too many triangles");
-  const TTriangle* triangles = mesh.Triangles;
-  if (triangle_count > Length(triangles)) {
+  if (record_triangles != nullptr && triangle_count > *record_triangles) {
     throw std::range_error("triangle count exceeds the triangles held");
   }
   // As unsigned, a negative index lies above every count.
   const auto limit = static_cast<std::uint32_t>(vertex_count);
   const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinCheckPart);
-  bool outside[kMaxParts] = {};
+  std::uint32_t outside[kMaxParts] = {};
   workers.Run(parts, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
-    bool any = false;
-    for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
-      for (int k = 0; k < 3; ++k) any |= static_cast<std::uint32_t>(triangles[t][k]) >= limit;
+    const std::int32_t* corners = triangles.At(static_cast<std::int32_t>(s.First));
+    const std::int32_t* const end = triangles.At(static_cast<std::int32_t>(s.Last));
+    // Without an early exit and in 32 bits, so that the loop vectorises.
+    std::uint32_t any = 0;
+    for (; corners < end; ++corners) {
+      any |= static_cast<std::uint32_t>(static_cast<std::uint32_t>(*corners) >= limit);
     }
     outside[p] = any;
   });
-  if (std::find(outside, outside + parts, true) != outside + parts) {
+  if (std::find(outside, outside + parts, 1u) != outside + parts) {
     throw std::range_error("vertex index out of range");
   }
 }
@@ -93,20 +98,26 @@ void TEngineCore::MakeStrips(TTriStrips* mesh, std::int32_t method) {
 void TEngineCore::MakeStrips(TTriStrips* mesh, std::int32_t method, TWorkers& workers) {
   // One set of workers for every phase of the run.
   const TWorkersScope scope(CallWorkers, workers);
-  CheckRun(*mesh, method, workers);
-  CurrentMesh = mesh;
+  // A record's count may exceed what its array holds: only the array's length is read
+  // before the check.
+  const std::int32_t held = Length(mesh->Triangles.get());
+  CheckRun(SpanOf(mesh->Triangles, mesh->TriangleCount, mesh->VertexCount), method, &held, workers);
+  UseMesh(mesh);
   BuildAdjacency();
   BuildStrips(method);
 }
 
-void TEngineCore::MakeStrips(const TTriStrips* mesh, std::int32_t method, TStripSink& sink,
+void TEngineCore::MakeStrips(TTriangleSpan triangles, std::int32_t method, TStripSink& sink,
                              TWorkers& workers) {
   const TWorkersScope scope(CallWorkers, workers);
-  CheckRun(*mesh, method, workers);
-  // Only the triangles and counts are read: the builder writes the mesh only through the
-  // record sink, which this run does not use.
-  CurrentMesh = const_cast<TTriStrips*>(mesh);
-  BuildAdjacency();
+  CheckRun(triangles, method, nullptr, workers);
+  // No record: the builder writes one only through the record sink, which this run does
+  // not use.
+  CurrentMesh = nullptr;
+  Input = triangles;
+  // A call over a span takes its tables afresh, where the module's runs keep theirs: the
+  // lists held in batches spare it two thirds of their fresh pages.
+  BuildAdjacency(TListHolding::kBatches);
   SetUpBuild(method);
   workers.Dismiss();
   BuildEveryStrip(sink);
@@ -136,21 +147,21 @@ void TEngineCore::BuildStrips(std::int32_t method) {
 void TEngineCore::SetUpBuild(std::int32_t method) {
   Build.Method = method;
   Build.Random.Seed(fixed_seed_ ? *fixed_seed_ : ClockSeed());
-  Build.RemainingCount = CurrentMesh->TriangleCount;
+  Build.RemainingCount = Input.TriangleCount;
   const TWorkersScope workers(CallWorkers, Workers());
-  Build.Corners = CurrentMesh->Triangles;
-  if (!Renumbering.PoorLocality(Adjacency.Table(), CurrentMesh->TriangleCount, workers.Get())) {
+  Build.Corners = Input.Corners;
+  if (!Renumbering.PoorLocality(Adjacency.Table(), Input.TriangleCount, workers.Get())) {
     InitLinks();
     FillBuckets();
     return;
   }
-  Renumbering.FillRenumber(*CurrentMesh, Adjacency.Table(), workers.Get());
+  Renumbering.FillRenumber(Input, Adjacency.Table(), workers.Get());
   InitLinks();
   // Adjacency is not read again in this run, and the next one makes it anew: released
   // here, it leaves room for the buckets and the corners' copy.
   Adjacency.Release();
   FillBuckets();
-  Renumbering.FillCornerCopy(*CurrentMesh, workers.Get());
+  Renumbering.FillCornerCopy(Input, workers.Get());
   Build.Corners = Renumbering.CornerCopyTable();
   Renumbering.ReleaseRenumber();
 }
@@ -222,7 +233,7 @@ void TEngineCore::BuildEveryStripBy(TStripSink& sink) {
   Adjacency.TakeBack(Build.Links);
   Drop(Build.Links);
   Buckets.ReleaseTails();
-  Build.Corners = CurrentMesh->Triangles;
+  Build.Corners = Input.Corners;
   Renumbering.ReleaseCornerCopy();
 }
 
@@ -252,7 +263,7 @@ template <std::int32_t kMethod>
   std::int32_t a = Buckets.FindStripStart();
   // The first answer only orients the start: slot m's edge becomes the strip's last edge.
   std::int32_t m = Select<kMethod>(a, Around(a), strip);
-  const TTriangle& start = Triangle(a);
+  const TCorners start = Triangle(a);
   const std::int32_t* order = kStartOrder[m + 1];
   strip.Y = start[order[0]];
   strip.Z = start[order[1]];
@@ -284,7 +295,7 @@ template <std::int32_t kMethod>
 }
 
 void TEngineCore::PrefetchPlacement(std::int32_t h) const {
-  __builtin_prefetch(&Triangle(h));
+  __builtin_prefetch(Build.Corners + 3 * std::ptrdiff_t{h});
   const TBucketNode* const nodes = Buckets.Nodes();
   __builtin_prefetch(&nodes[h]);
   for (int k = 0; k < 3; ++k) {
@@ -293,7 +304,7 @@ void TEngineCore::PrefetchPlacement(std::int32_t h) const {
     // The next step reads the corners of the neighbour it moves on to. The Sentinel's node
     // and corners lie one past their tables' ends, which a prefetch may name.
     __builtin_prefetch(nodes + g);
-    __builtin_prefetch(Build.Corners + g);
+    __builtin_prefetch(Build.Corners + 3 * std::ptrdiff_t{g});
   }
 }
 
@@ -327,7 +338,7 @@ TAround TEngineCore::Place(std::int32_t a) {
   return TAround{{n0, n1, n2}, {c0, c1, c2}};
 }
 
-TEngineCore::TJoin TEngineCore::JoinsStrip(TOpenStrip& strip, const TTriangle& tri, std::int32_t m,
+TEngineCore::TJoin TEngineCore::JoinsStrip(TOpenStrip& strip, TCorners tri, std::int32_t m,
                                            const TCrossing& c) {
   // The strip goes on into H only if its newest three vertices will form H: after the plain
   // append (z, y side), after the swap (z, x side), or after turning a lone start triangle
@@ -359,7 +370,7 @@ void TEngineCore::AddStripVertex(TOpenStrip& strip, std::int32_t v, bool swap) {
     if (index == strip.Growth.Next) [[unlikely]] {
       strip.Entry->Count = index;
       SetLengthForOverwrite(strip.Entry->Vertices,
-                            static_cast<std::int64_t>(index) + CurrentMesh->TriangleCount);
+                            static_cast<std::int64_t>(index) + Input.TriangleCount);
       strip.Vertices = strip.Entry->Vertices;
       strip.Growth.Next += strip.Growth.Step;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 
 // Why bands: a strip of L triangles brings in about L / 2 new vertices when one side of it
 // runs along the strip before, all L + 2 when it runs through fresh triangles. The next strip,
@@ -29,6 +30,24 @@ namespace {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
+// What a strip reads of a triangle when it steps there, in one record: the strips follow
+// neighbours in the mesh's order, which on a scan is no order in space, so each step costs a
+// miss per array it reads. With each neighbour's far corner kept here, a look across an edge
+// reads only this record and the used bits (a bit per triangle, which stay cached).
+struct TTriangleRecord {
+  std::uint32_t corners[3];
+  std::uint32_t across[3];    // per edge the neighbour a strip can go on to, or kNone
+  std::uint32_t opposite[3];  // per edge that neighbour's corner off the edge
+};
+static_assert(sizeof(TTriangleRecord) == 36, "a triangle record is nine words");
+
+// What a start's score reads of a vertex, together.
+struct TVertexRecord {
+  std::uint32_t live;   // free triangles
+  std::uint32_t stamp;  // the load count when it was last loaded
+};
+static_assert(sizeof(TVertexRecord) == 8, "a vertex record is two words");
+
 // Vertex ids are used as they are while the vertex arrays stay within a few entries per
 // index; beyond that the ids are renumbered densely first.
 bool KeepsVertexIds(std::size_t index_count, std::size_t vertex_count) {
@@ -37,8 +56,8 @@ bool KeepsVertexIds(std::size_t index_count, std::size_t vertex_count) {
 
 // The scratch memory, carved in one place.
 struct TLayout {
-  std::uint64_t local = 0, sorted = 0, first = 0, list = 0, across = 0, live = 0, stamp = 0,
-                stack = 0, used = 0, total = 0;
+  std::uint64_t local = 0, sorted = 0, first = 0, list = 0, after = 0, before = 0, vertex = 0,
+                stack = 0, used = 0, triangle = 0, total = 0;
 };
 
 TLayout Layout(std::size_t index_count, std::size_t vertex_count) {
@@ -57,12 +76,13 @@ TLayout Layout(std::size_t index_count, std::size_t vertex_count) {
   l.sorted = take(dense ? 0 : corners);
   l.first = take(vertices + 1);
   l.list = take(corners);
-  l.across = take(corners);
-  l.live = take(vertices);
-  l.stamp = take(vertices);
+  l.after = take(corners);
+  l.before = take(corners);
+  l.vertex = take(2 * vertices);
   l.stack = take(corners);
-  l.used = at;
-  l.total = at + triangles;
+  l.used = take(triangles / 32 + 1);
+  l.triangle = take(9 * triangles);
+  l.total = at;
   return l;
 }
 
@@ -81,29 +101,40 @@ std::uint32_t RenumberVertices(std::uint32_t* local, std::uint32_t* sorted,
 
 bool IsDegenerate(const std::uint32_t* c) { return c[0] == c[1] || c[1] == c[2] || c[0] == c[2]; }
 
+// Asks for the cache line at p ahead of its use, where the compiler offers it; elsewhere the
+// read simply waits.
+inline void Prefetch(const void* p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
 // The strips of one call, grown over the scratch arrays.
 class TGrower {
  public:
   TGrower(const std::uint32_t* corners, std::uint32_t triangle_count, std::uint32_t vertex_count,
           const std::uint32_t* original, unsigned cache_size, const TLayout& l,
           unsigned char* scratch)
-      : corners_(corners),
-        original_(original),
+      : original_(original),
         triangle_count_(triangle_count),
         cache_size_(cache_size),
         longest_(cache_size > 4 ? cache_size - 2 : 2),
         most_loaded_(cache_size / 2 + 1),
         first_(reinterpret_cast<std::uint32_t*>(scratch + l.first)),
         list_(reinterpret_cast<std::uint32_t*>(scratch + l.list)),
-        across_(reinterpret_cast<std::uint32_t*>(scratch + l.across)),
-        live_(reinterpret_cast<std::uint32_t*>(scratch + l.live)),
-        stamp_(reinterpret_cast<std::uint32_t*>(scratch + l.stamp)),
+        after_(reinterpret_cast<std::uint32_t*>(scratch + l.after)),
+        before_(reinterpret_cast<std::uint32_t*>(scratch + l.before)),
+        vertex_(reinterpret_cast<TVertexRecord*>(scratch + l.vertex)),
         stack_(reinterpret_cast<std::uint32_t*>(scratch + l.stack)),
-        used_(scratch + l.used),
+        used_(reinterpret_cast<std::uint32_t*>(scratch + l.used)),
+        triangle_(reinterpret_cast<TTriangleRecord*>(scratch + l.triangle)),
         time_(cache_size + 1) {
+    FillTriangleRecords(corners);
     BuildVertexTriangles(vertex_count);
     FindNeighbours(vertex_count);
-    std::fill(stamp_, stamp_ + vertex_count, 0u);
+    for (std::uint32_t v = 0; v < vertex_count; ++v) vertex_[v].stamp = 0;
     std::fill(ring_, ring_ + kMaxCacheSize, kNone);
     BuildScores();
   }
@@ -133,37 +164,60 @@ class TGrower {
     bool hit = false;  // the new vertex is cached
   };
 
-  const std::uint32_t* Corners(std::uint32_t t) const { return corners_ + 3 * std::size_t{t}; }
+  const std::uint32_t* Corners(std::uint32_t t) const { return triangle_[t].corners; }
+
+  // The records with no neighbours yet; those with a repeated corner are used from the start.
+  void FillTriangleRecords(const std::uint32_t* corners) {
+    std::fill(used_, used_ + triangle_count_ / 32 + 1, 0u);
+    for (std::uint32_t t = 0; t < triangle_count_; ++t) {
+      TTriangleRecord* r = new (&triangle_[t]) TTriangleRecord;
+      for (int k = 0; k < 3; ++k) {
+        r->corners[k] = corners[3 * std::size_t{t} + k];
+        r->across[k] = kNone;
+        r->opposite[k] = kNone;
+      }
+      if (IsDegenerate(r->corners)) SetUsed(t);
+    }
+  }
+
+  bool Used(std::uint32_t t) const { return (used_[t / 32] >> (t % 32)) & 1u; }
+  void SetUsed(std::uint32_t t) { used_[t / 32] |= 1u << (t % 32); }
 
   // Each vertex's triangles in the mesh's order, without those with a repeated corner,
   // which are marked used from the start.
   void BuildVertexTriangles(std::uint32_t vertex_count) {
     std::fill(first_, first_ + vertex_count + 1, 0u);
     for (std::uint32_t t = 0; t < triangle_count_; ++t) {
+      if (Used(t)) continue;
       const std::uint32_t* c = Corners(t);
-      used_[t] = IsDegenerate(c) ? 1 : 0;
-      if (used_[t]) continue;
       for (int k = 0; k < 3; ++k) ++first_[c[k] + 1];
     }
     for (std::uint32_t v = 0; v < vertex_count; ++v) {
-      live_[v] = first_[v + 1];
+      vertex_[v].live = first_[v + 1];
       first_[v + 1] += first_[v];
     }
-    // Filled back to front, each vertex's triangles end up in the mesh's order.
+    // Filled back to front, each vertex's triangles end up in the mesh's order; beside each,
+    // the corners after and before the vertex, so that the neighbours are found and the
+    // starts scored without reading the triangles again.
     for (std::uint32_t t = triangle_count_; t-- > 0;) {
-      if (used_[t]) continue;
+      if (Used(t)) continue;
       const std::uint32_t* c = Corners(t);
-      for (int k = 0; k < 3; ++k) list_[first_[c[k] + 1] - live_[c[k]]--] = t;
+      for (int k = 0; k < 3; ++k) {
+        const std::uint32_t i = first_[c[k] + 1] - vertex_[c[k]].live--;
+        list_[i] = t;
+        after_[i] = c[(k + 1) % 3];
+        before_[i] = c[(k + 2) % 3];
+      }
     }
-    for (std::uint32_t v = 0; v < vertex_count; ++v) live_[v] = first_[v + 1] - first_[v];
+    for (std::uint32_t v = 0; v < vertex_count; ++v) vertex_[v].live = first_[v + 1] - first_[v];
   }
 
-  bool Cached(std::uint32_t v) const { return time_ - stamp_[v] <= cache_size_; }
+  bool Cached(std::uint32_t v) const { return time_ - vertex_[v].stamp <= cache_size_; }
 
   // Draws v through the cache: loads it when it is not among the last cache_size loaded.
   void Touch(std::uint32_t v) {
     if (Cached(v)) return;
-    stamp_[v] = time_;
+    vertex_[v].stamp = time_;
     ring_[time_ % cache_size_] = v;
     ++time_;
     stack_[stack_size_++] = v;
@@ -176,9 +230,9 @@ class TGrower {
   }
 
   void Take(std::uint32_t t) {
-    used_[t] = 1;
+    SetUsed(t);
     const std::uint32_t* c = Corners(t);
-    for (int k = 0; k < 3; ++k) --live_[c[k]];
+    for (int k = 0; k < 3; ++k) --vertex_[c[k]].live;
   }
 
   static bool HasEdge(const std::uint32_t* c, std::uint32_t from, std::uint32_t to) {
@@ -195,24 +249,21 @@ class TGrower {
 
   // Across each edge the first triangle in the mesh's order wound the other way along it:
   // the one a strip can go on to with both windings kept. Around each vertex v, t's edge
-  // from v to its next corner n meets the triangles whose corner before v is n; those
-  // corners are laid out beside v's list first (in stack_, free until the strips start).
+  // from v to its next corner n meets the triangles whose corner before v is n; the corner
+  // after v in that triangle is its corner off the edge.
   void FindNeighbours(std::uint32_t vertex_count) {
-    std::fill(across_, across_ + 3 * std::size_t{triangle_count_}, kNone);
-    std::uint32_t* before = stack_;
+    const std::uint32_t entries = first_[vertex_count];
     for (std::uint32_t v = 0; v < vertex_count; ++v) {
       for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
-        const std::uint32_t* c = Corners(list_[i]);
-        before[i] = c[0] == v ? c[2] : c[1] == v ? c[0] : c[1];
-      }
-      for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
-        const std::uint32_t t = list_[i];
-        const std::uint32_t* c = Corners(t);
-        const int k = c[0] == v ? 0 : c[1] == v ? 1 : 2;
-        const std::uint32_t next = c[(k + 1) % 3];
+        // The records are written in no order in memory: fetched some entries ahead.
+        if (entries - i > kPrefetchAhead) Prefetch(&triangle_[list_[i + kPrefetchAhead]]);
+        const std::uint32_t next = after_[i];
         for (std::uint32_t j = first_[v]; j < first_[v + 1]; ++j) {
-          if (before[j] == next) {
-            across_[3 * std::size_t{t} + k] = list_[j];
+          if (before_[j] == next) {
+            TTriangleRecord& r = triangle_[list_[i]];
+            const int k = r.corners[0] == v ? 0 : r.corners[1] == v ? 1 : 2;
+            r.across[k] = list_[j];
+            r.opposite[k] = after_[j];
             break;
           }
         }
@@ -222,15 +273,15 @@ class TGrower {
 
   // The free neighbour across edge k of t (corners k and k + 1), or none.
   std::uint32_t FreeAcross(std::uint32_t t, int k) const {
-    const std::uint32_t n = across_[3 * std::size_t{t} + k];
-    return n != kNone && !used_[n] ? n : kNone;
+    const std::uint32_t n = triangle_[t].across[k];
+    return n != kNone && !Used(n) ? n : kNone;
   }
 
-  // The free neighbour across t's edge between a and b.
-  std::uint32_t FreeAcross(std::uint32_t t, std::uint32_t a, std::uint32_t b) const {
+  // The index of t's edge between a and b.
+  int EdgeOf(std::uint32_t t, std::uint32_t a, std::uint32_t b) const {
     const std::uint32_t* c = Corners(t);
     const std::uint32_t other = Opposite(c, a, b);
-    return FreeAcross(t, other == c[0] ? 1 : other == c[1] ? 2 : 0);
+    return other == c[0] ? 1 : other == c[1] ? 2 : 0;
   }
 
   // How many of t's edges a free triangle a strip can go on to lies across: one wound the
@@ -251,13 +302,13 @@ class TGrower {
     if (beside != kNone) return beside;
     while (stack_size_ > 0) {
       const std::uint32_t v = stack_[--stack_size_];
-      if (live_[v] == 0) continue;
+      if (vertex_[v].live == 0) continue;
       for (std::uint32_t i = first_[v]; i < first_[v + 1]; ++i) {
-        if (!used_[list_[i]]) return list_[i];
+        if (!Used(list_[i])) return list_[i];
       }
     }
     for (; cursor_ < triangle_count_; ++cursor_) {
-      if (!used_[cursor_]) return cursor_;
+      if (!Used(cursor_)) return cursor_;
     }
     return kNone;
   }
@@ -286,13 +337,12 @@ class TGrower {
 
   // A free triangle across an edge of t other than skip, one with a cached new vertex first.
   std::uint32_t FreeNeighbourOf(std::uint32_t t, std::uint32_t skip) const {
-    const std::uint32_t* c = Corners(t);
     std::uint32_t best = kNone;
     bool best_hit = false;
     for (int k = 0; k < 3; ++k) {
       const std::uint32_t n = FreeAcross(t, k);
       if (n == kNone || n == skip) continue;
-      const bool hit = Cached(Opposite(Corners(n), c[k], c[(k + 1) % 3]));
+      const bool hit = Cached(triangle_[t].opposite[k]);
       if (best == kNone || (hit && !best_hit)) {
         best = n;
         best_hit = hit;
@@ -326,9 +376,9 @@ class TGrower {
   }
 
   int VertexScore(std::uint32_t v) const {
-    const std::uint32_t live = live_[v];
-    int score = live < kScoredValences ? valence_score_[live] : ValenceScore(live);
-    if (Cached(v)) score += age_score_[time_ - 1 - stamp_[v]];
+    const TVertexRecord r = vertex_[v];
+    int score = r.live < kScoredValences ? valence_score_[r.live] : ValenceScore(r.live);
+    if (time_ - r.stamp <= cache_size_) score += age_score_[time_ - 1 - r.stamp];
     return score;
   }
 
@@ -343,13 +393,13 @@ class TGrower {
       const std::uint32_t v = ring_[(time_ - 1 - age) % cache_size_];
       // Its free triangles only, and no further once all of them are seen: a vertex of
       // hundreds of triangles is met again at many starts.
-      std::uint32_t left = live_[v];
+      std::uint32_t left = vertex_[v].live;
+      const int own = VertexScore(v);
       for (std::uint32_t i = first_[v]; left > 0 && i < first_[v + 1]; ++i) {
         const std::uint32_t t = list_[i];
-        if (used_[t]) continue;
+        if (Used(t)) continue;
         --left;
-        const std::uint32_t* c = Corners(t);
-        int score = VertexScore(c[0]) + VertexScore(c[1]) + VertexScore(c[2]);
+        int score = own + VertexScore(after_[i]) + VertexScore(before_[i]);
         // The neighbours only lower a score: one already no better is not looked at further.
         if (score <= best_score) continue;
         score -= 300 * FreeNeighbours(t);
@@ -365,9 +415,12 @@ class TGrower {
   // The way on from triangle t across its edge between p and q.
   TExit ExitAcross(std::uint32_t t, std::uint32_t p, std::uint32_t q) const {
     TExit e;
-    e.triangle = FreeAcross(t, p, q);
+    const int k = EdgeOf(t, p, q);
+    e.triangle = FreeAcross(t, k);
     if (e.triangle == kNone) return e;
-    e.vertex = Opposite(Corners(e.triangle), p, q);
+    e.vertex = triangle_[t].opposite[k];
+    // Both ways on are often looked along in turn: the second's record arrives meanwhile.
+    Prefetch(&triangle_[e.triangle]);
     e.hit = Cached(e.vertex);
     return e;
   }
@@ -486,6 +539,8 @@ class TGrower {
     ahead_ = next.triangle;
   }
 
+  // Entries ahead whose triangle records are fetched while the neighbours are found.
+  static constexpr std::uint32_t kPrefetchAhead = 8;
   // Steps looked ahead when choosing a swap, and the first triangle's exit.
   static constexpr int kLookahead = 3;
   static constexpr int kStartLookahead = 4;
@@ -494,7 +549,6 @@ class TGrower {
   // Free triangle counts whose scores are kept in a table.
   static constexpr std::uint32_t kScoredValences = 64;
 
-  const std::uint32_t* corners_;
   const std::uint32_t* original_;  // the caller's ids of renumbered vertices, or null
   std::uint32_t triangle_count_;
   std::uint32_t cache_size_;
@@ -502,12 +556,13 @@ class TGrower {
   std::uint32_t most_loaded_;  // vertices a strip loads at most
   std::uint32_t* first_;       // first_[v] .. first_[v + 1]: v's triangles in list_
   std::uint32_t* list_;
-  std::uint32_t* across_;  // 3 per triangle: the neighbour a strip can go on to per edge
-  std::uint32_t* live_;    // free triangles per vertex
-  std::uint32_t* stamp_;   // the load count when each vertex was last loaded
-  std::uint32_t* stack_;   // vertices in the order they were loaded
+  std::uint32_t* after_;   // beside list_: the corner after the vertex in each triangle
+  std::uint32_t* before_;  // and the one before it
+  TVertexRecord* vertex_;
+  std::uint32_t* stack_;  // vertices in the order they were loaded
+  std::uint32_t* used_;   // a bit per triangle: drawn already, or with a repeated corner
+  TTriangleRecord* triangle_;
   std::size_t stack_size_ = 0;
-  unsigned char* used_;
   std::uint32_t time_;                                     // loads so far, plus cache_size + 1
   std::uint32_t ring_[kMaxCacheSize];                      // the last cache_size vertices loaded
   std::uint32_t cursor_ = 0;                               // triangles before it are used

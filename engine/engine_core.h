@@ -18,6 +18,7 @@
 #include "engine/methods.h"
 #include "engine/random.h"
 #include "engine/reorder.h"
+#include "engine/triangle_span.h"
 #include "mesh/Deklarace.h"
 #include "mesh/dyn_array.h"
 
@@ -111,11 +112,12 @@ class TEngineCore {
   // then BuildAdjacency and the builder, on the caller's workers or a set of Workers().
   void MakeStrips(TTriStrips* mesh, std::int32_t method);
   void MakeStrips(TTriStrips* mesh, std::int32_t method, TWorkers& workers);
-  void MakeStrips(const TTriStrips* mesh, std::int32_t method, TStripSink& sink, TWorkers& workers);
+  void MakeStrips(TTriangleSpan triangles, std::int32_t method, TStripSink& sink,
+                  TWorkers& workers);
 
-  // Builds the strips of CurrentMesh with method 0 to 4; Adjacency must be built. Releases
-  // Links and BucketTails at its end; BucketNodes stays for the next run, and so does Adjacency's
-  // array unless the set-up renumbered the triangles. Its two steps:
+  // Builds the strips of Input into CurrentMesh with method 0 to 4; Adjacency must be built.
+  // Releases Links and BucketTails at its end; BucketNodes stays for the next run, and so does
+  // Adjacency's array unless the set-up renumbered the triangles. Its two steps:
   void BuildStrips(std::int32_t method);
   // Takes the method, seeds the colours and fills Links and the buckets. When
   // Renumbering.PoorLocality holds, it fills them renumbered, with CornerCopy, and releases
@@ -148,12 +150,19 @@ class TEngineCore {
   // ThreadBudget(). The strips do not depend on it.
   int Workers() const;
 
+  // Makes mesh (not null) the run's: CurrentMesh, and Input its triangles.
+  void UseMesh(TTriStrips* mesh) {
+    CurrentMesh = mesh;
+    Input = SpanOf(mesh->Triangles, mesh->TriangleCount, mesh->VertexCount);
+  }
+
   // --- Adjacency (adjacency.cpp) ---
 
-  // Sizes and fills Adjacency from CurrentMesh, whose vertex indices lie in 0 to
+  // Sizes and fills Adjacency from Input, whose vertex indices lie in 0 to
   // VertexCount - 1: across each slot, the lowest-numbered other triangle that names both
-  // ends of its edge, or -1. Incidence is made and released inside.
-  void BuildAdjacency();
+  // ends of its edge, or -1. Incidence is made and released inside, its lists held as
+  // holding says.
+  void BuildAdjacency(TListHolding holding = TListHolding::kAll);
 
   // Sizes Links to TriangleCount + 1 and fills it from Adjacency, a missing neighbour named
   // by the Sentinel (index TriangleCount), whose own entry names itself with UsedMark. With
@@ -208,8 +217,11 @@ class TEngineCore {
 
   // --- The working tables ---
 
-  TTriStrips* CurrentMesh = nullptr;  // the mesh of the run
-  TIncidence Incidence;               // inside BuildAdjacency only
+  // The mesh of a run that writes the module's records, whose triangles Input then spans;
+  // null on a run over a span alone.
+  TTriStrips* CurrentMesh = nullptr;
+  TTriangleSpan Input;   // the triangles of the run
+  TIncidence Incidence;  // inside BuildAdjacency only
   // After a run in the mesh's order it holds what Links left in it, for the next run to fill
   // anew.
   TAdjacency Adjacency;
@@ -223,7 +235,9 @@ class TEngineCore {
   TWorkers* CallWorkers = nullptr;
 
  private:
-  const TTriangle& Triangle(std::int32_t t) const { return Build.Corners[t]; }
+  TCorners Triangle(std::int32_t t) const {
+    return TCorners(Build.Corners + 3 * std::ptrdiff_t{t});
+  }
   TStrip& Strip(std::int32_t i) const { return CurrentMesh->Strips.get()[i]; }
 
   // The first vertex of triangle n that is neither a nor b, or -1.
@@ -259,7 +273,7 @@ class TEngineCore {
   // How the open strip goes on from the triangle tri across c, the crossing of its slot m:
   // not at all, by a plain append or after a swap vertex.
   enum class TJoin { kNone, kPlain, kSwap };
-  TJoin JoinsStrip(TOpenStrip& strip, const TTriangle& tri, std::int32_t m, const TCrossing& c);
+  TJoin JoinsStrip(TOpenStrip& strip, TCorners tri, std::int32_t m, const TCrossing& c);
   // Whether the free neighbour across slot k of a follows the open strip without a swap.
   bool PassesNoSwap(std::int32_t a, std::int32_t k, const TOpenStrip& strip) const;
   // The open strip, entry StripCount - 1 of Strips, as the methods read it.
@@ -275,7 +289,7 @@ class TEngineCore {
 
 inline bool TEngineCore::SameTriangle(std::int32_t t, std::int32_t x, std::int32_t y,
                                       std::int32_t z) const {
-  const TTriangle& tri = Triangle(t);
+  const TCorners tri = Triangle(t);
   int matches = 0;
   for (int k = 0; k < 3; ++k) {
     const std::int32_t v = tri[k];
@@ -288,13 +302,13 @@ inline bool TEngineCore::FormsTriangle(std::int32_t t, std::int32_t x, std::int3
                                        std::int32_t z) const {
   // SameTriangle alone would accept (v, v, w) for v, w and any third vertex: a strip would
   // then show a triangle the mesh does not hold.
-  const TTriangle& tri = Triangle(t);
+  const TCorners tri = Triangle(t);
   const auto names = [&](std::int32_t v) { return tri[0] == v || tri[1] == v || tri[2] == v; };
   return SameTriangle(t, x, y, z) && names(x) && names(y) && names(z);
 }
 
 inline TEngineCore::TCrossing TEngineCore::Crossing(std::int32_t a, std::int32_t k) const {
-  const TTriangle& tri = Triangle(a);
+  const TCorners tri = Triangle(a);
   const std::int32_t e0 = tri[k];
   const std::int32_t e1 = tri[kNextSlot[k]];
   const std::int32_t h = Build.Links[a].Neighbors[k];
@@ -311,7 +325,7 @@ inline bool TEngineCore::FormsAcross(const TCrossing& c, std::int32_t p, std::in
 
 inline std::int32_t TEngineCore::OffEdgeVertex(std::int32_t n, std::int32_t a,
                                                std::int32_t b) const {
-  const TTriangle& across = Triangle(n);
+  const TCorners across = Triangle(n);
   for (int j = 0; j < 3; ++j) {
     if (across[j] != a && across[j] != b) return across[j];
   }

@@ -3,12 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
-#include "mesh/Deklarace.h"
+#include "engine/triangle_span.h"
 
 namespace lintavor {
 
 class TWorkers;
+
+// How many lists a fill holds at once: all of them, or on a banded mesh batches of about a
+// third of them, in a third of the room and for one more pass over the triangles.
+enum class TListHolding { kAll, kBatches };
 
 // The triangles that name each vertex, every list in one array laid out by a counting pass.
 // Vertex v's list is Items[Start[key]] to Items[Start[key + 1] - 1], in increasing order, a
@@ -25,10 +30,22 @@ class TIncidence {
   TIncidence(const TIncidence&) = delete;
   TIncidence& operator=(const TIncidence&) = delete;
 
-  // Lists at every vertex up to the highest one named the triangles of the first
-  // triangle_count of triangles that name it, in increasing order, in two arrays sized
-  // once, on workers.
-  void Fill(const TTriangle* triangles, std::int32_t triangle_count, TWorkers& workers);
+  // Lists at every vertex up to the highest one named the triangles that name it, in
+  // increasing order, in two arrays sized once, on workers.
+  void Fill(TTriangleSpan triangles, TWorkers& workers);
+
+  // Receives the keys [first_key, last_key) whose lists Items holds.
+  using TVisitKeys = std::function<void(std::int32_t first_key, std::int32_t last_key)>;
+
+  // The same lists in batches of consecutive keys, each handed to visit while it is held:
+  // with kBatches, on a mesh whose triangles come in bands, Items holds about a third of
+  // the corners at a time; otherwise all of them in one batch. After a batch, the lists of
+  // keys outside it are not to be read.
+  void FillInBatches(TTriangleSpan triangles, TWorkers& workers, TListHolding holding,
+                     const TVisitKeys& visit);
+
+  // Sizes Items for entries list entries; the fill calls it once it knows how many.
+  void SizeItems(std::int64_t entries);
 
   // The position of vertex v's list in Start; v must be named by a triangle.
   std::int32_t Key(std::int32_t v) const;
@@ -44,8 +61,11 @@ class TIncidence {
 
  private:
   std::int32_t* start_ = nullptr;  // dynamic array of offsets into Items
-  std::int32_t* items_ = nullptr;  // dynamic array of 3 * TriangleCount triangle indices
+  std::int32_t* items_ = nullptr;  // dynamic array of a batch's list entries
   std::int32_t* named_ = nullptr;  // dynamic array of the distinct vertices named, or null
+
+  // Fill and FillInBatches: at most batches batches.
+  void Fill(TTriangleSpan triangles, TWorkers& workers, int batches, const TVisitKeys& visit);
 };
 
 }  // namespace lintavor

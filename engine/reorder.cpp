@@ -73,8 +73,7 @@ bool TRenumbering::PoorLocality(const TNeighbor* adjacency, std::int32_t triangl
       adjacency, triangle_count, ReorderNearSpan, [](std::int64_t t) { return t; }, workers);
 }
 
-void TRenumbering::FillRenumber(const TTriStrips& mesh, const TNeighbor* adjacency,
-                                TWorkers& workers) {
+void TRenumbering::FillRenumber(TTriangleSpan mesh, const TNeighbor* adjacency, TWorkers& workers) {
   const std::int32_t triangle_count = mesh.TriangleCount;
   SizeTable(Renumber, triangle_count);
   // Where far more vertex indices than corners exist, their order says little.
@@ -91,9 +90,9 @@ void TRenumbering::FillRenumber(const TTriStrips& mesh, const TNeighbor* adjacen
   }
 }
 
-void TRenumbering::NumberByVertices(const TTriStrips& mesh, TWorkers& workers) {
+void TRenumbering::NumberByVertices(TTriangleSpan mesh, TWorkers& workers) {
   const std::int32_t triangle_count = mesh.TriangleCount;
-  const TTriangle* const triangles = mesh.Triangles;
+  const TTriangleSpan triangles = mesh;
   std::int32_t* const number = Renumber;
   const std::int32_t vertices = std::max<std::int32_t>(mesh.VertexCount, 1);
   const std::int32_t most_bands =
@@ -111,7 +110,7 @@ void TRenumbering::NumberByVertices(const TTriStrips& mesh, TWorkers& workers) {
   std::int32_t* const counts = RenumberCounts;
   std::int32_t* const band_first = counts + static_cast<std::int64_t>(parts) * bands;
   const auto lowest = [&](std::int32_t t) {
-    const TTriangle& tri = triangles[t];
+    const TCorners tri = triangles[t];
     return std::min({tri[0], tri[1], tri[2]});
   };
   workers.Run(parts, [&](int p) {
@@ -217,17 +216,17 @@ void TRenumbering::NumberBreadthFirst(const TNeighbor* adjacency, std::int32_t t
   Drop(RenumberQueue);
 }
 
-void TRenumbering::FillCornerCopy(const TTriStrips& mesh, TWorkers& workers) {
+void TRenumbering::FillCornerCopy(TTriangleSpan mesh, TWorkers& workers) {
   const std::int32_t triangle_count = mesh.TriangleCount;
-  SizeTable(CornerCopy, triangle_count);
-  const TTriangle* const triangles = mesh.Triangles;
+  SizeTable(CornerCopy, 3 * static_cast<std::int64_t>(triangle_count));
   const std::int32_t* const number = Renumber;
-  TTriangle* const copy = CornerCopy;
+  std::int32_t* const copy = CornerCopy;
   const int parts = PartsFor(2 * workers.Threads(), triangle_count, kMinCopyPart);
   workers.Run(parts, [&](int p) {
     const TSlice s = Slice(triangle_count, p, parts);
-    for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t)
-      copy[number[t]] = triangles[t];
+    for (auto t = static_cast<std::int32_t>(s.First); t < s.Last; ++t) {
+      std::copy_n(mesh.At(t), 3, copy + 3 * static_cast<std::ptrdiff_t>(number[t]));
+    }
   });
 }
 

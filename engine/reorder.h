@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "mesh/Deklarace.h"
+#include "engine/triangle_span.h"
 
 namespace lintavor {
 
@@ -38,15 +38,15 @@ class TRenumbering {
   // NumberBreadthFirst where the triangles so numbered still lie far apart by
   // VertexOrderNearSpan (as PoorLocality judges) or the mesh has more than three vertices
   // per triangle.
-  void FillRenumber(const TTriStrips& mesh, const TNeighbor* adjacency, TWorkers& workers);
+  void FillRenumber(TTriangleSpan mesh, const TNeighbor* adjacency, TWorkers& workers);
 
   // Sizes and fills CornerCopy, entry Renumber[t] the corners of mesh's triangle t.
-  void FillCornerCopy(const TTriStrips& mesh, TWorkers& workers);
+  void FillCornerCopy(TTriangleSpan mesh, TWorkers& workers);
 
   // During a renumbered set-up: triangle t's number in Links; otherwise null.
   const std::int32_t* RenumberTable() const { return Renumber; }
-  // A renumbered run's corners, in Links' numbering; otherwise null.
-  const TTriangle* CornerCopyTable() const { return CornerCopy; }
+  // A renumbered run's corners, in Links' numbering (three per triangle); otherwise null.
+  const std::int32_t* CornerCopyTable() const { return CornerCopy; }
   // Null but inside NumberBreadthFirst.
   const std::int32_t* RenumberQueueTable() const { return RenumberQueue; }
 
@@ -65,7 +65,7 @@ class TRenumbering {
  private:
   // Fills Renumber with the triangles in increasing order of their lowest vertex index, ties
   // in increasing order: cheap, and close where the vertices are numbered with locality.
-  void NumberByVertices(const TTriStrips& mesh, TWorkers& workers);
+  void NumberByVertices(TTriangleSpan mesh, TWorkers& workers);
 
   // Fills Renumber from adjacency: the triangles numbered in breadth-first order, each
   // component from its lowest-indexed triangle; close in any vertex order.
@@ -76,7 +76,7 @@ class TRenumbering {
   std::int32_t* RenumberQueue = nullptr;   // inside NumberBreadthFirst: the triangles by number
   std::int32_t* RenumberCounts = nullptr;  // inside NumberByVertices: counts by vertex bands
   std::uint64_t* RenumberKeys = nullptr;   // inside NumberByVertices: triangles by band
-  TTriangle* CornerCopy = nullptr;         // a renumbered run's corners, in Links' numbering
+  std::int32_t* CornerCopy = nullptr;      // a renumbered run's corners, in Links' numbering
 };
 
 }  // namespace lintavor

@@ -23,7 +23,7 @@ inline bool TEngineCore::PassesNoSwap(std::int32_t a, std::int32_t k,
                                       const TOpenStrip& strip) const {
   // Across an edge with two distinct ends the answer lies in a's own corners; only a
   // repeated end needs the neighbour's, which on a large mesh are a step away in memory.
-  const TTriangle& tri = Triangle(a);
+  const TCorners tri = Triangle(a);
   const std::int32_t e0 = tri[k];
   const std::int32_t e1 = tri[kNextSlot[k]];
   if (e0 != e1) return AreEnds(strip.Z, strip.Y, e0, e1);

@@ -12,8 +12,16 @@ namespace lintavor {
 
 class TKeptBlocks {
  public:
-  // Smaller blocks are left to the platform's heap, which reuses them itself.
+  // Smaller blocks are left to the platform's heap, which reuses them itself. Windows'
+  // process heap (and Wine's) gives a block of its own pages from about half a megabyte
+  // and decommits the released pages at its end past 64 KB, so a run's tables of a quarter
+  // to one megabyte (those of a mesh of 60 000 to 250 000 triangles) were fresh pages on
+  // every run there; the C library on Linux reuses them itself.
+#ifdef _WIN32
+  static constexpr std::size_t kKeepFrom = std::size_t{256} << 10;
+#else
   static constexpr std::size_t kKeepFrom = std::size_t{1} << 20;
+#endif
   static constexpr int kCapacity = 16;
 
   // Keeps block, of size bytes: true when it is kept, false when it is too small, the table

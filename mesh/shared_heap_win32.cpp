@@ -7,11 +7,13 @@
 // back when the block is released, so a run's tables and copies would be fresh pages on
 // every run, each faulted in and zeroed on first touch: about a third of a run's time on a
 // large grid under Wine. Large blocks released on that heap are therefore kept from one run
-// to the next (mesh/kept_blocks.h). A strip list's cut stays the heap's: moving it into a
-// block of its own size (mesh/spare_block.h, as on Linux) measured no faster there, every
-// call into the process heap costing about the same, and the heap decommits the pages of
-// released small blocks either way. The manager's blocks have no size to ask for; they go
-// back at once.
+// to the next (mesh/kept_blocks.h). The heap also decommits the released pages at its end,
+// so the strip lists that the host releases after a run were fresh pages in the next one:
+// middle-sized blocks are parked for the next requests of their size (mesh/parked_blocks.h),
+// and a strip list's cut to a middle size moves into one. Shorter cuts stay the heap's:
+// moving them into blocks of their own size (mesh/spare_block.h, as on Linux) measured no
+// faster there, every call into the process heap costing about the same. The manager's
+// blocks have no size to ask for; they go back at once.
 #include <windows.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <cstring>
 
 #include "mesh/kept_blocks.h"
+#include "mesh/parked_blocks.h"
 #include "mesh/shared_heap_backend.h"
 
 namespace lintavor::heap_backend {
@@ -67,10 +70,11 @@ const MemoryManager& Manager() {
 // The manager measures sizes in signed 32-bit; larger requests fail like exhaustion.
 bool FitsManager(std::size_t n) { return n <= static_cast<std::size_t>(INT32_MAX); }
 
-// The process heap's blocks kept for the next run. Every export runs on the host's thread,
-// one call at a time, but a program may use the heap from several threads: the lock is
-// taken only for large blocks.
+// The process heap's blocks kept and parked for the next run. Every export runs on the
+// host's thread, one call at a time, but a program may use the heap from several threads:
+// the lock is taken only for large blocks; the parked blocks guard themselves.
 TKeptBlocks kept;
+TParkedBlocks parked;
 SRWLOCK kept_lock = SRWLOCK_INIT;
 
 class TKeptLock {
@@ -87,18 +91,20 @@ void* TakeKept(std::size_t n) {
   return kept.Take(n);
 }
 
-// Frees every kept block; false when none was kept. When the heap cannot satisfy a
-// request, this and a second try follow: keeping blocks must never make a run fail that
-// would have fit without.
+// Frees every kept and parked block; false when none was held. When the heap cannot
+// satisfy a request, this and a second try follow: keeping blocks must never make a run
+// fail that would have fit without.
 bool FreeKept() {
   const TKeptLock lock;
-  if (kept.Count() == 0) return false;
+  if (kept.Count() == 0 && parked.Count() == 0) return false;
   while (void* block = kept.TakeAny()) HeapFree(GetProcessHeap(), 0, block);
+  while (void* block = parked.TakeAny()) HeapFree(GetProcessHeap(), 0, block);
   return true;
 }
 
 void* HeapAllocate(std::size_t n) {
   if (void* block = TakeKept(n)) return block;
+  if (void* block = parked.Take(n)) return block;
   void* block = HeapAlloc(GetProcessHeap(), 0, n);
   if (block == nullptr && FreeKept()) block = HeapAlloc(GetProcessHeap(), 0, n);
   return block;
@@ -109,6 +115,8 @@ void HeapRelease(void* block) {
   if (size != static_cast<SIZE_T>(-1) && size >= TKeptBlocks::kKeepFrom) {
     const TKeptLock lock;
     if (kept.Keep(block, size)) return;
+  } else if (size != static_cast<SIZE_T>(-1) && parked.Park(block, size)) {
+    return;
   }
   HeapFree(GetProcessHeap(), 0, block);
 }
@@ -157,9 +165,18 @@ void* LargeResize(void* block, std::size_t n) {
   return ReAllocate(block, n);
 }
 
-// Smaller requests, a strip list's cut among them, go to the heap as they are.
+// A strip list's cut to a middle size moves into a parked block, and the block it leaves is
+// parked for the next strip's request; other requests below the large size go to the heap
+// as they are.
 void* HeapResize(void* block, std::size_t n) {
-  return n >= TKeptBlocks::kKeepFrom ? LargeResize(block, n) : ReAllocate(block, n);
+  if (n >= TKeptBlocks::kKeepFrom) return LargeResize(block, n);
+  if (TParkedBlocks::Parks(n)) {
+    const SIZE_T size = HeapSize(GetProcessHeap(), 0, block);
+    if (size != static_cast<SIZE_T>(-1) && n <= size / 2) {
+      if (void* target = parked.Take(n)) return MoveInto(target, block, n);
+    }
+  }
+  return ReAllocate(block, n);
 }
 
 }  // namespace
@@ -190,11 +207,13 @@ void Release(void* block) {
 void BeginRun() {
   const TKeptLock lock;
   kept.BeginRun();
+  parked.BeginRun();
 }
 
 void EndRun() {
   const TKeptLock lock;
   while (void* block = kept.TakeStale()) HeapFree(GetProcessHeap(), 0, block);
+  parked.ReleaseStale([](void* block) { HeapFree(GetProcessHeap(), 0, block); });
 }
 
 void ReleaseKept() { FreeKept(); }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "mesh/flag_hold.h"
 #include "mesh/kept_blocks.h"
 
 namespace lintavor {
@@ -39,7 +40,7 @@ class TSpareBlock {
   template <class Allocate>
   void* Cut(void* block, std::size_t size, std::size_t n, const Allocate& allocate) {
     if (!MovesOnCut(size, n)) return nullptr;
-    const TTryHold hold(busy_);
+    const TFlagTryHold hold(busy_);
     if (!hold.Held() || !open_ || block_ != nullptr) return nullptr;
     void* moved = allocate(n);
     if (moved == nullptr) return nullptr;
@@ -59,24 +60,6 @@ class TSpareBlock {
   void* Take(std::size_t n);
 
  private:
-  // Holds the flag for one scope; Held() is false when another thread held it already,
-  // which then goes to the heap instead of waiting.
-  class TTryHold {
-   public:
-    explicit TTryHold(std::atomic_flag& flag)
-        : flag_(flag), held_(!flag.test_and_set(std::memory_order_acquire)) {}
-    ~TTryHold() {
-      if (held_) flag_.clear(std::memory_order_release);
-    }
-    TTryHold(const TTryHold&) = delete;
-    TTryHold& operator=(const TTryHold&) = delete;
-    bool Held() const { return held_; }
-
-   private:
-    std::atomic_flag& flag_;
-    const bool held_;
-  };
-
   // Guards every field below.
   std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
   bool open_ = false;

@@ -178,8 +178,10 @@ LINTAVOR_API void lintavor_set_allocator(void* (*allocate)(size_t), void (*deall
  * depend on them: 0 (and any count below it) the default, the machine's hardware threads
  * but at most 8; 1 none besides the calling thread; at most 16 are used. A call reads the
  * count once as it starts and joins all its threads before it returns; the strips are the
- * same whatever the count. The library does not read LINTAVOR_THREADS, the module's
- * setting for hosts that cannot call this; a program that wants it reads it itself. */
+ * same whatever the count. A call on fewer than 262144 triangles uses none besides the
+ * calling thread, where sharing its phases out costs more than it saves. The library does
+ * not read LINTAVOR_THREADS, the module's setting for hosts that cannot call this; a
+ * program that wants it reads it itself. */
 LINTAVOR_API void lintavor_set_threads(int count);
 
 #ifdef __cplusplus

@@ -351,8 +351,8 @@ struct THook {
   }
 };
 
-// The most blocks a call takes, whatever its strips: the triangles' copy and its record, the
-// engine's tables and, for 16-bit indices, one list for the open strip.
+// The most blocks a call takes, whatever its strips: the engine's tables and, for 16-bit
+// indices, their widened copy and one list for the open strip.
 constexpr long kMostAllocations = 16;
 
 class ApiAllocator : public ::testing::Test {
@@ -407,7 +407,7 @@ TEST_F(ApiAllocator, FailingEachAllocationInTurnGivesOutOfMemoryAndLeavesNothing
                                 [](unsigned int v) { return v == kCanary; }));
       }
     }
-    // The triangles' copy and the engine's tables, each failed in turn.
+    // The engine's tables, each failed in turn.
     EXPECT_GE(needed, 4) << "form " << form;
     EXPECT_LE(needed, kMostAllocations) << "form " << form;
   }

@@ -136,9 +136,10 @@ int WorkersOfACall(const std::vector<unsigned int>& indices, std::size_t vertex_
 }
 
 TEST(ApiThreadCount, EachCallUsesTheCountSetAndNotTheEnvironment) {
-  // Enough triangles for every phase that splits its work to take several parts.
+  // Enough triangles for a call to share its phases out, and for every phase that splits
+  // its work to take several parts.
   const int base = SettledTaskCount();
-  const meshgen::TMeshData grid = meshgen::Grid(256, 256);
+  const meshgen::TMeshData grid = meshgen::Grid(400, 400);
   const std::vector<unsigned int> indices = Indices(grid);
   const TBuffer alone = Joined(indices, grid.VertexCount, LINTAVOR_LNLN);
   const unsigned hardware = std::thread::hardware_concurrency();
@@ -162,6 +163,11 @@ TEST(ApiThreadCount, EachCallUsesTheCountSetAndNotTheEnvironment) {
   lintavor_set_threads(1);
   EXPECT_EQ(WorkersOfACall(indices, grid.VertexCount, base), 0);
   EXPECT_EQ(Joined(indices, grid.VertexCount, LINTAVOR_LNLN), alone);
+
+  // A call on fewer triangles runs on its own thread whatever the count.
+  const meshgen::TMeshData small = meshgen::Grid(256, 256);
+  lintavor_set_threads(8);
+  EXPECT_EQ(WorkersOfACall(Indices(small), small.VertexCount, base), 0);
 
   if (old == nullptr) {
     unsetenv("LINTAVOR_THREADS");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -31,12 +32,15 @@ std::vector<TRow> Rows(const TNeighbor* table, std::int32_t n) {
   return rows;
 }
 
-// The adjacency of mesh's triangles, built on threads threads, as rows.
-std::vector<TRow> AdjacencyRows(const TTriStrips& mesh, int threads) {
+// The adjacency of mesh's triangles, built on threads threads with the lists held as
+// holding says, as rows.
+std::vector<TRow> AdjacencyRows(const TTriStrips& mesh, int threads,
+                                TListHolding holding = TListHolding::kAll) {
   TWorkers workers(threads);
   TIncidence incidence;
   TAdjacency adjacency;
-  adjacency.Build(mesh.Triangles, mesh.TriangleCount, incidence, workers);
+  adjacency.Build(SpanOf(mesh.Triangles, mesh.TriangleCount, mesh.VertexCount), incidence, workers,
+                  holding);
   EXPECT_EQ(incidence.Start(), nullptr);  // released at the end of the build
   return Rows(adjacency.Table(), mesh.TriangleCount);
 }
@@ -50,7 +54,7 @@ class AdjacencyTest : public ::testing::Test {
  protected:
   void Build(TMeshPtr mesh) {
     mesh_ = std::move(mesh);
-    engine_.CurrentMesh = mesh_.get();
+    engine_.UseMesh(mesh_.get());
     engine_.BuildAdjacency();
   }
   TMeshPtr mesh_;
@@ -92,7 +96,7 @@ std::vector<std::int32_t> IncidenceOf(const TIncidence& incidence, std::int32_t 
 // The incidence lists of mesh's triangles.
 void FillIncidence(TIncidence& incidence, const TTriStrips& mesh) {
   TWorkers workers(ThreadBudget());
-  incidence.Fill(mesh.Triangles, mesh.TriangleCount, workers);
+  incidence.Fill(SpanOf(mesh.Triangles, mesh.TriangleCount, mesh.VertexCount), workers);
 }
 
 TEST_F(AdjacencyTest, IncidenceListsTheTrianglesOfEachVertexInOrder) {
@@ -325,9 +329,88 @@ TEST(AdjacencyRuleTest, RandomMeshesSplitAmongThreadsFollowTheRule) {
     const std::int32_t vertex_count = (c.Vertices - 1) * c.Spread + 8;
     TMeshPtr mesh = MakeMesh(vertex_count, triangles);
     for (const int threads : {1, 2, 3, 8}) {
-      ASSERT_EQ(AdjacencyRows(*mesh, threads), expected)
-          << c.Triangles << " triangles over " << c.Vertices << ", spread " << c.Spread << ", "
-          << threads << " threads";
+      for (const TListHolding holding : {TListHolding::kAll, TListHolding::kBatches}) {
+        ASSERT_EQ(AdjacencyRows(*mesh, threads, holding), expected)
+            << c.Triangles << " triangles over " << c.Vertices << ", spread " << c.Spread << ", "
+            << threads << " threads, held " << (holding == TListHolding::kAll ? "all" : "batched");
+      }
+    }
+  }
+}
+
+// Every batch's lists, key by key, with the keys the batches cover, in order.
+struct TBatchedLists {
+  std::vector<std::pair<std::int32_t, std::int32_t>> Keys;
+  std::vector<std::vector<std::int32_t>> Lists;
+};
+
+TBatchedLists ListsByBatch(const TTriStrips& mesh, int threads,
+                           TListHolding holding = TListHolding::kBatches) {
+  TWorkers workers(threads);
+  TIncidence incidence;
+  TBatchedLists batched;
+  incidence.FillInBatches(SpanOf(mesh.Triangles, mesh.TriangleCount, mesh.VertexCount), workers,
+                          holding, [&](std::int32_t first, std::int32_t last) {
+                            batched.Keys.emplace_back(first, last);
+                            for (std::int32_t key = first; key < last; ++key) {
+                              batched.Lists.push_back(IncidenceOf(incidence, key));
+                            }
+                          });
+  return batched;
+}
+
+TEST(IncidenceBatchesTest, ABandedMeshTakesItsListsInBatchesWhenAskedAnotherAllAtOnce) {
+  const meshgen::TMeshData grid = meshgen::Grid(300, 250);
+  const TMeshPtr banded = MakeMesh(grid);
+  const TMeshPtr shuffled = MakeMesh(meshgen::Shuffled(grid, 3));
+  TIncidence whole;
+  FillIncidence(whole, *banded);
+  std::vector<std::vector<std::int32_t>> all;
+  const std::int32_t keys = Length(whole.Start()) - 1;
+  for (std::int32_t key = 0; key < keys; ++key) all.push_back(IncidenceOf(whole, key));
+  for (const int threads : {1, 4}) {
+    const TBatchedLists batched = ListsByBatch(*banded, threads);
+    EXPECT_EQ(batched.Lists, all) << threads << " threads";
+    ASSERT_FALSE(batched.Keys.empty());
+    EXPECT_EQ(batched.Keys.front().first, 0);
+    EXPECT_EQ(batched.Keys.back().second, keys);
+    for (std::size_t b = 1; b < batched.Keys.size(); ++b) {
+      EXPECT_EQ(batched.Keys[b].first, batched.Keys[b - 1].second);
+    }
+    // A batch holds at most about a third of the corners.
+    EXPECT_GE(batched.Keys.size(), 3u) << threads << " threads";
+    EXPECT_EQ(ListsByBatch(*shuffled, threads).Keys.size(), 1u) << threads << " threads";
+    const TBatchedLists held_whole = ListsByBatch(*banded, threads, TListHolding::kAll);
+    EXPECT_EQ(held_whole.Lists, all) << threads << " threads";
+    EXPECT_EQ(held_whole.Keys.size(), 1u) << threads << " threads";
+  }
+}
+
+TEST(AdjacencyRuleTest, BandedMeshesFilledInBatchesFollowTheRule) {
+  // The random meshes in the order of their highest corner, as many writers give them: the
+  // lists then come in batches, and a long list (the hub's) lies outside the batch of most
+  // of the slots whose edge ends there.
+  const TRandomMeshCase cases[] = {
+      {140000, 60000, 2, 0, 1},
+      {140000, 60000, 3, 0.002, 1},
+      {100000, 50000, 2, 0.001, 50},
+  };
+  for (const TRandomMeshCase& c : cases) {
+    std::vector<TTriangle> triangles = RandomMesh(c, 7);
+    const auto highest = [](const TTriangle& t) { return std::max({t[0], t[1], t[2]}); };
+    std::stable_sort(
+        triangles.begin(), triangles.end(),
+        [&](const TTriangle& x, const TTriangle& y) { return highest(x) < highest(y); });
+    const std::vector<TRow> expected = ReferenceAdjacencyByPairs(triangles);
+    const std::int32_t vertex_count = (c.Vertices - 1) * c.Spread + 8;
+    TMeshPtr mesh = MakeMesh(vertex_count, triangles);
+    ASSERT_GT(ListsByBatch(*mesh, 3).Keys.size(), 1u);
+    for (const int threads : {1, 2, 3, 8}) {
+      for (const TListHolding holding : {TListHolding::kAll, TListHolding::kBatches}) {
+        ASSERT_EQ(AdjacencyRows(*mesh, threads, holding), expected)
+            << c.Triangles << " triangles over " << c.Vertices << ", spread " << c.Spread << ", "
+            << threads << " threads, held " << (holding == TListHolding::kAll ? "all" : "batched");
+      }
     }
   }
 }

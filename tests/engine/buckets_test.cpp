@@ -23,7 +23,7 @@ class BucketsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     mesh_ = MakeMesh(SmallGrid());
-    engine_.CurrentMesh = mesh_.get();
+    engine_.UseMesh(mesh_.get());
     engine_.BuildAdjacency();
     engine_.InitLinks();
     engine_.FillBuckets();
@@ -182,12 +182,12 @@ std::vector<TMoveSequence> MoveSequences(const std::vector<TList>& start) {
 // The buckets of a 4-by-3 grid filled as the builder's set-up fills them, in the mesh's
 // order or renumbered (Renumber then kept); engine is fresh.
 void SetUpBuckets(TEngineCore& engine, TTriStrips* mesh, bool renumbered) {
-  engine.CurrentMesh = mesh;
+  engine.UseMesh(mesh);
   engine.BuildAdjacency();
   if (renumbered) {
     engine.Renumbering.VertexOrderNearSpan = -1;
     TWorkers workers(ThreadBudget());
-    engine.Renumbering.FillRenumber(*mesh, engine.Adjacency.Table(), workers);
+    engine.Renumbering.FillRenumber(engine.Input, engine.Adjacency.Table(), workers);
   }
   engine.InitLinks();
   engine.FillBuckets();

@@ -122,7 +122,7 @@ TEST(Builder, StripVerticesGrowByTheTriangleCount) {
     TMeshPtr mesh = MakeMesh(meshgen::Grid(75, 1));
     ASSERT_EQ(mesh->TriangleCount, 150);
     TEngineCore engine;
-    engine.CurrentMesh = mesh.get();
+    engine.UseMesh(mesh.get());
     mesh->StripCount = 1;
     SetLength(mesh->Strips, 100);
     TStrip& strip = mesh->Strips.get()[0];
@@ -200,7 +200,8 @@ TEST(Builder, ASinkGetsTheStripsAndColoursOfTheRecordsAndTheMeshStaysAsItWas) {
         run(by_sink);
         TCollectingSink sink(mesh->TriangleCount, -1);
         TWorkers workers(3);
-        by_sink.MakeStrips(static_cast<const TTriStrips*>(mesh.get()), method, sink, workers);
+        by_sink.MakeStrips(SpanOf(mesh->Triangles, mesh->TriangleCount, mesh->VertexCount), method,
+                           sink, workers);
         EXPECT_EQ(sink.Strips, AllStrips(*records)) << "method " << method;
         ASSERT_EQ(sink.Colors.size(), sink.Strips.size());
         for (std::size_t s = 0; s < sink.Strips.size(); ++s) {
@@ -220,12 +221,14 @@ TEST(Builder, ASinkThatFailsEndsTheRunWithTheStripsClosedSoFar) {
   TEngine engine;
   TCollectingSink sink(mesh->TriangleCount, 3);
   TWorkers workers(2);
-  EXPECT_THROW(engine.MakeStrips(static_cast<const TTriStrips*>(mesh.get()), kLNLN, sink, workers),
+  EXPECT_THROW(engine.MakeStrips(SpanOf(mesh->Triangles, mesh->TriangleCount, mesh->VertexCount),
+                                 kLNLN, sink, workers),
                std::bad_alloc);
   EXPECT_EQ(sink.Strips.size(), 3u);
   // The engine is whole again for the next run.
   TCollectingSink again(mesh->TriangleCount, -1);
-  engine.MakeStrips(static_cast<const TTriStrips*>(mesh.get()), kLNLN, again, workers);
+  engine.MakeStrips(SpanOf(mesh->Triangles, mesh->TriangleCount, mesh->VertexCount), kLNLN, again,
+                    workers);
   EXPECT_GT(again.Strips.size(), 3u);
 }
 

@@ -82,7 +82,7 @@ TEST_P(HandLinksTest, EachMethodAnswersAsItsRuleSays) {
   SetLength(mesh->Strips, 1);
   for (std::int32_t method = 0; method < kMethodCount; ++method) {
     TEngineCore engine;
-    engine.CurrentMesh = mesh.get();
+    engine.UseMesh(mesh.get());
     SetLength(engine.Build.Links, n + 1);
     for (std::int32_t t = 0; t < n; ++t) engine.Build.Links[t] = c.entries[t];
     engine.Build.Sentinel = n;
@@ -158,7 +158,7 @@ class NoSwapTest : public ::testing::Test {
  protected:
   void SetUp() override {
     mesh_ = MakeMesh(testing::SmallGrid());
-    engine_.CurrentMesh = mesh_.get();
+    engine_.UseMesh(mesh_.get());
     engine_.BuildAdjacency();
     engine_.InitLinks();
     mesh_->StripCount = 1;
@@ -212,7 +212,7 @@ TEST(Lnln, LeavesEveryFreeCountAsItWas) {
        {meshgen::Grid(6, 5), meshgen::NonManifoldMix(5, 4), meshgen::RandomSoup(80, 12, 7)}) {
     TMeshPtr mesh = MakeMesh(data);
     TEngineCore engine;
-    engine.CurrentMesh = mesh.get();
+    engine.UseMesh(mesh.get());
     engine.BuildAdjacency();
     engine.InitLinks();
     const std::int32_t n = mesh->TriangleCount;

@@ -140,12 +140,12 @@ TEST(ReorderTest, BothRenumberingsBringTheNeighboursOfAShuffledGridClose) {
   for (const std::int32_t vertex_span : {INT_MAX, -1}) {
     testing::TMeshPtr mesh = testing::MakeMesh(data);
     TEngineCore engine;
-    engine.CurrentMesh = mesh.get();
+    engine.UseMesh(mesh.get());
     engine.BuildAdjacency();
     TRenumbering renumbering;
     renumbering.VertexOrderNearSpan = vertex_span;
     TWorkers workers(ThreadBudget());
-    renumbering.FillRenumber(*mesh, engine.Adjacency.Table(), workers);
+    renumbering.FillRenumber(engine.Input, engine.Adjacency.Table(), workers);
     const std::int32_t n = mesh->TriangleCount;
     const std::int32_t* number = renumbering.RenumberTable();
     std::vector<std::int32_t> sorted(number, number + n);
@@ -173,7 +173,7 @@ TRenumberedTables RenumberedSetUp(const TMeshData& data, std::int32_t vertex_spa
   engine.Renumbering.ReorderMinTriangles = 0;
   engine.Renumbering.ReorderNearSpan = -1;
   engine.Renumbering.VertexOrderNearSpan = vertex_span;
-  engine.CurrentMesh = mesh.get();
+  engine.UseMesh(mesh.get());
   engine.BuildAdjacency();
   engine.SetUpBuild(kLNLN);
   TRenumberedTables tables;
@@ -185,7 +185,7 @@ TRenumberedTables RenumberedSetUp(const TMeshData& data, std::int32_t vertex_spa
   }
   for (std::int32_t t = 0; t < n; ++t) {
     for (int k = 0; k < 3; ++k) {
-      tables.Corners.push_back(engine.Renumbering.CornerCopyTable()[t][k]);
+      tables.Corners.push_back(engine.Renumbering.CornerCopyTable()[3 * t + k]);
     }
   }
   for (std::int32_t b = 0; b < kBucketCount; ++b) {
@@ -209,7 +209,7 @@ TEST(ReorderTest, RenumberedTablesAreTheSameOnAnyNumberOfThreads) {
 bool PoorLocality(const TMeshData& data, std::int32_t min_triangles, std::int32_t near_span) {
   testing::TMeshPtr mesh = testing::MakeMesh(data);
   TEngineCore engine;
-  engine.CurrentMesh = mesh.get();
+  engine.UseMesh(mesh.get());
   engine.BuildAdjacency();
   TRenumbering renumbering;
   renumbering.ReorderMinTriangles = min_triangles;

@@ -46,7 +46,7 @@ TRunTables RunWith(const TMeshData& data, int threads) {
   testing::TMeshPtr mesh = testing::MakeMesh(data);
   TEngineCore engine;
   engine.Threads = threads;
-  engine.CurrentMesh = mesh.get();
+  engine.UseMesh(mesh.get());
   engine.BuildAdjacency();
   const std::int32_t n = mesh->TriangleCount;
   // Read first: Links takes over Adjacency's array.

@@ -44,31 +44,39 @@ TEST(ProcessHeap, ARequestBeyondTheAddressSpaceFailsAsExhaustion) {
 }
 
 // A run's large blocks are kept for the next run, which takes a block of the same size
-// again, still a block of the process heap that the host may resize and release.
+// again, still a block of the process heap that the host may resize and release: from the
+// size where the heap gives a block pages of its own (half a megabyte) and a little below.
 TEST(ProcessHeap, ALargeBlockOfOneRunIsTakenAgainByTheNext) {
-  constexpr std::size_t kBytes = std::size_t{24} << 20;
-  void* first = nullptr;
-  {
-    const TSharedHeapRun run;
-    first = SharedAlloc(kBytes);
-    SharedRelease(first);
+  for (const std::size_t bytes :
+       {std::size_t{24} << 20, std::size_t{512} << 10, std::size_t{300} << 10}) {
+    SCOPED_TRACE(bytes);
+    void* first = nullptr;
+    {
+      const TSharedHeapRun run;
+      first = SharedAlloc(bytes);
+      SharedRelease(first);
+    }
+    void* again = nullptr;
+    {
+      const TSharedHeapRun run;
+      // A block of the heap's in between, so that the heap itself could not hand back the
+      // released one.
+      void* between = HeapAlloc(GetProcessHeap(), 0, bytes);
+      again = SharedAlloc(bytes - 4096);
+      EXPECT_EQ(again, first);
+      EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, again));
+      EXPECT_GE(HeapSize(GetProcessHeap(), 0, again), bytes - 4096);
+      // A smaller request than an eighth below leaves it kept and takes a block of its own.
+      void* other = SharedAlloc(bytes / 2);
+      EXPECT_NE(other, again);
+      SharedRelease(other);
+      HeapFree(GetProcessHeap(), 0, between);
+    }
+    auto* grown = static_cast<unsigned char*>(HeapReAlloc(GetProcessHeap(), 0, again, 2 * bytes));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_TRUE(HeapFree(GetProcessHeap(), 0, grown));
+    ReleaseKeptBlocks();
   }
-  void* again = nullptr;
-  {
-    const TSharedHeapRun run;
-    again = SharedAlloc(kBytes - 4096);
-    EXPECT_EQ(again, first);
-    EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, again));
-    EXPECT_GE(HeapSize(GetProcessHeap(), 0, again), kBytes - 4096);
-    // A smaller request than an eighth below leaves it kept and takes a block of its own.
-    void* other = SharedAlloc(kBytes / 2);
-    EXPECT_NE(other, again);
-    SharedRelease(other);
-  }
-  auto* grown = static_cast<unsigned char*>(HeapReAlloc(GetProcessHeap(), 0, again, 2 * kBytes));
-  ASSERT_NE(grown, nullptr);
-  EXPECT_TRUE(HeapFree(GetProcessHeap(), 0, grown));
-  ReleaseKeptBlocks();
 }
 
 // A large block grown by a little many times, as a long strip's list is, moves at most
@@ -120,6 +128,39 @@ TEST(ProcessHeap, ALargeBlockGrowsIntoTheBlocksTheRunBeforeLeft) {
     EXPECT_EQ(grown[kStart - 1], 0x3C);
     EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, grown));
     SharedRelease(grown);
+  }
+  ReleaseKeptBlocks();
+}
+
+// A strip's list is asked for at a step and cut to its length, and the host releases it
+// after the run: the same list in the next run moves into the block released, whose pages
+// the heap would otherwise have decommitted, and the step-sized block is parked for the
+// next strip's list.
+TEST(ProcessHeap, AStripListOfTheNextRunLandsInTheBlockTheRunBeforeReleased) {
+  constexpr std::size_t kStep = std::size_t{40} << 10;
+  constexpr std::size_t kLength = std::size_t{6} << 10;
+  void* list_before = nullptr;
+  for (int run = 0; run < 2; ++run) {
+    unsigned char* list = nullptr;
+    {
+      const TSharedHeapRun heap_run;
+      auto* step = static_cast<unsigned char*>(SharedAlloc(kStep));
+      std::memset(step, 0x6B, kLength);
+      list = static_cast<unsigned char*>(SharedResize(step, kLength));
+      EXPECT_EQ(list[0], 0x6B);
+      EXPECT_EQ(list[kLength - 1], 0x6B);
+      EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, list));
+      EXPECT_GE(HeapSize(GetProcessHeap(), 0, list), kLength);
+      if (run == 1) {
+        EXPECT_EQ(list, list_before);
+        // The next strip's request takes the step-sized block.
+        void* next = SharedAlloc(kStep);
+        EXPECT_EQ(next, step);
+        SharedRelease(next);
+      }
+    }
+    list_before = list;
+    SharedRelease(list);
   }
   ReleaseKeptBlocks();
 }
