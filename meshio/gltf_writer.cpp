@@ -43,8 +43,16 @@ std::string DataUri(const std::uint8_t* bytes, std::size_t n) {
   if (n > std::numeric_limits<unsigned int>::max())
     throw Error("a buffer of " + std::to_string(n) +
                 " bytes is too large to embed in a .gltf file");
-  return "data:application/octet-stream;base64," +
-         tinygltf::base64_encode(bytes, static_cast<unsigned int>(n));
+  // Encoded a piece at a time into the URI's own block, so that the text is not held
+  // twice: pieces of whole 3-byte groups encode to the same text as the whole.
+  constexpr std::size_t kPiece = std::size_t{3} << 14;
+  std::string uri = "data:application/octet-stream;base64,";
+  uri.reserve(uri.size() + (n + 2) / 3 * 4);
+  for (std::size_t at = 0; at < n; at += kPiece) {
+    const std::size_t length = std::min(kPiece, n - at);
+    uri += tinygltf::base64_encode(bytes + at, static_cast<unsigned int>(length));
+  }
+  return uri;
 }
 
 bool IsDataUri(const std::string& uri) { return uri.rfind("data:", 0) == 0; }
@@ -623,6 +631,9 @@ std::string Finish(Json& doc, NewData& data, const tinygltf::Model* model, const
     } else {
       written[b]["uri"] =
           DataUri(reinterpret_cast<const std::uint8_t*>(bytes[b]->data()), bytes[b]->size());
+      // Held in the document from here: the bytes are not needed beside it (an empty string
+      // assigned would keep their block).
+      std::string().swap(*bytes[b]);
     }
   }
   if (has_bin && bin_name) {
