@@ -2,8 +2,9 @@
 // file; an odd one makes it a .gltf file up to the first zero byte, and the bytes after it
 // the content of every external file that a URI names. The reader either refuses the file
 // with meshio::Error naming it or returns meshes whose every index names one of their
-// vertices. Each mesh then gets one strip per triangle and is written back (.glb, and
-// with strip colours when the first byte says so), as the module's result would be;
+// vertices. Each mesh then gets one strip per triangle and is written back (.glb, with
+// strip colours and with --compress meshopt when the first byte says so), as the module's
+// result would be;
 // reading that again must give the same triangles, less the degenerate ones. Anything else, a
 // refusal to write included, is a finding.
 #include <cstdio>
@@ -46,15 +47,16 @@ meshio::Mesh WithStrips(const meshio::Mesh& mesh) {
 }
 
 void RoundTrip(const meshio::GltfFile& file, const std::vector<meshio::Mesh>& meshes, bool colors,
-               const meshio::ResourceReader& resources) {
+               bool compress, const meshio::ResourceReader& resources) {
   std::vector<meshio::Mesh> results;
   std::vector<const meshio::Mesh*> pointers;
   for (const meshio::Mesh& m : meshes) results.push_back(WithStrips(m));
   for (const meshio::Mesh& m : results) pointers.push_back(&m);
   std::vector<std::string> notes;
   std::vector<meshio::GltfSideFile> side;
-  const std::string bytes =
-      meshio::WriteGltf(file, pointers, {true, colors, "fuzz.glb"}, notes, side);
+  meshio::GltfWriteOptions options{true, colors, "fuzz.glb"};
+  if (compress) options.compress = meshio::GltfCompression::kMeshopt;
+  const std::string bytes = meshio::WriteGltf(file, pointers, options, notes, side);
   std::vector<meshio::Mesh> again;
   try {
     meshio::ReadGltf(bytes, "again", true, resources, again);
@@ -75,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
   const bool binary = data[0] % 2 == 0;
   const bool colors = data[0] & 2;
+  const bool compress = data[0] & 4;
   const std::size_t split = binary ? std::string::npos : rest.find('\0');
   const std::string file = split == std::string::npos ? rest : rest.substr(0, split);
   const std::string external = split == std::string::npos ? "" : rest.substr(split + 1);
@@ -94,6 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (meshes.size() != gltf.primitives.size()) Finding("not one mesh per primitive read");
   for (std::size_t i = 0; i < meshes.size(); ++i) CheckMesh(meshes[i], gltf.primitives[i]);
-  RoundTrip(gltf, meshes, colors, resources);
+  RoundTrip(gltf, meshes, colors, compress, resources);
   return 0;
 }

@@ -165,6 +165,12 @@ Json Summary(const RunReport& r) {
     part[key::kLabel] = p.label;
     PutStats(part, p.stats);
     if (p.best >= 0) part[key::kBest] = OutputName(p.best);
+    if (p.list_entries > 0) {
+      part[key::kKeptAs] = p.list_mode == 5   ? "TRIANGLE_STRIP"
+                           : p.list_mode == 6 ? "TRIANGLE_FAN"
+                                              : "TRIANGLES";
+      part[key::kWrittenIndices] = p.list_entries;
+    }
     parts.push_back(std::move(part));
   }
   // Only compressed glTF inputs have it.

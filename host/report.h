@@ -23,6 +23,11 @@ struct PartReport {  // one glTF primitive, run as a mesh of its own
   std::string label;
   StripStats stats;
   std::int32_t best = -1;  // the method that --method best kept
+  // A glTF output that keeps the primitive as it was (strips would not pay) holds
+  // list_entries: its indices, or its vertices in order when it has none.
+  std::int64_t list_entries = 0;  // 0: written as strips, or no glTF output
+  bool list_indexed = true;
+  int list_mode = 4;  // glTF's TRIANGLES, TRIANGLE_STRIP or TRIANGLE_FAN
 };
 
 struct RunReport {

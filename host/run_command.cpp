@@ -201,7 +201,14 @@ void WriteResults(const RunOptions& o, MeshInput& input, Result& result, RunRepo
                                       &written));
     if (IsGltf(out.format)) {
       report.written_indices = written.indices;
-      report.kept_lists = written.kept_lists;
+      report.kept_lists = static_cast<std::int64_t>(written.lists.size());
+      for (PartReport& part : report.parts) part.list_entries = 0;
+      for (const meshio::GltfKeptList& list : written.lists) {
+        if (list.primitive >= report.parts.size()) continue;
+        report.parts[list.primitive].list_entries = list.entries;
+        report.parts[list.primitive].list_indexed = list.indexed;
+        report.parts[list.primitive].list_mode = list.mode;
+      }
     }
     // A .gltf's buffer file and images, beside it.
     for (const meshio::GltfSideFile& f : side) {

@@ -46,6 +46,17 @@ std::string CacheRow(const char* order, const CacheFigures& f) {
   return row;
 }
 
+// What a glTF output holds for a primitive kept as it was, and what its strips would take,
+// e.g. "kept as a list of 60 indices (20 strips would take 78 joined indices)".
+std::string KeptList(const PartReport& p, const std::string& strip_indices) {
+  const char* as = p.list_mode == 5 ? "a strip" : p.list_mode == 6 ? "a fan" : "a list";
+  return "kept as " + std::string(as) + " of " + std::to_string(p.list_entries) +
+         (p.list_indexed ? " indices" : " vertices in order") +
+         (p.stats.strips > 0
+              ? " (" + Count(p.stats.strips, "strip") + " would take " + strip_indices + ")"
+              : " (no strips)");
+}
+
 }  // namespace
 
 std::string SummaryText(const RunReport& r) {
@@ -65,11 +76,12 @@ std::string SummaryText(const RunReport& r) {
              Format("%.1f ms", t.module_ms));
   }
   for (const PartReport& p : r.parts) {
+    const std::string indices = std::to_string(IndexCount(p.stats, r.index_buffer)) + " " +
+                                IndexFormName(r.index_buffer) + " indices";
     Line(out, "primitive",
          p.label + ": " + std::to_string(p.stats.triangles) + " triangles, " +
-             std::to_string(p.stats.strips) + " strips, " +
-             std::to_string(IndexCount(p.stats, r.index_buffer)) + " " +
-             IndexFormName(r.index_buffer) + " indices" +
+             (p.list_entries > 0 ? KeptList(p, indices)
+                                 : std::to_string(p.stats.strips) + " strips, " + indices) +
              (p.best >= 0 ? ", " + OutputName(p.best) : ""));
   }
   for (const std::string& what : r.decoded) Line(out, "decompressed", what);
@@ -87,7 +99,7 @@ std::string SummaryText(const RunReport& r) {
     Line(out, "written",
          "glTF: " + std::to_string(*r.written_indices) +
              Format(" indices (%.3f per triangle), ", per) + std::to_string(r.kept_lists) +
-             (r.kept_lists == 1 ? " primitive kept as a list" : " primitives kept as lists"));
+             (r.kept_lists == 1 ? " primitive kept as it was" : " primitives kept as they were"));
   }
   Line(out, "swap vertices", std::to_string(s.swap_vertices));
   Line(out, "longest strip", std::to_string(s.longest) + " triangles");

@@ -61,6 +61,10 @@ inline constexpr const char* kModuleMs = "module_ms";
 inline constexpr const char* kBest = "best";
 inline constexpr const char* kParts = "parts";
 inline constexpr const char* kLabel = "label";
+// A part that a glTF output keeps as it was: kept_as its glTF mode ("TRIANGLES", ...) and
+// its written_indices (its vertices in order when it has no indices), beside the strips'
+// figures.
+inline constexpr const char* kKeptAs = "kept_as";
 
 inline constexpr const char* kSkipped = "skipped";
 inline constexpr const char* kDecoded = "decoded";

@@ -208,23 +208,27 @@ void TrimViews(Json& doc) {
     lo[v] = std::min(lo[v], begin);
     hi[v] = std::max(hi[v], begin + stride * (count - 1) + element);
   }
+  // A view is cut, and its accessors' offsets follow, only where they all lie inside it.
+  std::vector<std::size_t> cut(views.size(), 0);
+  for (std::size_t v = 0; v < views.size(); ++v) {
+    if (other[v] || lo[v] == kNone || !views[v].is_object()) continue;
+    const std::size_t length = views[v].value("byteLength", std::size_t{0});
+    const std::size_t end = std::min(length, (hi[v] + 3) / 4 * 4);
+    cut[v] = lo[v] / 4 * 4;
+    if (hi[v] > length || (cut[v] == 0 && end == length)) {
+      cut[v] = 0;
+      continue;
+    }
+    views[v]["byteOffset"] = views[v].value("byteOffset", std::size_t{0}) + cut[v];
+    views[v]["byteLength"] = end - cut[v];
+  }
   for (Json& accessor : Items(doc, "accessors")) {
     if (!accessor.is_object() || !accessor.contains("bufferView") ||
         !IsIndex(accessor["bufferView"]))
       continue;
     const std::size_t v = accessor["bufferView"].get<std::size_t>();
-    if (v >= views.size() || other[v] || lo[v] == kNone) continue;
-    const std::size_t cut = lo[v] / 4 * 4;
-    if (cut != 0) accessor["byteOffset"] = accessor.value("byteOffset", std::size_t{0}) - cut;
-  }
-  for (std::size_t v = 0; v < views.size(); ++v) {
-    if (other[v] || lo[v] == kNone || !views[v].is_object()) continue;
-    const std::size_t length = views[v].value("byteLength", std::size_t{0});
-    const std::size_t cut = lo[v] / 4 * 4;
-    const std::size_t end = std::min(length, (hi[v] + 3) / 4 * 4);
-    if (hi[v] > length || (cut == 0 && end == length)) continue;
-    views[v]["byteOffset"] = views[v].value("byteOffset", std::size_t{0}) + cut;
-    views[v]["byteLength"] = end - cut;
+    if (v < views.size() && cut[v] != 0)
+      accessor["byteOffset"] = accessor.value("byteOffset", std::size_t{0}) - cut[v];
   }
 }
 

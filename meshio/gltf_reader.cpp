@@ -416,7 +416,14 @@ bool Absolute(const std::string& path) {
 BufferBytes FileBuffers(const nlohmann::ordered_json& doc, const std::string& bytes, bool binary,
                         const ResourceReader& resources) {
   return [&doc, &bytes, binary, &resources](std::size_t b) -> std::string {
-    const nlohmann::ordered_json& buffer = doc["buffers"][b];
+    const auto buffers = doc.find("buffers");
+    const std::size_t count =
+        buffers != doc.end() && buffers->is_array() ? buffers->size() : std::size_t{0};
+    if (b >= count) {
+      throw Error("a compressed part names buffer " + std::to_string(b) + ", but the file has " +
+                  std::to_string(count) + (count == 1 ? " buffer" : " buffers"));
+    }
+    const nlohmann::ordered_json& buffer = (*buffers)[b];
     if (!buffer.is_object() || !buffer.contains("uri")) {
       if (binary && b == 0) {
         const GlbChunks chunks = SplitGlb(bytes);

@@ -755,13 +755,18 @@ std::size_t VertexBytes(const tinygltf::Model& model, const tinygltf::Primitive&
   return bytes;
 }
 
-// The entries a triangle list draws: its indices, or its vertices in order without them.
-std::size_t ListIndexCount(const tinygltf::Model& model, const tinygltf::Primitive& p) {
-  if (p.indices >= 0) return model.accessors[static_cast<std::size_t>(p.indices)].count;
-  const auto position = p.attributes.find("POSITION");
-  return position == p.attributes.end()
-             ? 0
-             : model.accessors[static_cast<std::size_t>(position->second)].count;
+// Counts primitive (file.primitives[index]) as what it stays: its indices, or its vertices
+// in order without them.
+void KeepList(const tinygltf::Model& model, const tinygltf::Primitive& p, std::size_t index,
+              GltfWritten& written) {
+  std::size_t entries = 0;
+  if (p.indices >= 0) {
+    entries = model.accessors[static_cast<std::size_t>(p.indices)].count;
+  } else if (const auto position = p.attributes.find("POSITION"); position != p.attributes.end()) {
+    entries = model.accessors[static_cast<std::size_t>(position->second)].count;
+  }
+  written.indices += static_cast<std::int64_t>(entries);
+  written.lists.push_back({index, p.mode, static_cast<std::int64_t>(entries), p.indices >= 0});
 }
 
 // Why a primitive is better kept as it was: its strips would take no fewer bytes than its
@@ -818,9 +823,7 @@ std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& re
                            *results[i], o.allow_8bit_indices);
         if (!why.empty()) {
           notes.push_back(p.label + ": " + why);
-          written.indices += static_cast<std::int64_t>(
-              ListIndexCount(model, model.meshes[p.mesh_index].primitives[p.primitive_index]));
-          ++written.kept_lists;
+          KeepList(model, model.meshes[p.mesh_index].primitives[p.primitive_index], i, written);
           continue;
         }
       }
@@ -832,9 +835,7 @@ std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& re
       written.indices += static_cast<std::int64_t>(strip_indices);
       if (strip_indices == 0) {
         notes.push_back(p.label + " has no strips and is written as it was");
-        written.indices += static_cast<std::int64_t>(
-            ListIndexCount(model, model.meshes[p.mesh_index].primitives[p.primitive_index]));
-        ++written.kept_lists;
+        KeepList(model, model.meshes[p.mesh_index].primitives[p.primitive_index], i, written);
       } else if (o.strip_colors && had_colors) {
         // Each output of a run says it again; the user needs to hear it once.
         const std::string note = p.label + ": its COLOR_0 is replaced by the strips' colours";

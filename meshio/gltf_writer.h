@@ -16,6 +16,7 @@
 // strip_colors asks for strips everywhere.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,10 +47,19 @@ struct GltfWriteOptions {
   GltfCompression compress = GltfCompression::kNone;
 };
 
+// A primitive written as it was, a triangle list, strip or fan (its strips would not pay, or
+// it has none).
+struct GltfKeptList {
+  std::size_t primitive = 0;  // in GltfFile::primitives
+  int mode = 4;               // glTF's: TRIANGLES, TRIANGLE_STRIP or TRIANGLE_FAN
+  std::int64_t entries = 0;   // its indices, or its vertices in order when it has none
+  bool indexed = true;
+};
+
 // What an output holds for its triangle primitives: strips where they pay, lists kept.
 struct GltfWritten {
-  std::int64_t indices = 0;     // index entries; a list without indices counts its vertices
-  std::int64_t kept_lists = 0;  // primitives written as the triangle lists they were
+  std::int64_t indices = 0;  // index entries; a list without indices counts its vertices
+  std::vector<GltfKeptList> lists;
 };
 
 // The file of a glTF input with the module's results in place: results[i] holds the strips

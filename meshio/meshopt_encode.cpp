@@ -16,7 +16,10 @@ namespace {
 
 constexpr const char* kExtension = "EXT_meshopt_compression";
 
-std::string EncodeIndices(const std::uint8_t* data, std::size_t count, std::size_t stride) {
+// INDICES mode as meshopt_encodeIndexSequence, TRIANGLES mode as meshopt_encodeIndexBuffer
+// (which may start a triangle at another corner, keeping its winding).
+std::string EncodeIndices(const std::uint8_t* data, std::size_t count, std::size_t stride,
+                          bool triangles) {
   std::vector<unsigned int> indices(count);
   for (std::size_t i = 0; i < count; ++i) {
     if (stride == 2) {
@@ -29,9 +32,18 @@ std::string EncodeIndices(const std::uint8_t* data, std::size_t count, std::size
   }
   const unsigned int largest =
       indices.empty() ? 0 : *std::max_element(indices.begin(), indices.end());
-  std::string out(meshopt_encodeIndexSequenceBound(count, std::size_t{largest} + 1), '\0');
-  out.resize(meshopt_encodeIndexSequence(reinterpret_cast<unsigned char*>(out.data()), out.size(),
-                                         indices.data(), count));
+  // The extension defines the index codecs' version 1 (headers 0xd1 and 0xe1); meshoptimizer
+  // 0.18 writes version 0 unless told.
+  meshopt_encodeIndexVersion(1);
+  const auto out_bytes = [](std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); };
+  const std::size_t vertices = std::size_t{largest} + 1;
+  if (triangles) {
+    std::string out(meshopt_encodeIndexBufferBound(count, vertices), '\0');
+    out.resize(meshopt_encodeIndexBuffer(out_bytes(out), out.size(), indices.data(), count));
+    return out;
+  }
+  std::string out(meshopt_encodeIndexSequenceBound(count, vertices), '\0');
+  out.resize(meshopt_encodeIndexSequence(out_bytes(out), out.size(), indices.data(), count));
   return out;
 }
 
@@ -66,22 +78,33 @@ struct ViewUse {
   bool usable = true;
   bool indices = false;
   bool attributes = false;
+  // Its index accessors are all of triangle lists, each whole triangles from a triangle's
+  // start in the view: TRIANGLES mode may rotate each triangle of the view.
+  bool triangle_lists = true;
   std::size_t element = 0;  // the accessors' element size; 0 until one is seen
+  std::size_t extent = 0;   // where the last of its accessors' bytes ends
   int index_type = 0;
 };
 
-std::vector<bool> IndexAccessors(const Json& doc) {
-  std::vector<bool> indices(doc.contains("accessors") ? doc["accessors"].size() : 0, false);
-  if (!doc.contains("meshes")) return indices;
+// How the primitives name an accessor as their indices.
+enum class IndexUse { kNone, kTriangleLists, kOther };
+
+std::vector<IndexUse> IndexAccessors(const Json& doc) {
+  std::vector<IndexUse> uses(doc.contains("accessors") ? doc["accessors"].size() : 0,
+                             IndexUse::kNone);
+  if (!doc.contains("meshes")) return uses;
   for (const Json& mesh : doc["meshes"]) {
     if (!mesh.contains("primitives")) continue;
     for (const Json& p : mesh["primitives"]) {
       const std::optional<std::size_t> a =
           p.contains("indices") ? Index(p["indices"]) : std::nullopt;
-      if (a && *a < indices.size()) indices[*a] = true;
+      if (!a || *a >= uses.size()) continue;
+      const bool list = p.value("mode", 4) == 4;
+      if (uses[*a] == IndexUse::kNone || !list)
+        uses[*a] = list ? IndexUse::kTriangleLists : IndexUse::kOther;
     }
   }
-  return indices;
+  return uses;
 }
 
 std::vector<ViewUse> ViewUses(const Json& doc) {
@@ -99,7 +122,7 @@ std::vector<ViewUse> ViewUses(const Json& doc) {
       CountOtherNames(it.value(), other);
     }
   }
-  const std::vector<bool> index_accessors = IndexAccessors(doc);
+  const std::vector<IndexUse> index_accessors = IndexAccessors(doc);
   if (doc.contains("accessors")) {
     for (std::size_t i = 0; i < doc["accessors"].size(); ++i) {
       const Json& a = doc["accessors"][i];
@@ -111,10 +134,18 @@ std::vector<ViewUse> ViewUses(const Json& doc) {
       const std::size_t element = ComponentSize(type) * VectorComponents(a.value("type", ""));
       if (element == 0 || (use.element != 0 && use.element != element)) use.usable = false;
       use.element = element;
-      if (index_accessors[i]) {
+      use.extent = std::max(use.extent, a.value("byteOffset", std::size_t{0}) +
+                                            a.value("count", std::size_t{0}) * element);
+      if (index_accessors[i] != IndexUse::kNone) {
         use.indices = true;
         if (use.index_type != 0 && use.index_type != type) use.usable = false;
         use.index_type = type;
+        const std::size_t triangle = 3 * element;
+        if (index_accessors[i] != IndexUse::kTriangleLists ||
+            a.value("count", std::size_t{1}) % 3 != 0 || triangle == 0 ||
+            a.value("byteOffset", std::size_t{0}) % triangle != 0) {
+          use.triangle_lists = false;
+        }
       } else {
         use.attributes = true;
       }
@@ -129,6 +160,12 @@ std::vector<ViewUse> ViewUses(const Json& doc) {
   return uses;
 }
 
+const char* ModeName(MeshoptMode mode) {
+  return mode == MeshoptMode::kIndices     ? "INDICES"
+         : mode == MeshoptMode::kTriangles ? "TRIANGLES"
+                                           : "ATTRIBUTES";
+}
+
 void Pad(std::string& s) { s.append(Align4(s.size()) - s.size(), '\0'); }
 
 void NameExtension(Json& doc, const char* list) {
@@ -139,14 +176,24 @@ void NameExtension(Json& doc, const char* list) {
   doc[list].push_back(kExtension);
 }
 
-// The mode and stride view can be compressed with, or false.
-bool Fit(const Json& view, const ViewUse& use, MeshoptMode& mode, std::size_t& stride) {
+// The mode and stride view can be compressed with, and the bytes of it to compress (length:
+// the view's, or for triangle lists the accessors' whole triangles without the padding that
+// writers put after them), or false.
+bool Fit(const Json& view, const ViewUse& use, MeshoptMode& mode, std::size_t& stride,
+         std::size_t& length) {
   if (!use.usable || view.contains("extensions")) return false;
-  const std::size_t length = view.value("byteLength", std::size_t{0});
+  length = view.value("byteLength", std::size_t{0});
   if (use.indices) {
     if (view.contains("byteStride")) return false;
-    mode = MeshoptMode::kIndices;
     stride = use.index_type == 5123 ? 2 : use.index_type == 5125 ? 4 : 0;
+    mode = MeshoptMode::kIndices;
+    // The extension's mode for triangle lists, which takes fewer bytes than INDICES.
+    const std::size_t triangle = 3 * stride;
+    if (use.triangle_lists && triangle != 0 && use.extent <= length &&
+        (length % triangle == 0 || use.extent % triangle == 0)) {
+      mode = MeshoptMode::kTriangles;
+      if (length % triangle != 0) length = use.extent;
+    }
   } else {
     mode = MeshoptMode::kAttributes;
     stride = view.value("byteStride", use.element);
@@ -159,9 +206,11 @@ bool Fit(const Json& view, const ViewUse& use, MeshoptMode& mode, std::size_t& s
 
 std::string EncodeMeshoptView(const std::uint8_t* data, std::size_t count, std::size_t stride,
                               MeshoptMode mode) {
-  if (mode == MeshoptMode::kIndices) {
+  if (mode == MeshoptMode::kIndices || mode == MeshoptMode::kTriangles) {
     if (stride != 2 && stride != 4) throw Error("meshopt indices are 2 or 4 bytes each");
-    return EncodeIndices(data, count, stride);
+    if (mode == MeshoptMode::kTriangles && count % 3 != 0)
+      throw Error("meshopt triangles take a count of indices divisible by 3");
+    return EncodeIndices(data, count, stride, mode == MeshoptMode::kTriangles);
   }
   if (mode != MeshoptMode::kAttributes || stride == 0 || stride % 4 != 0 || stride > 256) {
     throw Error("meshopt attributes take a stride of a multiple of 4 bytes, at most 256");
@@ -194,10 +243,10 @@ void CompressGltfViews(Json& doc, std::vector<std::optional<std::string>>& bytes
       }
       const auto* data = reinterpret_cast<const std::uint8_t*>(old.data()) + offset;
       MeshoptMode mode{};
-      std::size_t stride = 0;
+      std::size_t stride = 0, packed = 0;
       std::string encoded;
-      if (Fit(view, uses[v], mode, stride)) {
-        encoded = EncodeMeshoptView(data, length / stride, stride, mode);
+      if (Fit(view, uses[v], mode, stride, packed)) {
+        encoded = EncodeMeshoptView(data, packed / stride, stride, mode);
       }
       if (encoded.empty() || encoded.size() >= length) {
         // The view's bytes keep their offset modulo 4, which their accessors' alignment needs.
@@ -207,16 +256,14 @@ void CompressGltfViews(Json& doc, std::vector<std::optional<std::string>>& bytes
         continue;
       }
       Pad(rebuilt);
-      Json extension = {{"buffer", b},
-                        {"byteOffset", rebuilt.size()},
-                        {"byteLength", encoded.size()},
-                        {"byteStride", stride},
-                        {"count", length / stride},
-                        {"mode", mode == MeshoptMode::kIndices ? "INDICES" : "ATTRIBUTES"}};
+      Json extension = {
+          {"buffer", b},          {"byteOffset", rebuilt.size()}, {"byteLength", encoded.size()},
+          {"byteStride", stride}, {"count", packed / stride},     {"mode", ModeName(mode)}};
       rebuilt += encoded;
       fallback_size = Align4(fallback_size);
       view["byteOffset"] = fallback_size;
-      fallback_size += length;
+      view["byteLength"] = packed;
+      fallback_size += packed;
       moved.emplace_back(v, std::move(extension));
     }
     if (moved.empty()) continue;

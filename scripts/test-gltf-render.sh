@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # orvu's glTF outputs drawn beside their inputs by three.js in headless Chromium, picture
-# against picture (tests/gltf-render/render.cjs), then the table of docs/gltf-files.md
-# made again, failing when an output has a validator error or warning more than its input
-# (tests/gltf/report_table.cjs --strict). orvu comes from the build folder given (default
-# build/release, built if needed). About 20 s, 30 s on a loaded two-core machine.
+# against picture, and --compress meshopt outputs, decoded by the npm meshoptimizer
+# package's decoder, beside the uncompressed ones (tests/gltf-render/render.cjs), then the
+# table of docs/gltf-files.md made again, failing when an output has a validator error or
+# warning more than its input (tests/gltf/report_table.cjs --strict). orvu comes from the
+# build folder given (default build/release, built if needed). About 25 s, 35 s on a loaded
+# two-core machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}

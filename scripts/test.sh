@@ -31,8 +31,9 @@ for preset in release asan; do
   done
 done
 
-# About 20 s: orvu's glTF outputs drawn beside their inputs in headless Chromium, and the
-# glTF table's validator findings.
+# About 25 s: orvu's glTF outputs drawn beside their inputs in headless Chromium, its
+# --compress meshopt outputs beside the uncompressed ones, and the glTF table's validator
+# findings.
 scripts/test-gltf-render.sh build/release
 
 echo "=== C library: installed tree, consumers, Debian package"

@@ -5,10 +5,14 @@
 // framing the input's bounding box, and requires the pictures to be the same pixel for
 // pixel but for a step of rounding (page.html says why; each input drawn against itself
 // with its triangles' corners rotated shows it), with blended materials drawn opaque
-// where blending order shows. Then it turns one output wrong on purpose (its triangles
-// turned, a triangle dropped) and requires the pictures to differ. WORK is emptied and
-// filled with the outputs, and with PNG pictures of any view that differs. Exits 1 on any
-// failure.
+// where blending order shows. Files of several kinds (the bundled torus knot, textured,
+// of many primitives, with lists kept as they were) are also written with
+// `--compress meshopt`, as .glb and .gltf, and drawn through three.js's meshopt support with
+// the decoder of the npm meshoptimizer package (tests/gltf's lock file): each must look as
+// the same run's uncompressed output does. Then it turns one output wrong on purpose (its
+// triangles turned, a triangle dropped) and requires the pictures to differ. WORK is
+// emptied and filled with the outputs, and with PNG pictures of any view that differs.
+// Exits 1 on any failure.
 const { execFileSync } = require('child_process');
 const fs = require('fs');
 const http = require('http');
@@ -19,6 +23,7 @@ const puppeteer = require('puppeteer-core');
 const here = __dirname;
 const repo = path.resolve(here, '../..');
 const assimp = '/usr/share/assimp/models/glTF2';
+const meshoptimizer = path.join(repo, 'tests/gltf/node_modules/meshoptimizer');
 const chromium = process.env.LINTAVOR_CHROMIUM ?? '/usr/bin/chromium';
 
 // Small files of many shapes: external, embedded and .glb textures, texture coordinates and
@@ -43,7 +48,7 @@ function fail(what) {
   process.exit(1);
 }
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.png': 'image/png', '.jpg': 'image/jpeg',
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.png': 'image/png', '.jpg': 'image/jpeg',
   '.gltf': 'model/gltf+json', '.glb': 'model/gltf-binary' };
 
 // The page and three.js, and the files under roots by their absolute paths, so that the
@@ -58,9 +63,10 @@ function serve(roots) {
     }
     if (url === '/') file = path.join(here, 'page.html');
     else if (url.startsWith('/three/')) file = path.join(here, 'node_modules', url);
+    else if (url.startsWith('/meshoptimizer/')) file = path.join(meshoptimizer, url.slice('/meshoptimizer/'.length));
     else if (url.startsWith('/fs/')) file = path.resolve(url.slice(3));
     const allowed = file && (file.startsWith(path.join(here, 'node_modules/three') + '/') || file === path.join(here, 'page.html') ||
-      roots.some((r) => file.startsWith(r + '/')));
+      file.startsWith(meshoptimizer + '/') || roots.some((r) => file.startsWith(r + '/')));
     if (!allowed || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       console.error(`render: no ${url}`);
       response.writeHead(404).end();
@@ -95,6 +101,14 @@ async function spoil(output, copy, how) {
   fs.writeFileSync(copy, await io.writeBinary(document));
 }
 
+// The modes of the views that a glTF file holds compressed by EXT_meshopt_compression.
+function compressedModes(file) {
+  const bytes = fs.readFileSync(file);
+  const json = file.endsWith('.glb') ? JSON.parse(bytes.subarray(20, 20 + bytes.readUInt32LE(12)).toString())
+    : JSON.parse(bytes.toString());
+  return (json.bufferViews ?? []).map((v) => v.extensions?.EXT_meshopt_compression?.mode).filter(Boolean);
+}
+
 (async () => {
   const [orvu, workArg] = process.argv.slice(2);
   if (!orvu || !workArg) fail('usage: node render.cjs ORVU WORK');
@@ -104,13 +118,28 @@ async function spoil(output, copy, how) {
   execFileSync('node', [path.join(repo, 'tests/gltf/make_fixtures.cjs'), fixtures], { stdio: 'inherit' });
   const handMade = path.join(repo, 'tests/data/gltf');
   const inputs = [
-    ...['scene.gltf', 'big.glb', 'parts.gltf'].map((f) => path.join(fixtures, f)),
+    ...['scene.gltf', 'big.glb', 'parts.gltf', 'flat.glb'].map((f) => path.join(fixtures, f)),
     // The hand-made files with something to see (the others' positions are all zero).
     ...['sparse_indices.glb', 'sparse_indices.gltf', 'sparse_only.gltf', 'unbacked_beside_backed.gltf']
       .map((f) => path.join(handMade, f)),
     ...assimpFiles,
   ];
 
+  // --compress meshopt drawn as the uncompressed output: strips in INDICES mode, the
+  // lists kept in TRIANGLES mode (flat.glb's faceted torus, one of the engine's parts;
+  // texcoord_crash's five are too small to compress), vertex streams in ATTRIBUTES mode. The assimp files are copies, so that nothing is written
+  // beside the package's files.
+  const copies = path.join(work, 'meshopt-inputs');
+  for (const f of ['BoxTextured-glTF', 'issue_3269']) {
+    fs.cpSync(path.join(assimp, f), path.join(copies, f), { recursive: true });
+  }
+  const packedInputs = [
+    path.join(repo, 'data/torus_knot.ply'),
+    path.join(copies, 'BoxTextured-glTF/BoxTextured.gltf'),
+    path.join(copies, 'issue_3269/texcoord_crash.gltf'),
+    ...['scene.gltf', 'flat.glb', 'big.glb'].map((f) => path.join(fixtures, f)),
+    path.join(assimp, '2CylinderEngine-glTF-Binary/2CylinderEngine.glb'),
+  ];
   const server = await serve([work, handMade, assimp].map((r) => path.resolve(r)));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader', '--use-angle=swiftshader'];
@@ -183,6 +212,28 @@ async function spoil(output, copy, how) {
       }
     }
 
+    // --compress meshopt drawn as the uncompressed output (packedInputs above).
+    for (const [n, input] of packedInputs.entries()) {
+      const dir = path.join(work, 'meshopt', String(n));
+      fs.mkdirSync(dir, { recursive: true });
+      const stem = path.basename(input).replace(/\.(gltf|glb|ply)$/, '');
+      const plain = path.join(dir, stem + '.orvu.glb');
+      execFileSync(orvu, ['run', input, '-o', plain, '--quiet'], { stdio: ['ignore', 'ignore', 'inherit'] });
+      for (const ext of ['.glb', '.gltf']) {
+        const packed = path.join(dir, stem + '.meshopt' + ext);
+        execFileSync(orvu, ['run', input, '-o', packed, '--compress', 'meshopt', '--quiet'],
+          { stdio: ['ignore', 'ignore', 'inherit'] });
+        const modes = compressedModes(packed);
+        if (!modes.length) fail(`${packed} has no view compressed by EXT_meshopt_compression`);
+        const { views, differing, status } = await compare(plain, packed, `${stem} meshopt${ext}`);
+        if (differing.length) ++failed;
+        const drawn = Math.max(...views.map((v) => v.drawn));
+        if (drawn === 0) fail(`${stem}: nothing drawn in any view`);
+        console.log(`${input.startsWith(copies + '/') ? path.relative(copies, input) : path.basename(input)} ` +
+          `--compress meshopt -> ${ext} (${[...new Set(modes)].sort().join(', ')}): ${status} beside the uncompressed .glb`);
+      }
+    }
+
     // The comparison must see a fault: in copies of a box that orvu wrote.
     const box = path.join(work, String(inputs.indexOf(assimpFiles[0])), 'BoxTextured.orvu.glb');
     for (const [how, what] of [['none', 'rewritten as it was'], ['flip', 'its triangles turned'], ['drop', 'a triangle dropped']]) {
@@ -197,5 +248,6 @@ async function spoil(output, copy, how) {
     server.close();
   }
   if (failed) fail(`${failed} comparisons went wrong; pictures in ${work}`);
-  console.log(`render: ${inputs.length} files, their .glb and .gltf outputs drawn alike`);
+  console.log(`render: ${inputs.length} files, their .glb and .gltf outputs drawn alike; ` +
+    `${packedInputs.length} files' --compress meshopt outputs drawn as their uncompressed ones`);
 })().catch((e) => fail(e.stack || String(e)));

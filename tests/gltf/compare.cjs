@@ -11,10 +11,14 @@
 // @gltf-transform/extensions with the npm decoders, and OUTPUT is to hold it uncompressed:
 // the compression extensions are to be gone from its lists and nothing else. With --meshopt,
 // OUTPUT is to hold its views compressed by EXT_meshopt_compression (orvu's --compress
-// meshopt): the extension named in both lists and carried by some buffer view.
+// meshopt): the extension named in both lists and carried by some buffer view; it is read
+// with meshoptimizer's reference decoder, which holds each mode's bytes to the extension's
+// bitstream (header bytes included), and a triangle list kept as it was may come back with
+// each triangle started at another corner (TRIANGLES mode), in its order and winding.
 const { NodeIO } = require('@gltf-transform/core');
 const { KHRDracoMeshCompression, EXTMeshoptCompression, KHRMeshQuantization } = require('@gltf-transform/extensions');
 const draco3d = require('draco3dgltf');
+const path = require('path');
 const { MeshoptDecoder } = require('meshoptimizer');
 
 const kCompression = ['KHR_draco_mesh_compression', 'EXT_meshopt_compression', 'KHR_meshopt_compression'];
@@ -60,6 +64,18 @@ function corners(p) {
   }).sort();
 }
 
+// The same indices, or with rotated the same triangles in the same order, each maybe
+// started at another corner.
+function sameSequence(a, b, rotated) {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; i += 3) {
+    const t = a.slice(i, i + 3), u = b.slice(i, i + 3);
+    const turns = rotated && t.length === 3 ? [0, 1, 2] : [0];
+    if (!turns.some((k) => t.every((v, c) => v === u[(c + k) % t.length]))) return false;
+  }
+  return true;
+}
+
 function smallestIndexType(indices, allow8) {
   const array = indices.getArray();
   const largest = array.reduce((m, v) => Math.max(m, v), 0);
@@ -77,12 +93,16 @@ function same(a, b, what) {
 (async () => {
   const [input, output, ...flags] = process.argv.slice(2);
   await MeshoptDecoder.ready;
-  const io = new NodeIO()
-    .registerExtensions([KHRDracoMeshCompression, EXTMeshoptCompression, KHRMeshQuantization])
-    .registerDependencies({ 'draco3d.decoder': await draco3d.createDecoderModule(), 'meshopt.decoder': MeshoptDecoder });
-  const raw = [(await io.readAsJSON(input)).json, (await io.readAsJSON(output)).json];
-  const uncompressed = (list) => list && list.filter((e) => !kCompression.includes(e));
   const meshopt = flags.includes('--meshopt');
+  const reader = (decoder) => new NodeIO()
+    .registerExtensions([KHRDracoMeshCompression, EXTMeshoptCompression, KHRMeshQuantization])
+    .registerDependencies({ 'draco3d.decoder': draco, 'meshopt.decoder': decoder });
+  const draco = await draco3d.createDecoderModule();
+  const io = reader(MeshoptDecoder);
+  const reference = path.join(path.dirname(require.resolve('meshoptimizer')), 'meshopt_decoder_reference.js');
+  const outputIo = meshopt ? reader((await import(reference)).MeshoptDecoder) : io;
+  const raw = [(await io.readAsJSON(input)).json, (await outputIo.readAsJSON(output)).json];
+  const uncompressed = (list) => list && list.filter((e) => !kCompression.includes(e));
   for (const list of ['extensionsUsed', 'extensionsRequired']) {
     let named = raw[1][list] || [];
     if (meshopt) {
@@ -96,7 +116,7 @@ function same(a, b, what) {
     fail('no buffer view of the output is compressed');
   same((raw[0].materials || []).map((m) => m.extensions), (raw[1].materials || []).map((m) => m.extensions),
        'material extensions');
-  const a = (await io.read(input)).getRoot(), b = (await io.read(output)).getRoot();
+  const a = (await io.read(input)).getRoot(), b = (await outputIo.read(output)).getRoot();
   same(a.listNodes().map((n) => [n.getName(), n.getTranslation(), n.getScale(), n.getExtras(), a.listMeshes().indexOf(n.getMesh())]),
        b.listNodes().map((n) => [n.getName(), n.getTranslation(), n.getScale(), n.getExtras(), b.listMeshes().indexOf(n.getMesh())]), 'nodes');
   same(a.listMaterials().map((m) => [m.getName(), m.getBaseColorFactor(), m.getEmissiveFactor()]),
@@ -116,7 +136,7 @@ function same(a, b, what) {
       return;
     }
     const strict = flags.includes('--all-strips') || flags.includes('--colors');
-    if (!strict && q.getMode() === p.getMode() && JSON.stringify(sequence(q)) === JSON.stringify(sequence(p))) {
+    if (!strict && q.getMode() === p.getMode() && sameSequence(sequence(p), sequence(q), meshopt && p.getMode() === kTriangles)) {
       same(corners(q), corners(p), where + ' kept as it was');
       total += corners(p).length;
       console.log(`${where}: mode ${p.getMode()}, kept as it was`);

@@ -7,6 +7,9 @@
 //   big.glb: 32-bit indices (a grid of 75 551 vertices), a triangle strip and a triangle
 //     fan, and a primitive with a morph target and a sparse accessor, in three meshes of
 //     three nodes.
+//   flat.glb: a flat-shaded torus (every triangle three vertices of its own with its face's
+//     normal, 16-bit indices), whose strips would take more indices than its list, beside a
+//     smooth one in the same mesh, where strips pay.
 //   parts.gltf + parts.bin: three primitives in four buffers, the first, second and fourth
 //     embedded as data URIs and the third a file, so that a .glb written from it has to
 //     gather the embedded ones into its BIN chunk.
@@ -64,6 +67,24 @@ function primitive(doc, buffer, shape, indexArray, mode) {
   if (indexArray) p.setIndices(accessor(doc, buffer, 'SCALAR', indexArray));
   if (mode !== undefined) p.setMode(mode);
   return p;
+}
+
+// An indexed shape flat-shaded, as exporters write one: every triangle three vertices of its
+// own, each with the triangle's normal, and indices in order.
+function flat(shape) {
+  const position = [], normal = [], index = [];
+  for (let t = 0; t < shape.index.length; t += 3) {
+    const [a, b, c] = [0, 1, 2].map((k) => shape.position.slice(3 * shape.index[t + k], 3 * shape.index[t + k] + 3));
+    const u = [0, 1, 2].map((k) => b[k] - a[k]), v = [0, 1, 2].map((k) => c[k] - a[k]);
+    const n = [u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]];
+    const length = Math.hypot(...n);
+    for (const corner of [a, b, c]) {
+      position.push(...corner);
+      normal.push(...n.map((x) => x / length));
+      index.push(index.length);
+    }
+  }
+  return { position, normal, index };
 }
 
 // The triangles of an indexed shape with every corner a vertex of its own.
@@ -129,6 +150,17 @@ async function main(out) {
     .addChild(big.createNode('Shapes').setMesh(shapes).setScale([2, 2, 2]))
     .addChild(big.createNode('Morph').setMesh(morph).setTranslation([0, 0, 2]));
   fs.writeFileSync(path.join(out, 'big.glb'), await io.writeBinary(big));
+
+  const faceted = new Document();
+  const facetedBin = faceted.createBuffer();
+  const facets = flat(torus(24, 8));
+  const smooth = torus(24, 8);
+  smooth.position = smooth.position.map((x, i) => (i % 3 === 2 ? x + 1 : x));
+  const rings = faceted.createMesh('Rings')
+    .addPrimitive(primitive(faceted, facetedBin, facets, new Uint16Array(facets.index)))
+    .addPrimitive(primitive(faceted, facetedBin, smooth, new Uint16Array(smooth.index)));
+  faceted.createScene().addChild(faceted.createNode('Rings').setMesh(rings));
+  fs.writeFileSync(path.join(out, 'flat.glb'), await io.writeBinary(faceted));
 
   const parts = new Document();
   const stores = ['first.bin', 'second.bin', 'parts.bin', 'fourth.bin'].map((uri) => parts.createBuffer(uri).setURI(uri));

@@ -48,7 +48,7 @@ std::string FixtureFolder(const std::string& name) {
   const std::string dir = TempFolder(name);
   for (const char* f : {"scene.gltf", "scene.bin", "dot.png", "big.glb", "parts.gltf", "parts.bin",
                         "draco.glb", "draco.gltf", "draco.bin", "meshopt.glb", "meshopt.gltf",
-                        "meshopt.bin", "meshopt_khr.gltf"}) {
+                        "meshopt.bin", "meshopt_khr.gltf", "flat.glb"}) {
     fs::copy_file(std::string(GLTF_FIXTURES) + "/" + f, dir + "/" + f);
   }
   fs::create_directories(dir + "/elsewhere");
@@ -133,6 +133,8 @@ struct Compressed {
 void PrintTo(const Compressed& c, std::ostream* os) { *os << c.name; }
 
 constexpr const char* kDracoEngine = "/usr/share/assimp/models/glTF2/draco/2CylinderEngine.gltf";
+constexpr const char* kEngineGlb =
+    "/usr/share/assimp/models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb";
 
 class GltfCompressed : public testing::TestWithParam<Compressed> {};
 
@@ -208,8 +210,9 @@ nlohmann::json GltfJson(const std::string& path) {
 
 struct MeshoptOutput {
   const char* name;
-  const char* input;      // a fixture, or an absolute path
-  const char* extension;  // of the outputs
+  const char* input;        // a fixture, or an absolute path
+  const char* extension;    // of the outputs
+  bool lists_kept = false;  // with a list kept whose indices compress in TRIANGLES mode
 };
 
 void PrintTo(const MeshoptOutput& c, std::ostream* os) { *os << c.name; }
@@ -249,7 +252,7 @@ TEST_P(GltfMeshoptOutput, DecodesToTheUncompressedOutputsTriangles) {
     }
     fallback.push_back(is);
   }
-  std::size_t indices = 0, attributes = 0;
+  std::size_t indices = 0, attributes = 0, triangles_mode = 0;
   for (const nlohmann::json& view : doc["bufferViews"]) {
     if (!view.contains("extensions")) {
       EXPECT_FALSE(fallback.at(view["buffer"].get<std::size_t>())) << view;
@@ -263,10 +266,14 @@ TEST_P(GltfMeshoptOutput, DecodesToTheUncompressedOutputsTriangles) {
     EXPECT_EQ(e["count"].get<std::size_t>() * stride, view["byteLength"].get<std::size_t>())
         << view;
     EXPECT_EQ(view.value("byteStride", stride), stride) << view;
-    if (e["mode"] == "INDICES") {
+    if (e["mode"] == "INDICES" || e["mode"] == "TRIANGLES") {
       ++indices;
       EXPECT_TRUE(stride == 2 || stride == 4) << view;
       EXPECT_FALSE(view.contains("byteStride")) << view;
+      if (e["mode"] == "TRIANGLES") {
+        ++triangles_mode;
+        EXPECT_EQ(e["count"].get<std::size_t>() % 3, 0u) << view;
+      }
     } else {
       ++attributes;
       EXPECT_EQ(e["mode"], "ATTRIBUTES") << view;
@@ -275,6 +282,7 @@ TEST_P(GltfMeshoptOutput, DecodesToTheUncompressedOutputsTriangles) {
   }
   EXPECT_GT(indices, 0u) << doc;
   EXPECT_GT(attributes, 0u) << doc;
+  EXPECT_EQ(triangles_mode > 0, c.lists_kept) << doc;
 
   const std::string triangles = Figure(run.out, "triangles");
   const Outcome second = RunNode("compare.cjs", {plain, packed, "--meshopt"});
@@ -300,6 +308,8 @@ INSTANTIATE_TEST_SUITE_P(Files, GltfMeshoptOutput,
                                          MeshoptOutput{"big_glb", "big.glb", ".glb"},
                                          MeshoptOutput{"parts_to_glb", "parts.gltf", ".glb"},
                                          MeshoptOutput{"meshopt_input", "meshopt.glb", ".glb"},
+                                         // A faceted list kept beside a smooth one stripified.
+                                         MeshoptOutput{"flat_glb", "flat.glb", ".glb", true},
                                          MeshoptOutput{"draco_engine", kDracoEngine, ".gltf"}),
                          [](const testing::TestParamInfo<MeshoptOutput>& i) {
                            return std::string(i.param.name);
@@ -307,7 +317,11 @@ INSTANTIATE_TEST_SUITE_P(Files, GltfMeshoptOutput,
 
 // Two primitives in one .gltf: 20 triangles that share no vertex, whose strips (one per
 // triangle, joined) take more indices than the list, and a 6 x 6 grid, where strips pay.
-std::string SoupAndGrid() {
+struct SoupAndGridData {
+  std::string positions, soup, grid;  // float VEC3 and 16-bit indices, as bytes
+};
+
+SoupAndGridData SoupAndGridBytes() {
   std::vector<float> positions;
   std::vector<std::uint16_t> soup, grid;
   for (int t = 0; t < 20; ++t) {
@@ -328,11 +342,16 @@ std::string SoupAndGrid() {
       for (const int v : {a, b, d, a, d, c}) grid.push_back(static_cast<std::uint16_t>(v));
     }
   }
-  std::string bytes(reinterpret_cast<const char*>(positions.data()), positions.size() * 4);
-  const std::size_t soup_at = bytes.size();
-  bytes.append(reinterpret_cast<const char*>(soup.data()), soup.size() * 2);
-  const std::size_t grid_at = bytes.size();
-  bytes.append(reinterpret_cast<const char*>(grid.data()), grid.size() * 2);
+  return {std::string(reinterpret_cast<const char*>(positions.data()), positions.size() * 4),
+          std::string(reinterpret_cast<const char*>(soup.data()), soup.size() * 2),
+          std::string(reinterpret_cast<const char*>(grid.data()), grid.size() * 2)};
+}
+
+std::string SoupAndGrid() {
+  const SoupAndGridData d = SoupAndGridBytes();
+  const std::string bytes = d.positions + d.soup + d.grid;
+  const std::size_t soup_at = d.positions.size(), grid_at = soup_at + d.soup.size();
+  const std::size_t soup_count = d.soup.size() / 2, grid_count = d.grid.size() / 2;
   const nlohmann::json doc = {
       {"asset", {{"version", "2.0"}}},
       {"buffers", {{{"byteLength", bytes.size()}, {"uri", DataUri(bytes)}}}},
@@ -349,12 +368,12 @@ std::string SoupAndGrid() {
       {"accessors",
        {{{"bufferView", 0},
          {"componentType", 5126},
-         {"count", positions.size() / 3},
+         {"count", d.positions.size() / 12},
          {"type", "VEC3"},
          {"min", {0, 0, 0}},
          {"max", {20, 6, 2}}},
-        {{"bufferView", 1}, {"componentType", 5123}, {"count", soup.size()}, {"type", "SCALAR"}},
-        {{"bufferView", 2}, {"componentType", 5123}, {"count", grid.size()}, {"type", "SCALAR"}}}},
+        {{"bufferView", 1}, {"componentType", 5123}, {"count", soup_count}, {"type", "SCALAR"}},
+        {{"bufferView", 2}, {"componentType", 5123}, {"count", grid_count}, {"type", "SCALAR"}}}},
       {"meshes",
        {{{"primitives",
           {{{"attributes", {{"POSITION", 0}}}, {"indices", 1}},
@@ -378,8 +397,12 @@ TEST(Gltf, StripsOnlyWhereTheyPay) {
     if (always) args.push_back("--always-strips");
     const Outcome o = RunOrvu(args, dir);
     ASSERT_EQ(o.exit_code, 0) << o.err;
-    // The joined count the summary gives for the soup's strips, two bytes each.
-    const std::string said = "mesh 0, primitive 0: 20 triangles, 20 strips, ";
+    // The joined count the summary gives for the soup's strips, two bytes each: on the line
+    // of the strips written, or beside the list kept.
+    const std::string said =
+        always ? "mesh 0, primitive 0: 20 triangles, 20 strips, "
+               : "mesh 0, primitive 0: 20 triangles, kept as a list of 60 indices (20 strips "
+                 "would take ";
     const std::size_t at = o.out.find(said);
     ASSERT_NE(at, std::string::npos) << o.out;
     const int strip_indices = std::stoi(o.out.substr(at + said.size()));
@@ -423,7 +446,8 @@ std::int64_t GlbIndexCount(const std::string& glb) {
 }
 
 // Where strips lose and the lists stay, the summary, the JSON and the batch table give the
-// indices the output holds, not the strips' own; a PLY output holds the strips.
+// indices the output holds, not the strips' own, and each primitive's line and part what was
+// written for it beside what its strips would take; a PLY output holds the strips.
 TEST(Gltf, WrittenIndicesAreWhatTheOutputHolds) {
   const std::string dir = TempFolder("gltf_written");
   fs::create_directories(dir + "/in");
@@ -438,10 +462,29 @@ TEST(Gltf, WrittenIndicesAreWhatTheOutputHolds) {
   const std::int64_t triangles = summary.at("triangles").get<std::int64_t>();
   char line[128];
   std::snprintf(line, sizeof line,
-                "glTF: %lld indices (%.3f per triangle), 1 primitive kept as a list",
+                "glTF: %lld indices (%.3f per triangle), 1 primitive kept as it was",
                 static_cast<long long>(written),
                 static_cast<double>(written) / static_cast<double>(triangles));
   EXPECT_NE(alone.out.find(line), std::string::npos) << alone.out;
+  // Each primitive's line and part: the soup kept as its list, with what its strips would
+  // take; the grid with the strips written.
+  const nlohmann::json& parts = summary.at("parts");
+  ASSERT_EQ(parts.size(), 2u) << parts;
+  const nlohmann::json &soup = parts[0], &grid = parts[1];
+  EXPECT_EQ(soup.at("kept_as"), "TRIANGLES") << soup;
+  EXPECT_EQ(soup.at("written_indices").get<std::int64_t>(), 60) << soup;
+  EXPECT_GT(soup.at("joined_indices").get<std::int64_t>(), 60) << soup;
+  EXPECT_FALSE(grid.contains("kept_as")) << grid;
+  EXPECT_FALSE(grid.contains("written_indices")) << grid;
+  EXPECT_EQ(60 + grid.at("joined_indices").get<std::int64_t>(), written) << parts;
+  const std::string kept_line =
+      "mesh 0, primitive 0: 20 triangles, kept as a list of 60 indices (20 strips would take " +
+      soup.at("joined_indices").dump() + " joined indices)\n";
+  EXPECT_NE(alone.out.find(kept_line), std::string::npos) << alone.out;
+  const std::string strip_line = "mesh 0, primitive 1: 72 triangles, " + grid.at("strips").dump() +
+                                 " strips, " + grid.at("joined_indices").dump() +
+                                 " joined indices\n";
+  EXPECT_NE(alone.out.find(strip_line), std::string::npos) << alone.out;
 
   const Outcome batch = RunOrvu({"run", dir + "/in", "-d", dir + "/batch", "--to", "glb", "--json",
                                  dir + "/batch.json", "--no-gui"},
@@ -451,6 +494,7 @@ TEST(Gltf, WrittenIndicesAreWhatTheOutputHolds) {
       nlohmann::json::parse(ReadFile(dir + "/batch.json")).at("files").at(0);
   EXPECT_EQ(file.at("summary").at("written_indices").get<std::int64_t>(),
             GlbIndexCount(ReadFile(dir + "/batch/soup.glb")));
+  EXPECT_EQ(file.at("summary").at("parts"), parts);
   std::snprintf(line, sizeof line, " %.3f ",
                 static_cast<double>(written) / static_cast<double>(triangles));
   EXPECT_NE(batch.out.find(line), std::string::npos) << batch.out;
@@ -461,8 +505,175 @@ TEST(Gltf, WrittenIndicesAreWhatTheOutputHolds) {
                                "--json", dir + "/ply.json"},
                               dir);
   ASSERT_EQ(ply.exit_code, 0) << ply.err;
-  EXPECT_FALSE(nlohmann::json::parse(ReadFile(dir + "/ply.json")).contains("written_indices"));
+  // A strip without indices, whose strips would need its vertices welded, stays the strip
+  // of its vertices in order, and its line says so.
+  const Outcome strip =
+      RunOrvu({"run",
+               "/usr/share/assimp/models/glTF2/glTF-Asset-Generator/Mesh_PrimitiveMode/"
+               "Mesh_PrimitiveMode_04.gltf",
+               "-o", dir + "/strip.glb", "--no-gui", "--json", dir + "/strip.json"},
+              dir);
+  ASSERT_EQ(strip.exit_code, 0) << strip.err;
+  const nlohmann::json strip_part =
+      nlohmann::json::parse(ReadFile(dir + "/strip.json")).at("parts").at(0);
+  EXPECT_EQ(strip_part.at("kept_as"), "TRIANGLE_STRIP") << strip_part;
+  EXPECT_EQ(strip_part.at("written_indices"), 4) << strip_part;
+  EXPECT_NE(strip.out.find("mesh 0, primitive 0: 2 triangles, kept as a strip of 4 vertices in "
+                           "order (1 strip would take 4 joined indices)\n"),
+            std::string::npos)
+      << strip.out;
+
+  const nlohmann::json ply_summary = nlohmann::json::parse(ReadFile(dir + "/ply.json"));
+  EXPECT_FALSE(ply_summary.contains("written_indices"));
+  for (const nlohmann::json& part : ply_summary.at("parts")) {
+    EXPECT_FALSE(part.contains("kept_as")) << part;
+  }
   EXPECT_EQ(ply.out.find("written "), std::string::npos) << ply.out;
+}
+
+// The BIN chunk of a .glb.
+std::string GlbBin(const std::string& glb) {
+  std::uint32_t json = 0, bin = 0;
+  std::memcpy(&json, glb.data() + 12, 4);
+  std::memcpy(&bin, glb.data() + 20 + json, 4);
+  return glb.substr(28 + json, bin);
+}
+
+// Under --compress meshopt a primitive kept as its triangle list has its indices in
+// TRIANGLES mode, the extension's mode for lists, and strips theirs in INDICES mode; each
+// compressed view starts with the header byte of its mode's bitstream (the index codecs'
+// version 1, which the extension defines), and meshoptimizer's reference decoder reads
+// them back to the triangles of the uncompressed output.
+TEST(Gltf, MeshoptWritesKeptListsInTrianglesMode) {
+  const std::string dir = TempFolder("gltf_meshopt_lists");
+  WriteFile(dir + "/in.gltf", SoupAndGrid());
+  for (const bool always : {false, true}) {
+    const std::string plain = dir + "/plain.glb", packed = dir + "/packed.glb";
+    std::vector<std::string> args{"run", dir + "/in.gltf", "--no-gui"};
+    if (always) args.push_back("--always-strips");
+    std::vector<std::string> plain_args = args, packed_args = args;
+    plain_args.insert(plain_args.end(), {"-o", plain});
+    packed_args.insert(packed_args.end(), {"-o", packed, "--compress", "meshopt"});
+    const Outcome run = RunOrvu(plain_args, dir);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_EQ(RunOrvu(packed_args, dir).exit_code, 0);
+    const std::string glb = ReadFile(packed), bin = GlbBin(glb);
+    const nlohmann::json doc = GltfJson(packed);
+    const nlohmann::json& primitives = doc["meshes"][0]["primitives"];
+    std::vector<std::string> modes;
+    for (const nlohmann::json& p : primitives) {
+      const nlohmann::json& view =
+          doc["bufferViews"]
+             [doc["accessors"][p["indices"].get<std::size_t>()]["bufferView"].get<std::size_t>()];
+      modes.push_back(view["extensions"]["EXT_meshopt_compression"]["mode"]);
+    }
+    EXPECT_EQ(modes, (std::vector<std::string>{always ? "INDICES" : "TRIANGLES", "INDICES"}))
+        << doc.dump();
+    EXPECT_EQ(primitives[0].value("mode", 4), always ? 5 : 4) << doc.dump();
+    for (const nlohmann::json& view : doc["bufferViews"]) {
+      if (!view.contains("extensions")) continue;
+      const nlohmann::json& e = view["extensions"]["EXT_meshopt_compression"];
+      const std::size_t at = e["byteOffset"].get<std::size_t>();
+      ASSERT_LT(at, bin.size()) << view;
+      const int header = static_cast<unsigned char>(bin[at]);
+      EXPECT_EQ(header, e["mode"] == "TRIANGLES" ? 0xe1
+                        : e["mode"] == "INDICES" ? 0xd1
+                                                 : 0xa0)
+          << view;
+    }
+    const Outcome valid = RunNode("validate.cjs", {packed});
+    // (The validator, which reads no compressed view, sees buffer 0 named by none.)
+    EXPECT_NE(valid.out.find(": 0 errors, 0 warnings"), std::string::npos) << valid.out;
+    const Outcome same = RunNode("compare.cjs", {plain, packed, "--meshopt"});
+    EXPECT_EQ(same.exit_code, 0) << same.out;
+    EXPECT_NE(same.out.find("compare: the same 92 triangles with their winding"), std::string::npos)
+        << same.out;
+    const Outcome again =
+        RunOrvu({"run", packed, "-o", dir + "/again.glb", "--check", "--no-gui"}, dir);
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(Figure(again.out, "triangles"), "92") << again.out;
+  }
+  // A list whose view its writer padded past the last triangle (1845 indices in 3692 bytes)
+  // is compressed in TRIANGLES mode over its whole triangles, the view cut to them.
+  const std::string plain = dir + "/engine.glb", packed = dir + "/engine_packed.glb";
+  ASSERT_EQ(RunOrvu({"run", kEngineGlb, "-o", plain, "--no-gui"}, dir).exit_code, 0);
+  ASSERT_EQ(RunOrvu({"run", kEngineGlb, "-o", packed, "--compress", "meshopt", "--no-gui"}, dir)
+                .exit_code,
+            0);
+  const nlohmann::json doc = GltfJson(packed);
+  std::size_t lists = 0;
+  for (const nlohmann::json& mesh : doc["meshes"]) {
+    for (const nlohmann::json& p : mesh["primitives"]) {
+      if (p.value("mode", 4) != 4) continue;
+      ++lists;
+      const nlohmann::json& a = doc["accessors"][p["indices"].get<std::size_t>()];
+      const nlohmann::json& view = doc["bufferViews"][a["bufferView"].get<std::size_t>()];
+      const nlohmann::json& e = view["extensions"]["EXT_meshopt_compression"];
+      EXPECT_EQ(e["mode"], "TRIANGLES") << view;
+      EXPECT_EQ(e["count"], a["count"]) << view;
+      EXPECT_EQ(view["byteLength"].get<std::size_t>(), 2 * a["count"].get<std::size_t>()) << view;
+    }
+  }
+  EXPECT_EQ(lists, 1u) << doc.dump();
+  const Outcome valid = RunNode("validate.cjs", {packed});
+  EXPECT_NE(valid.out.find(": 0 errors, 0 warnings"), std::string::npos) << valid.out;
+  const Outcome same = RunNode("compare.cjs", {plain, packed, "--meshopt"});
+  EXPECT_EQ(same.exit_code, 0) << same.out;
+}
+
+// The bytes of the accessor that primitive p of mesh 0 has for its indices, in a .glb.
+std::string GlbIndexBytes(const std::string& glb, std::size_t p, std::size_t size) {
+  std::uint32_t length = 0;
+  std::memcpy(&length, glb.data() + 12, 4);
+  const nlohmann::json doc = nlohmann::json::parse(glb.substr(20, length));
+  const nlohmann::json& a =
+      doc["accessors"][doc["meshes"][0]["primitives"][p]["indices"].get<std::size_t>()];
+  const nlohmann::json& view = doc["bufferViews"][a["bufferView"].get<std::size_t>()];
+  return GlbBin(glb).substr(
+      view.value("byteOffset", std::size_t{0}) + a.value("byteOffset", std::size_t{0}),
+      a["count"].get<std::size_t>() * size);
+}
+
+// One view holds a grid's indices, then a soup's, then four 8-bit indices of lines that
+// reach a byte past the view's end (a fault of the file, which lines kept as they are
+// never read). The grid's accessor goes with its strips; the view cannot be cut, so the
+// soup's list, kept, keeps its offset and its bytes.
+TEST(Gltf, AListKeptKeepsItsBytesInAViewThatCannotBeCut) {
+  const std::string dir = TempFolder("gltf_uncut_view");
+  nlohmann::json doc = nlohmann::json::parse(SoupAndGrid());
+  const SoupAndGridData d = SoupAndGridBytes();
+  const std::string &soup = d.soup, &grid = d.grid;
+  const std::string bytes = d.positions + grid + soup + std::string("\0\1\1\2", 4);
+  const std::size_t soup_at = d.positions.size();
+  const std::size_t view_length = grid.size() + soup.size() + 3;
+  doc["buffers"][0] = {{"byteLength", bytes.size()}, {"uri", DataUri(bytes)}};
+  doc["bufferViews"] = {
+      doc["bufferViews"][0],
+      {{"buffer", 0}, {"byteOffset", soup_at}, {"byteLength", view_length}, {"target", 34963}}};
+  doc["accessors"][1] = {{"bufferView", 1},
+                         {"byteOffset", grid.size()},
+                         {"componentType", 5123},
+                         {"count", soup.size() / 2},
+                         {"type", "SCALAR"}};
+  doc["accessors"][2] = {
+      {"bufferView", 1}, {"componentType", 5123}, {"count", grid.size() / 2}, {"type", "SCALAR"}};
+  doc["accessors"].push_back({{"bufferView", 1},
+                              {"byteOffset", grid.size() + soup.size()},
+                              {"componentType", 5121},
+                              {"count", 4},
+                              {"type", "SCALAR"}});
+  doc["meshes"][0]["primitives"].push_back(
+      {{"attributes", {{"POSITION", 0}}}, {"indices", 3}, {"mode", 1}});
+  WriteFile(dir + "/in.gltf", doc.dump());
+  const Outcome o = RunOrvu({"run", dir + "/in.gltf", "-o", dir + "/out.glb", "--no-gui"}, dir);
+  ASSERT_EQ(o.exit_code, 0) << o.err;
+  ASSERT_NE(o.out.find("mesh 0, primitive 0: 20 triangles, kept as a list of 60 indices"),
+            std::string::npos)
+      << o.out;
+  const std::string glb = ReadFile(dir + "/out.glb");
+  EXPECT_EQ(GlbIndexBytes(glb, 0, 2), soup);
+  // (Its fourth byte lies outside the view: what the output holds there is no one's.)
+  EXPECT_EQ(GlbIndexBytes(glb, 2, 1).substr(0, 3), std::string("\0\1\1", 3));
 }
 
 // orvu's own output, run again, comes out the same size within 1 %: the strips it replaces
@@ -1004,6 +1215,13 @@ std::string DracoTriangle(const std::string& bytes) {
          Base64(bytes) + R"("}]})";
 }
 
+// text with the first from in it made to.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
 struct BadGltf {
   const char* name;
   std::string file;  // written as bad.gltf, or bad.glb when it starts with glTF
@@ -1064,7 +1282,16 @@ INSTANTIATE_TEST_SUITE_P(
                              15, "\"byteLength\":99"),
                 "buffer view 0's EXT_meshopt_compression reaches past the end of buffer 0"},
         BadGltf{"draco_bytes_that_do_not_decode", DracoTriangle("DRACO\2\2\1\1\0\0\0\0\0"),
-                "mesh 0, primitive 0: its Draco data does not decode"}),
+                "mesh 0, primitive 0: its Draco data does not decode"},
+        // Found by the fuzzer: the reader looked for the bytes past the file's buffers.
+        BadGltf{"draco_view_of_a_buffer_not_there",
+                Replaced(DracoTriangle("DRACO\2\2\1\1\0\0\0\0\0"), R"("bufferViews":[{"buffer":0)",
+                         R"("bufferViews":[{"buffer":5)"),
+                "a compressed part names buffer 5, but the file has 1 buffer"},
+        BadGltf{"meshopt_data_in_a_buffer_not_there",
+                Replaced(MeshoptTriangle(std::string(16, '\0'), "ATTRIBUTES"), R"({"buffer":0,)",
+                         R"({"buffer":7,)"),
+                "a compressed part names buffer 7, but the file has 2 buffers"}),
     [](const testing::TestParamInfo<BadGltf>& i) { return std::string(i.param.name); });
 
 // A file of one mesh whose one primitive, of mode, draws count positions along x.
