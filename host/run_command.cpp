@@ -169,12 +169,30 @@ void RunBest(const LoadedModule& module, const RunSettings& settings, const RunO
   report.settings = by + kept + (force ? "force)" : "keep strips)");
 }
 
+// Whether an output after the first `done` still reads the meshes' triangles: PLY and OBJ
+// write them and the picture shades by them; glTF writes the strips alone.
+bool TrianglesStillRead(const RunOptions& o, std::size_t done) {
+  if (!o.png.empty()) return true;
+  for (std::size_t k = done; k < o.outputs.size(); ++k) {
+    if (!IsGltf(o.outputs[k].format)) return true;
+  }
+  return false;
+}
+
+// The triangles go once nothing reads them any more (the cache figures and the check have
+// run), so that a glTF output is written beside the strips and vertices only.
+void ReleaseTriangles(MeshInput& input, Result& result) {
+  for (Mesh& m : input.meshes) m.triangles = std::vector<TTriangle>();
+  for (Mesh& m : result.meshes) m.triangles = std::vector<TTriangle>();
+}
+
 // Every output is complete before any lands, so that a run that fails writes nothing.
-void WriteResults(const RunOptions& o, const MeshInput& input, const Result& result,
-                  RunReport& report) {
+void WriteResults(const RunOptions& o, MeshInput& input, Result& result, RunReport& report) {
   const auto start = Clock::now();
   StagedFiles files;
-  for (const Output& out : o.outputs) {
+  for (std::size_t k = 0; k < o.outputs.size(); ++k) {
+    const Output& out = o.outputs[k];
+    if (!TrianglesStillRead(o, k)) ReleaseTriangles(input, result);
     const EncodeOptions options{o.ascii,         o.strip_colors, out.path, o.allow_8bit_indices,
                                 o.always_strips, o.compress};
     std::vector<meshio::GltfSideFile> side;

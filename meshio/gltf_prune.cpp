@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <set>
 
@@ -231,8 +232,10 @@ void TrimViews(Json& doc) {
   }
 }
 
-// Copies the parts of each owned buffer that views name, merged where they touch, each
-// starting at its old offset modulo 4; the views follow.
+// Moves the parts of each owned buffer that views name to its front, merged where they
+// touch, each starting at its old offset modulo 4; the views follow. In place, so that the
+// bytes are not held twice and keep their block (a .glb is put together in it): a part
+// never moves past where it was, as the parts before it only shrink.
 void Compact(Json& doc, std::vector<std::optional<std::string>>& bytes) {
   Json& views = Items(doc, "bufferViews");
   for (std::size_t b = 0; b < bytes.size(); ++b) {
@@ -254,19 +257,25 @@ void Compact(Json& doc, std::vector<std::optional<std::string>>& bytes) {
     if (ranges.empty()) continue;
     std::sort(ranges.begin(), ranges.end(),
               [](const Range& x, const Range& y) { return x.begin < y.begin; });
-    std::string out;
+    std::string& data = *bytes[b];
+    std::size_t at = 0;  // the end of what is kept so far
     std::size_t block_begin = 0, block_end = 0, shift_to = 0;
     bool open = false;
     auto flush = [&] {
-      if (open) out.append(*bytes[b], block_begin, block_end - block_begin);
+      if (!open) return;
+      std::memmove(data.data() + shift_to, data.data() + block_begin, block_end - block_begin);
+      at = shift_to + (block_end - block_begin);
     };
     for (const Range& r : ranges) {
       if (!open || r.begin > block_end) {
         flush();
-        out.append((r.begin % 4 + 4 - out.size() % 4) % 4, '\0');
+        // Between the kept bytes and this part lies nothing a view names.
+        const std::size_t pad = (r.begin % 4 + 4 - at % 4) % 4;
+        std::memset(data.data() + at, 0, pad);
+        at += pad;
         block_begin = r.begin;
         block_end = r.end;
-        shift_to = out.size();
+        shift_to = at;
         open = true;
       } else {
         block_end = std::max(block_end, r.end);
@@ -274,9 +283,9 @@ void Compact(Json& doc, std::vector<std::optional<std::string>>& bytes) {
       views[r.view]["byteOffset"] = shift_to + (r.begin - block_begin);
     }
     flush();
-    out.append((4 - out.size() % 4) % 4, '\0');
-    *bytes[b] = std::move(out);
-    doc["buffers"][b]["byteLength"] = bytes[b]->size();
+    data.resize(at);
+    data.append((4 - at % 4) % 4, '\0');
+    doc["buffers"][b]["byteLength"] = data.size();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <numeric>
@@ -42,8 +43,16 @@ std::string DataUri(const std::uint8_t* bytes, std::size_t n) {
   if (n > std::numeric_limits<unsigned int>::max())
     throw Error("a buffer of " + std::to_string(n) +
                 " bytes is too large to embed in a .gltf file");
-  return "data:application/octet-stream;base64," +
-         tinygltf::base64_encode(bytes, static_cast<unsigned int>(n));
+  // Encoded a piece at a time into the URI's own block, so that the text is not held
+  // twice: pieces of whole 3-byte groups encode to the same text as the whole.
+  constexpr std::size_t kPiece = std::size_t{3} << 14;
+  std::string uri = "data:application/octet-stream;base64,";
+  uri.reserve(uri.size() + (n + 2) / 3 * 4);
+  for (std::size_t at = 0; at < n; at += kPiece) {
+    const std::size_t length = std::min(kPiece, n - at);
+    uri += tinygltf::base64_encode(bytes + at, static_cast<unsigned int>(length));
+  }
+  return uri;
 }
 
 bool IsDataUri(const std::string& uri) { return uri.rfind("data:", 0) == 0; }
@@ -116,14 +125,24 @@ class NewData {
   explicit NewData(const Json& doc)
       : view_base_(Count(doc, "bufferViews")), accessor_base_(Count(doc, "accessors")) {}
 
-  // target 0: none, as for an image.
-  int AddView(const std::vector<std::uint8_t>& bytes, int target, std::size_t stride) {
+  // A view of n bytes that fill writes in place, given where they start (zeros until
+  // then), so that they are not built apart first. target 0: none, as for an image.
+  template <class Fill>
+  int AddView(std::size_t n, int target, std::size_t stride, Fill fill) {
     data_.append(Align4(data_.size()) - data_.size(), '\0');
-    Json view = {{"buffer", 0}, {"byteOffset", data_.size()}, {"byteLength", bytes.size()}};
+    Json view = {{"buffer", 0}, {"byteOffset", data_.size()}, {"byteLength", n}};
     if (stride != 0) view["byteStride"] = stride;
     if (target != 0) view["target"] = target;
-    data_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::size_t start = data_.size();
+    data_.resize(start + n);
+    fill(reinterpret_cast<std::uint8_t*>(data_.data() + start));
     return Push(views_, view_base_, "bufferViews", std::move(view));
+  }
+
+  int AddView(const std::vector<std::uint8_t>& bytes, int target, std::size_t stride) {
+    return AddView(bytes.size(), target, stride, [&](std::uint8_t* to) {
+      if (!bytes.empty()) std::memcpy(to, bytes.data(), bytes.size());
+    });
   }
 
   int AddAccessor(Json accessor) {
@@ -188,6 +207,9 @@ struct Column {
   bool min_max = false;
   bool unbacked =
       false;  // read from an accessor without a buffer view: zeros, but for sparse values
+  // Set for a column of 32-bit floats made from the mesh as it is written: writes vertex
+  // v's element to `to`, and data holds no bytes.
+  std::function<void(std::size_t v, std::uint8_t* to)> make;
 };
 
 Json Number(const AccessorData& a, double v) {
@@ -203,22 +225,43 @@ int WriteColumn(NewData& out, const Column& column, const std::vector<std::uint3
   const AccessorData& a = column.data;
   const std::size_t stride = Align4(a.element_size);
   // Every element in its place already: the column's own bytes are the view's.
-  bool in_place = stride == a.element_size && vertices.size() * stride == a.bytes.size();
+  bool in_place =
+      !column.make && stride == a.element_size && vertices.size() * stride == a.bytes.size();
   for (std::size_t k = 0; k < vertices.size() && in_place; ++k) in_place = vertices[k] == k;
-  std::vector<std::uint8_t> copied;
-  if (!in_place) {
-    copied.assign(stride * vertices.size(), 0);
-    for (std::size_t k = 0; k < vertices.size(); ++k) {
-      std::memcpy(copied.data() + k * stride, a.bytes.data() + vertices[k] * a.element_size,
-                  a.element_size);
+  const auto held = [&](std::uint32_t v) { return a.bytes.data() + v * a.element_size; };
+  // Made columns keep no bytes to read again: their bounds are taken as they are written.
+  std::vector<double> lo(a.components, std::numeric_limits<double>::infinity());
+  std::vector<double> hi(a.components, -std::numeric_limits<double>::infinity());
+  auto write = [&](std::uint8_t* to) {
+    if (in_place) {
+      if (!a.bytes.empty()) std::memcpy(to, a.bytes.data(), a.bytes.size());
+      return;
     }
+    for (std::size_t k = 0; k < vertices.size(); ++k) {
+      std::uint8_t* element = to + k * stride;
+      if (!column.make) {
+        std::memcpy(element, held(vertices[k]), a.element_size);
+        continue;
+      }
+      column.make(vertices[k], element);
+      for (std::size_t c = 0; c < a.components; ++c) {
+        float v;
+        std::memcpy(&v, element + 4 * c, 4);
+        lo[c] = std::min(lo[c], static_cast<double>(v));
+        hi[c] = std::max(hi[c], static_cast<double>(v));
+      }
+    }
+  };
+  // The view's padding is zeros: its elements tell whether it holds anything but zeros.
+  bool backed = !column.unbacked;
+  for (std::size_t k = 0; k < vertices.size() && !backed; ++k) {
+    const std::uint8_t* element = held(vertices[k]);
+    backed = std::any_of(element, element + a.element_size, [](std::uint8_t b) { return b; });
   }
-  const std::vector<std::uint8_t>& bytes = in_place ? a.bytes : copied;
   Json accessor = Json::object();
-  if (!column.unbacked ||
-      std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b; })) {
-    accessor["bufferView"] =
-        out.AddView(bytes, kArrayBuffer, stride == a.element_size ? 0 : stride);
+  if (backed) {
+    accessor["bufferView"] = out.AddView(stride * vertices.size(), kArrayBuffer,
+                                         stride == a.element_size ? 0 : stride, write);
   }
   accessor["componentType"] = a.component_type;
   accessor["count"] = vertices.size();
@@ -227,13 +270,14 @@ int WriteColumn(NewData& out, const Column& column, const std::vector<std::uint3
   if (column.min_max) {
     Json min = Json::array(), max = Json::array();
     for (std::size_t c = 0; c < a.components; ++c) {
-      double lo = std::numeric_limits<double>::infinity(), hi = -lo;
-      for (const std::uint32_t v : vertices) {
-        lo = std::min(lo, a.Raw(v, c));
-        hi = std::max(hi, a.Raw(v, c));
+      if (!column.make) {
+        for (const std::uint32_t v : vertices) {
+          lo[c] = std::min(lo[c], a.Raw(v, c));
+          hi[c] = std::max(hi[c], a.Raw(v, c));
+        }
       }
-      min.push_back(Number(a, lo));
-      max.push_back(Number(a, hi));
+      min.push_back(Number(a, lo[c]));
+      max.push_back(Number(a, hi[c]));
     }
     accessor["min"] = std::move(min);
     accessor["max"] = std::move(max);
@@ -241,14 +285,20 @@ int WriteColumn(NewData& out, const Column& column, const std::vector<std::uint3
   return out.AddAccessor(std::move(accessor));
 }
 
-// count float VEC3 elements, zeros until set.
-AccessorData FloatVectors(std::size_t count) {
+// The layout of count float VEC3 elements, without their bytes.
+AccessorData FloatColumn(std::size_t count) {
   AccessorData a;
   a.component_type = TINYGLTF_COMPONENT_TYPE_FLOAT;
   a.type = TINYGLTF_TYPE_VEC3;
   a.components = 3;
   a.element_size = 12;
   a.count = count;
+  return a;
+}
+
+// count float VEC3 elements, zeros until set.
+AccessorData FloatVectors(std::size_t count) {
+  AccessorData a = FloatColumn(count);
   a.bytes.resize(a.element_size * count);
   return a;
 }
@@ -290,26 +340,35 @@ std::size_t IndexSize(const StripList& list, bool allow_8bit) {
 // for primitive restart, no index reaches, 16-bit at least unless 8-bit is allowed;
 // returns the accessor.
 int WriteIndices(NewData& out, const StripList& list, bool allow_8bit) {
-  const std::size_t strip_count = list.strips.size();
-  std::vector<std::uint32_t> joined(lintavor::JoinedIndexCount(list.offsets.data(), strip_count));
-  lintavor::JoinStrips(joined.data(), list.vertices.data(), list.offsets.data(), strip_count);
+  const std::size_t count = lintavor::JoinedIndexCount(list.offsets.data(), list.strips.size());
   const std::size_t size = IndexSize(list, allow_8bit);
   const int component = size == 1   ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE
                         : size == 2 ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT
                                     : TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
-  std::vector<std::uint8_t> bytes(joined.size() * size);
-  for (std::size_t i = 0; i < joined.size(); ++i) {
-    const std::uint32_t v = joined[i];
-    if (size == 1) bytes[i] = static_cast<std::uint8_t>(v);
-    if (size == 2) {
-      const auto narrow = static_cast<std::uint16_t>(v);
-      std::memcpy(bytes.data() + 2 * i, &narrow, 2);
+  // Joined as lintavor::JoinStrips joins them, each index narrowed as it is written, so that
+  // neither the joined list nor its narrowed copy is held beside the file's bytes.
+  auto join = [&](std::uint8_t* to) {
+    std::size_t written = 0;
+    auto put = [&](std::uint32_t v) {
+      if (size == 1) to[written] = static_cast<std::uint8_t>(v);
+      if (size == 2) {
+        const auto narrow = static_cast<std::uint16_t>(v);
+        std::memcpy(to + 2 * written, &narrow, 2);
+      }
+      if (size == 4) std::memcpy(to + 4 * written, &v, 4);
+      ++written;
+    };
+    for (std::size_t s = 0; s < list.strips.size(); ++s) {
+      const std::size_t begin = list.offsets[s];
+      const std::size_t seam = lintavor::SeamLength(written);
+      if (seam != 0) put(list.vertices[begin - 1]);
+      for (std::size_t k = 1; k < seam; ++k) put(list.vertices[begin]);
+      for (std::size_t i = begin; i < list.offsets[s + 1]; ++i) put(list.vertices[i]);
     }
-    if (size == 4) std::memcpy(bytes.data() + 4 * i, &v, 4);
-  }
-  return out.AddAccessor({{"bufferView", out.AddView(bytes, kElementArrayBuffer, 0)},
+  };
+  return out.AddAccessor({{"bufferView", out.AddView(count * size, kElementArrayBuffer, 0, join)},
                           {"componentType", component},
-                          {"count", joined.size()},
+                          {"count", count},
                           {"type", "SCALAR"}});
 }
 
@@ -420,7 +479,7 @@ std::vector<Column> PrimitiveColumns(const tinygltf::Model& model,
     const bool min_max = name == "POSITION" ||
                          !model.accessors[static_cast<std::size_t>(accessor)].minValues.empty();
     const bool unbacked = model.accessors[static_cast<std::size_t>(accessor)].bufferView < 0;
-    columns.push_back({name, target, std::move(data), type, min_max, unbacked});
+    columns.push_back({name, target, std::move(data), type, min_max, unbacked, {}});
   };
   for (const auto& [name, accessor] : primitive.attributes) add(name, -1, accessor);
   for (std::size_t t = 0; t < primitive.targets.size(); ++t) {
@@ -572,6 +631,9 @@ std::string Finish(Json& doc, NewData& data, const tinygltf::Model* model, const
     } else {
       written[b]["uri"] =
           DataUri(reinterpret_cast<const std::uint8_t*>(bytes[b]->data()), bytes[b]->size());
+      // Held in the document from here: the bytes are not needed beside it (an empty string
+      // assigned would keep their block).
+      std::string().swap(*bytes[b]);
     }
   }
   if (has_bin && bin_name) {
@@ -800,19 +862,20 @@ std::string WriteEdited(const GltfFile& file, const std::vector<const Mesh*>& re
 }
 
 // What a new file's bytes come to at most: its columns, 32-bit indices for the strips
-// joined or for a list of the triangles, whichever is longer, and with strip colours the
-// columns again and a colour for each strip entry, every vertex being a strip's own at most.
+// joined, and with strip colours the columns again and a colour for each strip entry, every
+// vertex being a strip's own at most. The triangles play no part: a new file holds only
+// strips, and the caller may have released them.
 std::size_t NewBytesAtMost(const Mesh& mesh, const std::vector<Column>& columns,
                            bool strip_colors) {
   std::size_t entries = 0;
   for (const Strip& s : mesh.strips) entries += s.indices.size() + 3;
   std::size_t column_bytes = 0, vertex_bytes = 0;
   for (const Column& c : columns) {
-    column_bytes += c.data.bytes.size() + 4;
+    column_bytes += c.data.count * c.data.element_size + 4;
     vertex_bytes += Align4(c.data.element_size);
   }
   const std::size_t colored = strip_colors ? entries * (vertex_bytes + 16) + 4 : 0;
-  return column_bytes + colored + 4 * std::max(entries, 3 * mesh.triangles.size()) + 4;
+  return column_bytes + colored + 4 * entries + 4;
 }
 
 // Room in a .glb for its header and JSON beside the new bytes.
@@ -826,35 +889,36 @@ std::string WriteNew(const Mesh& mesh, const GltfWriteOptions& o, std::vector<st
               {"nodes", {{{"mesh", 0}}}},
               {"meshes", {{{"primitives", {{{"attributes", Json::object()}}}}}}}};
   const std::size_t n = mesh.vertices.size();
-  std::vector<Column> columns;
-  Column position{"POSITION", -1, FloatVectors(n), "VEC3", true};
-  for (std::size_t i = 0; i < n; ++i) {
+  // The columns are made from the mesh as they are written into the file's bytes: only
+  // checked here.
+  for (const Vertex& v : mesh.vertices) {
+    if (!std::isfinite(static_cast<float>(v.X)) || !std::isfinite(static_cast<float>(v.Y)) ||
+        !std::isfinite(static_cast<float>(v.Z)))
+      throw Error("a vertex coordinate does not fit glTF's 32-bit floats");
+  }
+  auto position = [&](std::size_t i, std::uint8_t* to) {
     const Vertex& v = mesh.vertices[i];
     const float c[3] = {static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Z)};
-    for (std::size_t k = 0; k < 3; ++k) {
-      if (!std::isfinite(c[k]))
-        throw Error("a vertex coordinate does not fit glTF's 32-bit floats");
-      SetFloat(position.data, i, k, c[k]);
-    }
-  }
-  columns.push_back(std::move(position));
+    std::memcpy(to, c, sizeof c);
+  };
+  auto normal = [&](std::size_t i, std::uint8_t* to) {
+    const Vertex& v = mesh.normals[i];
+    const double length = std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z);
+    const float c[3] = {static_cast<float>(v.X / length), static_cast<float>(v.Y / length),
+                        static_cast<float>(v.Z / length)};
+    std::memcpy(to, c, sizeof c);
+  };
+  std::vector<Column> columns;
+  columns.push_back({"POSITION", -1, FloatColumn(n), "VEC3", true, false, position});
   if (!mesh.normals.empty()) {
-    Column normal{"NORMAL", -1, FloatVectors(n), "VEC3", false};
     bool unit = true;
     for (std::size_t i = 0; i < n && unit; ++i) {
       const Vertex& v = mesh.normals[i];
       const double length = std::sqrt(v.X * v.X + v.Y * v.Y + v.Z * v.Z);
       unit = std::isfinite(length) && length > 0;
-      for (std::size_t k = 0; k < 3 && unit; ++k) {
-        SetFloat(normal.data, i, k,
-                 static_cast<float>((k == 0   ? v.X
-                                     : k == 1 ? v.Y
-                                              : v.Z) /
-                                    length));
-      }
     }
     if (unit) {
-      columns.push_back(std::move(normal));
+      columns.push_back({"NORMAL", -1, FloatColumn(n), "VEC3", false, false, normal});
     } else {
       notes.push_back("normals left out of " + o.output +
                       ": glTF wants unit normals and some have no direction");

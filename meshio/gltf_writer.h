@@ -72,7 +72,8 @@ std::string WriteGltf(const GltfFile& file, const std::vector<const Mesh*>& resu
                       const GltfWriteOptions& o, std::vector<std::string>& notes,
                       std::vector<GltfSideFile>& side, GltfWritten* written = nullptr);
 
-// A new file holding mesh as one primitive of one node.
+// A new file holding mesh as one primitive of one node: its vertices, normals and strips (its
+// triangles are not read).
 std::string WriteGltf(const Mesh& mesh, const GltfWriteOptions& o, std::vector<std::string>& notes,
                       GltfWritten* written = nullptr);
 

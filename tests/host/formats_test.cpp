@@ -115,5 +115,20 @@ TEST(Outputs, EveryFormatWrittenReadsBackAndChecks) {
   }
 }
 
+// The triangles go before a glTF output only once no later output reads them: each output
+// is the same before and after the glTF ones.
+TEST(Outputs, TheSameWhereverTheGltfOutputsComeInTheOrder) {
+  const std::string dir = TempFolder("outputs_order");
+  const Outcome run = RunOrvu({"run", BUNDLED_MESH, "--no-gui", "-o", dir + "/a.ply", "-o",
+                               dir + "/g.glb", "-o", dir + "/b.ply", "-o", dir + "/h.glb"},
+                              dir);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(ReadFile(dir + "/a.ply"), ReadFile(dir + "/b.ply"));
+  EXPECT_EQ(ReadFile(dir + "/g.glb"), ReadFile(dir + "/h.glb"));
+  const Outcome again = RunOrvu({"run", dir + "/b.ply", "--check", "--no-gui"}, dir);
+  EXPECT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_NE(again.out.find(Line("triangles", "20000")), std::string::npos) << again.out;
+}
+
 }  // namespace
 }  // namespace orvu_test
