@@ -18,6 +18,7 @@ const { KHRDracoMeshCompression, EXTMeshoptCompression, KHRMeshQuantization } =
 const draco3d = require('draco3dgltf');
 const { MeshoptEncoder, MeshoptDecoder } = require('meshoptimizer');
 
+// A torus of around by tube quads, two triangles each, with normals and texture coordinates.
 function torus(around, tube) {
   const position = [], normal = [], uv = [], index = [];
   for (let j = 0; j < tube; ++j) {
@@ -142,7 +143,7 @@ async function writeCompressed(out) {
   fs.writeFileSync(path.join(out, 'meshopt_khr.gltf'), text.replaceAll('EXT_meshopt_compression', 'KHR_meshopt_compression'));
 }
 
-module.exports = { writeCompressed, io };
+module.exports = { writeCompressed, io, torus };
 
 if (require.main === module) {
   writeCompressed(process.argv[2]).catch((e) => {

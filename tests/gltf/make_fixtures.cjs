@@ -17,7 +17,7 @@
 const fs = require('fs');
 const path = require('path');
 const { Document, NodeIO } = require('@gltf-transform/core');
-const { writeCompressed } = require('./make_compressed.cjs');
+const { writeCompressed, torus: torusWithNormals } = require('./make_compressed.cjs');
 
 function grid(columns, rows, normals) {
   const position = [], normal = [], uv = [], index = [];
@@ -37,22 +37,9 @@ function grid(columns, rows, normals) {
   return { position, normal: normals ? normal : null, uv, index };
 }
 
+// The compressed files' torus without its normals.
 function torus(around, tube) {
-  const position = [], uv = [], index = [];
-  for (let j = 0; j < tube; ++j) {
-    for (let i = 0; i < around; ++i) {
-      const u = (2 * Math.PI * i) / around, v = (2 * Math.PI * j) / tube;
-      position.push((1 + 0.3 * Math.cos(v)) * Math.cos(u), (1 + 0.3 * Math.cos(v)) * Math.sin(u), 0.3 * Math.sin(v));
-      uv.push(i / around, j / tube);
-    }
-  }
-  for (let j = 0; j < tube; ++j) {
-    for (let i = 0; i < around; ++i) {
-      const a = j * around + i, b = j * around + ((i + 1) % around);
-      const c = ((j + 1) % tube) * around + i, d = ((j + 1) % tube) * around + ((i + 1) % around);
-      index.push(a, b, d, a, d, c);
-    }
-  }
+  const { position, uv, index } = torusWithNormals(around, tube);
   return { position, uv, index };
 }
 
